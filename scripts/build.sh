@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the client (web/dist), then the host and the service with CMake.
+# LUMENO_BUILD_TYPE picks the CMake build type (default Release).
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+log "client: type check and build"
+(cd "$ROOT/web" && npm run --silent build)
+
+log "host and service: configure and build in $BUILD_DIR"
+cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja \
+  -DCMAKE_BUILD_TYPE="${LUMENO_BUILD_TYPE:-Release}" \
+  ${LUMENO_CMAKE_ARGS:-} >/dev/null
+cmake --build "$BUILD_DIR" -j "$JOBS"

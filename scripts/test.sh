@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: lint and format checks, the C++ suites of the host and the
+# service through CTest (host window tests run under Xvfb), the client's Vitest suite and the
+# end-to-end flows in Chromium. Ends with one line "N passed, N failed" over all suites.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+RESULTS="$BUILD_DIR/test-results"
+FAILED_STAGES=()
+
+stage() {
+  local name="$1"; shift
+  log "$name"
+  if ! "$@"; then
+    FAILED_STAGES+=("$name")
+    printf '\033[1;31mFAILED: %s\033[0m\n' "$name" >&2
+  fi
+}
+
+lint_cpp() {
+  local files
+  files=$(cd "$ROOT" && git ls-files --cached --others --exclude-standard \
+    'desktop/*.cc' 'desktop/*.h' 'server/*.cc' 'server/*.h' 2>/dev/null || true)
+  [ -z "$files" ] && return 0
+  (cd "$ROOT" && echo "$files" | xargs clang-format --dry-run --Werror)
+}
+
+lint_web() {
+  (cd "$ROOT/web" && npm run --silent lint && npm run --silent format:check)
+}
+
+run_ctest() {
+  [ -f "$BUILD_DIR/CTestTestfile.cmake" ] || return 0
+  (cd "$BUILD_DIR" && ctest --output-on-failure -j "$JOBS" --timeout 600 \
+    --output-junit "$RESULTS/ctest.xml")
+}
+
+run_vitest() {
+  (cd "$ROOT/web" && npx vitest run --reporter=default --reporter=json \
+    --outputFile.json="$RESULTS/vitest.json")
+}
+
+run_e2e() {
+  (cd "$ROOT/web" && npx vitest run --config vitest.e2e.config.ts --reporter=default \
+    --reporter=json --outputFile.json="$RESULTS/e2e.json")
+}
+
+main() {
+  "$ROOT/scripts/setup.sh"
+  rm -rf "$RESULTS" && mkdir -p "$RESULTS"
+  stage "lint: C++ format" lint_cpp
+  stage "lint: client" lint_web
+  if ! LUMENO_CMAKE_ARGS="-DLUMENO_WERROR=ON ${LUMENO_CMAKE_ARGS:-}" "$ROOT/scripts/build.sh"; then
+    FAILED_STAGES+=("build")
+  else
+    # shellcheck source=scripts/test-services.sh
+    source "$ROOT/scripts/test-services.sh"
+    start_test_services
+    trap stop_test_services EXIT
+    stage "C++ tests (CTest)" run_ctest
+    stage "client unit tests (Vitest)" run_vitest
+    stage "end-to-end tests (Chromium)" run_e2e
+  fi
+  node "$ROOT/scripts/summarize-tests.mjs" "$RESULTS" "${#FAILED_STAGES[@]}"
+  if [ ${#FAILED_STAGES[@]} -gt 0 ]; then
+    printf '\033[1;31mFailed stages: %s\033[0m\n' "${FAILED_STAGES[*]}" >&2
+    exit 1
+  fi
+}
+
+main "$@"

@@ -1,0 +1,28 @@
+import { fileURLToPath, URL } from "node:url";
+import react from "@vitejs/plugin-react";
+import { defineConfig } from "vitest/config";
+
+const alias = (dir: string): string => fileURLToPath(new URL(`./${dir}`, import.meta.url));
+
+export default defineConfig({
+  plugins: [react()],
+  resolve: {
+    alias: {
+      "@app": alias("app"),
+      "@api": alias("api"),
+      "@db": alias("db"),
+      "@sync": alias("sync"),
+      "@desktop": alias("desktop"),
+      "@money": alias("money"),
+      "@ui": alias("ui"),
+    },
+  },
+  server: { port: 5173, strictPort: true },
+  build: { outDir: "dist", emptyOutDir: true, sourcemap: false },
+  test: {
+    environment: "jsdom",
+    include: ["**/*.test.{ts,tsx}"],
+    exclude: ["node_modules", "dist", "e2e"],
+    setupFiles: ["./vitest.setup.ts"],
+  },
+});

@@ -1,0 +1,13 @@
+import { defineConfig } from "vitest/config";
+
+// End-to-end flows: real Chromium (Debian's) driven by playwright-core against the built client.
+export default defineConfig({
+  test: {
+    environment: "node",
+    include: ["e2e/**/*.e2e.ts"],
+    globalSetup: ["./e2e/global-setup.ts"],
+    testTimeout: 60_000,
+    hookTimeout: 120_000,
+    fileParallelism: false,
+  },
+});
