@@ -2,7 +2,11 @@
 # Exports LUMENO_TEST_PG_URL for the storage and HTTP tests that run against PostgreSQL.
 
 PG_DIR=""
-PG_PORT="${LUMENO_TEST_PG_PORT:-55432}"
+PG_PORT=""
+
+free_port() {
+  node -e 'const s=require("net").createServer();s.listen(0,"127.0.0.1",()=>{console.log(s.address().port);s.close()})'
+}
 
 pg_bin() {
   local dir
@@ -14,6 +18,7 @@ pg_bin() {
 start_postgres() {
   local bin
   bin=$(pg_bin)
+  PG_PORT="${LUMENO_TEST_PG_PORT:-$(free_port)}"
   PG_DIR=$(mktemp -d /tmp/lumeno-pg.XXXXXX)
   chown postgres:postgres "$PG_DIR" 2>/dev/null || true
   local run_as=()
