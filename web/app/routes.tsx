@@ -2,7 +2,7 @@ import { Link, Route, Routes } from "react-router";
 
 function HomePage() {
   return (
-    <main className="page">
+    <main className="p-8">
       <h1>Lumeno</h1>
       <p>Billing, invoicing &amp; accounting for Ghanaian businesses</p>
       <nav>
@@ -14,7 +14,7 @@ function HomePage() {
 
 function ReportsPage() {
   return (
-    <main className="page">
+    <main className="p-8">
       <h1>Reports</h1>
       <nav>
         <Link to="/">Home</Link>
@@ -25,7 +25,7 @@ function ReportsPage() {
 
 function NotFoundPage() {
   return (
-    <main className="page">
+    <main className="p-8">
       <h1>Page not found</h1>
       <Link to="/">Go home</Link>
     </main>
