@@ -16,6 +16,7 @@ export default defineConfig({
       "@desktop": alias("desktop"),
       "@money": alias("money"),
       "@ui": alias("ui"),
+      "@team": alias("team"),
     },
   },
   server: { port: 5173, strictPort: true },
