@@ -1,6 +1,7 @@
 // Local rows use snake-case columns with 0/1 flags; the service speaks camel case with booleans.
 
-const BOOLEAN_COLUMNS: ReadonlySet<string> = new Set([
+/** Columns that hold 0/1 flags locally and booleans on the wire and on screens. */
+export const BOOLEAN_COLUMNS: ReadonlySet<string> = new Set([
   "is_tax_inclusive",
   "is_deleted",
   "is_default",

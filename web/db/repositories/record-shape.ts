@@ -1,15 +1,4 @@
-import { snakeToCamel } from "@sync/payload-case";
-
-const FLAG_COLUMNS: ReadonlySet<string> = new Set([
-  "is_tax_inclusive",
-  "is_default",
-  "is_active",
-  "track_inventory",
-  "track_batches",
-  "track_serial_numbers",
-  "requires_prescription",
-  "requires_fulfillment",
-]);
+import { BOOLEAN_COLUMNS, snakeToCamel } from "@sync/payload-case";
 
 /**
  * A local row in the shape the service returns: camel-case fields, 0/1 flags as booleans, null
@@ -20,7 +9,7 @@ export function rowToRecord(row: Record<string, unknown>): Record<string, unknow
   for (const [column, value] of Object.entries(row)) {
     if (column.startsWith("_") || value === null || value === undefined) continue;
     record[snakeToCamel(column)] =
-      FLAG_COLUMNS.has(column) && typeof value === "number" ? value !== 0 : value;
+      BOOLEAN_COLUMNS.has(column) && typeof value === "number" ? value !== 0 : value;
   }
   return record;
 }
