@@ -1,7 +1,7 @@
 #pragma once
 
-// Permission keys and the built-in role sets of Part 2.8, exactly as the specification defines
-// them. A member's permission set is worked out from the role, or from the custom role's keys.
+// Permission keys and the built-in role sets, exactly as the product defines them. A member's
+// permission set is worked out from the role, or from the custom role's keys.
 
 #include <bitset>
 #include <optional>
@@ -114,7 +114,7 @@ class PermissionSet {
   std::bitset<kPermissionCount> bits_;
 };
 
-// Part 2.8's rule: a custom role with a key list gets the listed keys that are permission keys;
+// The rule: a custom role with a key list gets the listed keys that are permission keys;
 // otherwise the built-in set of the role ("Custom" without a list: the default custom set).
 PermissionSet PermissionsFor(Role role, const std::optional<std::vector<std::string>>& custom);
 

@@ -45,7 +45,7 @@ struct CustomRole {
   TimePoint created_at;
 };
 
-// Part 3.5's template settings; every field optional.
+// The invoice template settings; every field optional.
 struct InvoiceSettings {
   std::optional<std::string> paper_size;
   std::optional<bool> is_landscape;
@@ -66,7 +66,7 @@ struct InvoiceSettings {
   }
 };
 
-// The company settings record of Part 2.7 (plus Part 3.5's template fields).
+// The company settings record, with the invoice template fields.
 struct Company {
   std::string id;
   std::string name;

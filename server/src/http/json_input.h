@@ -42,3 +42,10 @@ class JsonFields {
 };
 
 }  // namespace lumeno::http
+
+// In a handler: parses the request body into `var` (a JSON object) or returns the failure's
+// envelope.
+#define LUMENO_PARSE_BODY(var, request)                                        \
+  auto var##_parsed = ::lumeno::http::ParseJsonObject(request);                \
+  if (!var##_parsed.ok()) return ::lumeno::http::Error(var##_parsed.status()); \
+  const nlohmann::json& var = *var##_parsed

@@ -8,6 +8,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <cctype>
+#include <limits>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -46,7 +47,8 @@ class Session : public std::enable_shared_from_this<Session> {
   void ReadHeader() {
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(shared_.options.max_header_bytes));
-    parser_->body_limit(0);
+    // The real limit depends on the route: set once the header is in (OnHeader).
+    parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
     stream_.expires_after(std::chrono::seconds(shared_.options.idle_timeout_seconds));
     bhttp::async_read_header(
         stream_, buffer_, *parser_,

@@ -89,7 +89,7 @@ inline constexpr const char kUpdateCompany[] =
     "default_reminder_schedule_id = $29, sms_sender_id = $30, business_type = $31, "
     "pharmacy_license_number = $32, pharmacy_license_expiry_date = $33, "
     "pharmacist_in_charge = $34, pharmacist_license_number = $35, expiry_alert_days = $36, "
-    "updated_at = $38 WHERE id = $1 AND created_at = $37";  // created_at never changes
+    "updated_at = $38 WHERE id = $1 AND created_at = $37 AND updated_at = $39";
 #undef LUMENO_COMPANY_COLUMNS
 
 inline constexpr const char kInsertMember[] =

@@ -42,7 +42,7 @@ class SqlStore : public Store {
                        const std::vector<domain::NumberSeries>& series,
                        const domain::ActivityEntry& activity) override;
   StatusOr<std::optional<domain::Company>> FindCompany(const std::string& id) override;
-  Status UpdateCompany(const domain::Company& company,
+  Status UpdateCompany(const domain::Company& company, TimePoint expected_updated_at,
                        const domain::ActivityEntry& activity) override;
   StatusOr<std::vector<domain::Membership>> ListMemberships(const std::string& user_id) override;
   StatusOr<std::optional<domain::Membership>> FindMembership(

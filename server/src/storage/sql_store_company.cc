@@ -160,16 +160,25 @@ StatusOr<std::optional<Company>> SqlStore::FindCompany(const std::string& id) {
   });
 }
 
-Status SqlStore::UpdateCompany(const Company& company, const ActivityEntry& activity) {
+Status SqlStore::UpdateCompany(const Company& company, TimePoint expected_updated_at,
+                               const ActivityEntry& activity) {
   auto changed = With<int64_t>("update company", [&](SqlConnection& c) {
     return InTransaction(c, [&] {
-      const int64_t n = c.Execute(q::kUpdateCompany, CompanyParams(company));
-      if (n == 1) InsertActivity(c, activity);
+      SqlParams params = CompanyParams(company);
+      params.push_back(Ms(expected_updated_at));
+      int64_t n = c.Execute(q::kUpdateCompany, params);
+      if (n == 1) {
+        InsertActivity(c, activity);
+      } else if (c.Query(q::kFindCompany, {company.id}).empty()) {
+        n = -1;
+      }
       return n;
     });
   });
   if (!changed.ok()) return changed.status();
-  return *changed == 1 ? Status::Ok() : NotFound("Company not found");
+  if (*changed == 1) return Status::Ok();
+  if (*changed < 0) return NotFound("Company not found");
+  return Status(ErrorCode::kConflict, "The company was changed at the same time. Try again.");
 }
 
 StatusOr<std::vector<Membership>> SqlStore::ListMemberships(const std::string& user_id) {

@@ -83,8 +83,10 @@ class Store {
                                const std::vector<domain::NumberSeries>& series,
                                const domain::ActivityEntry& activity) = 0;
   virtual StatusOr<std::optional<domain::Company>> FindCompany(const std::string& id) = 0;
-  // Replaces every field of the company (matched by id) and records `activity`.
-  virtual Status UpdateCompany(const domain::Company& company,
+  // Replaces every field of the company (matched by id) and records `activity`, provided the
+  // stored row was last updated at `expected_updated_at`; otherwise CONFLICT (someone else
+  // changed it: read again and retry) or NOT_FOUND.
+  virtual Status UpdateCompany(const domain::Company& company, TimePoint expected_updated_at,
                                const domain::ActivityEntry& activity) = 0;
   virtual StatusOr<std::vector<domain::Membership>> ListMemberships(const std::string& user_id) = 0;
   virtual StatusOr<std::optional<domain::Membership>> FindMembership(

@@ -151,7 +151,9 @@ TEST_P(StoreContract, CompaniesKeepEveryFieldAndTheirOwner) {
   c.invoice_settings.footer_text = "Thank you";
   c.updated_at = At(300);
   ActivityEntry a{NewUuid(), c.id, owner.id, "", "CompanySettingsUpdated", std::nullopt, At(300)};
-  ASSERT_TRUE(store_->UpdateCompany(c, a).ok());
+  ASSERT_TRUE(store_->UpdateCompany(c, At(200), a).ok());
+  // A second writer that read the old row is told to read again.
+  EXPECT_EQ(store_->UpdateCompany(c, At(200), a).code(), ErrorCode::kConflict);
   found = *store_->FindCompany(c.id);
   EXPECT_EQ(found->phone, "+233 24 000 0000");
   EXPECT_EQ(found->tin, "C0001");
@@ -170,7 +172,7 @@ TEST_P(StoreContract, CompaniesKeepEveryFieldAndTheirOwner) {
 
   Company ghost = c;
   ghost.id = "no-such-company";
-  EXPECT_EQ(store_->UpdateCompany(ghost, a).code(), ErrorCode::kNotFound);
+  EXPECT_EQ(store_->UpdateCompany(ghost, At(300), a).code(), ErrorCode::kNotFound);
 
   auto series = *store_->ListNumberSeries(c.id);
   ASSERT_EQ(series.size(), 1u);
