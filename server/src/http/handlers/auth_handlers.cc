@@ -1,5 +1,4 @@
-// POST /auth/send-otp, /auth/verify-otp, /auth/refresh, /auth/logout; PUT /auth/me (Parts 2.2,
-// 2.7).
+// POST /auth/send-otp, /auth/verify-otp, /auth/refresh, /auth/logout; PUT /auth/me.
 
 #include "http/envelope.h"
 #include "http/handlers/routes.h"
