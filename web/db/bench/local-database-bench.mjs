@@ -3,7 +3,9 @@
 //   node db/bench/local-database-bench.mjs
 // It serves web/dist with `vite preview`, opens "/diagnostics/database" in Debian's Chromium
 // (headless, a fresh profile) and times, inside the page, with performance.now():
-//   1. inserting 10,000 parties in one transaction (runInTransaction), ten times, to 100,000;
+//   1. inserting 10,000 rows in one transaction (runInTransaction): items with time-ordered ids,
+//      three times; then parties with random UUIDs (as the client makes ids), ten times, to
+//      100,000 (each run's table is 10,000 rows bigger than the last);
 //   2. after a reload (empty page cache), the parties list page query (LIKE '%text%' on name,
 //      ORDER BY name, LIMIT 20) over those 100,000 parties, for a common and a rare search text,
 //      first page and page 50: the first run, then 30 more, and the separate COUNT query.
@@ -65,14 +67,36 @@ async function fillAndTimeInserts() {
         );
       }
     });
-  const runs = [];
+  // For comparison: the same insert into `items` with time-ordered ids, which keep each
+  // transaction's changes to a few pages of the primary-key index.
+  const insertItems = (from) =>
+    db.runInTransaction(async (tx) => {
+      for (let n = from; n < from + 10_000; n += 1) {
+        await tx.execSQL(
+          "INSERT INTO items (id, name, type, sale_price_pesewas, created_at, updated_at) " +
+            "VALUES (?, ?, 'Product', ?, ?, ?)",
+          [`item-${String(n).padStart(10, "0")}`, `Item ${n}`, 100 + (n % 5000), stamp, stamp],
+        );
+      }
+    });
+  const orderedIdRunsMs = [];
+  for (let run = 0; run < 3; run += 1) {
+    const start = performance.now();
+    await insertItems(run * 10_000);
+    orderedIdRunsMs.push(Math.round(performance.now() - start));
+  }
+  const uuidRunsMs = [];
   while (next < 100_000) {
     const start = performance.now();
     await insertParties(10_000);
-    runs.push(Math.round(performance.now() - start));
+    uuidRunsMs.push(Math.round(performance.now() - start));
   }
   const total = (await db.queryOne("SELECT count(*) AS n FROM parties WHERE _is_deleted = 0")).n;
-  return { insert10kRunsMs: runs, total };
+  return {
+    insert10kRandomUuidRunsMs: uuidRunsMs,
+    insert10kOrderedIdRunsMs: orderedIdRunsMs,
+    total,
+  };
 }
 
 /** Runs inside a freshly loaded page (empty page cache): the list page queries. */
