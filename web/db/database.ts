@@ -17,7 +17,11 @@ import { createStatementChain } from "@db/statement-chain";
  *   before `closeDatabase` still run, on that connection, before it closes.
  */
 
-/** The open company database: the SQLite engine and the connection. */
+/**
+ * The open company database: the SQLite engine and the connection. Run statements through
+ * `execSQL`/`queryAll`/`queryOne`/`runInTransaction`, never on `sqlite3` directly: only the
+ * statement chain keeps them from overlapping.
+ */
 export interface DatabaseHandle {
   readonly companyId: string;
   readonly sqlite3: SQLiteAPI;
