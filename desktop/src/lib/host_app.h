@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lib/deep_links.h"
+#include "lib/process_control.h"
+#include "lib/shell.h"
+#include "lib/startup.h"
+#include "lib/status.h"
+#include "lib/window_state.h"
+
+namespace lumeno {
+
+// The platform objects one backend provides.
+struct Platform {
+  std::unique_ptr<Shell> shell;
+  std::unique_ptr<SystemOpener> opener;
+  std::unique_ptr<LaunchAtLogon> launch_at_logon;
+  std::filesystem::path data_dir;  // per-user data folder named by the identifier
+};
+
+// The host's start-up: registers the facilities in their fixed order, runs the set-up
+// step, then the shell's loop. Owns the facilities' state. Main thread only.
+class HostApp {
+ public:
+  explicit HostApp(Platform platform);
+
+  // Adds a step to the set-up (updater, tray, menu, menu events, update check).
+  void AddSetupStep(std::string name, std::function<Status()> step);
+
+  // Start-up steps 1 to 5. A failure is the fatal error to report; there is no window then.
+  Status Run();
+
+  // Names of the facilities registered so far, in order (for tests and diagnostics).
+  const std::vector<std::string>& facilities() const { return facilities_; }
+  const DeepLinks& deep_links() const { return deep_links_; }
+  ProcessControl& process() { return process_; }
+  LaunchAtLogon& launch_at_logon() { return *platform_.launch_at_logon; }
+
+ private:
+  Status RegisterFacilities();
+  Status SetUp();
+  void OpenExternal(const std::string& url);
+
+  Platform platform_;
+  ProcessControl process_;
+  WindowStateKeeper window_state_;
+  DeepLinks deep_links_;
+  std::vector<std::string> facilities_;
+  StepList setup_;
+};
+
+}  // namespace lumeno
