@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "bridge/bridge_contract.h"
 #include "lib/link_filter.h"
 
 namespace lumeno {
@@ -10,7 +11,8 @@ namespace lumeno {
 HostApp::HostApp(Platform platform)
     : platform_(std::move(platform)),
       process_(*platform_.shell),
-      window_state_(platform_.data_dir / ".window-state.json") {}
+      window_state_(platform_.data_dir / ".window-state.json"),
+      dispatcher_(bridge::kCommands) {}
 
 Status HostApp::Run() {
   if (Status s = RegisterFacilities(); !s.ok()) return s;
@@ -28,7 +30,7 @@ Status HostApp::RegisterFacilities() {
   steps.Add("process control", [] { return Status::Ok(); });  // ProcessControl is a member
   steps.Add("dialogs", [&] { return shell.InstallDialogs(); });
   // File access and the key-value store are operations of the bridge.
-  steps.Add("file system access", [] { return Status::Ok(); });
+  steps.Add("file system access", [this] { return InstallBridge(); });
   steps.Add("window state", [&] { return shell.InstallWindowState(window_state_); });
   steps.Add("single instance", [&] {
     return shell.InstallSingleInstance(
@@ -55,9 +57,41 @@ void HostApp::AddSetupStep(std::string name, std::function<Status()> step) {
 }
 
 // Step 3: the updater facility, the tray, the menu, the menu-event handler and the
-// background update check join through AddSetupStep with Parts 1.2 and 1.3; any failure aborts
+// background update check join through AddSetupStep when they are built; any failure aborts
 // start-up before the window exists.
 Status HostApp::SetUp() { return setup_.Run(); }
+
+Status HostApp::InstallBridge() {
+  bridge::HostCommandDeps deps;
+  if (Status s = platform_.make_temp_dir(deps.temp_dir); !s.ok()) return s;
+  deps.store_file = platform_.data_dir / bridge::HostCommands::kStoreName;
+  deps.store_key = platform_.store_key;
+  deps.spooler = platform_.spooler;
+  deps.save_dialog = platform_.save_dialog.get();
+  deps.background = platform_.background.get();
+  deps.launcher = platform_.launcher.get();
+  commands_ = std::make_unique<bridge::HostCommands>(std::move(deps));
+  commands_->RegisterAll(dispatcher_);
+  if (const auto missing = dispatcher_.Unregistered(); !missing.empty()) {
+    return Status::Error("no handler for the command " + missing.front());
+  }
+  return platform_.shell->InstallBridge([this](const std::string& label, const std::string& message,
+                                               std::function<void(const std::string&)> reply) {
+    OnBridgeMessage(label, message, std::move(reply));
+  });
+}
+
+void HostApp::OnBridgeMessage(const std::string& window_label, const std::string& message,
+                              std::function<void(const std::string&)> reply) {
+  const auto parsed = nlohmann::json::parse(message, nullptr, false);
+  dispatcher_.Dispatch(
+      window_label, parsed,
+      [reply = std::move(reply)](const nlohmann::json& answer) { reply(answer.dump()); });
+}
+
+void HostApp::EmitEvent(const std::string& name, const std::string& payload_json) {
+  platform_.shell->EmitEvent(name, payload_json);
+}
 
 void HostApp::OpenExternal(const std::string& url) {
   if (!IsExternalLinkAllowed(url)) return;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "bridge/dispatcher.h"
+#include "bridge/host_commands.h"
 #include "lib/deep_links.h"
 #include "lib/process_control.h"
 #include "lib/shell.h"
@@ -21,6 +23,13 @@ struct Platform {
   std::unique_ptr<SystemOpener> opener;
   std::unique_ptr<LaunchAtLogon> launch_at_logon;
   std::filesystem::path data_dir;  // per-user data folder named by the identifier
+  // The bridge's services.
+  std::unique_ptr<bridge::SaveDialog> save_dialog;
+  std::unique_ptr<bridge::BackgroundRunner> background;
+  std::unique_ptr<bridge::ProgramLauncher> launcher;
+  std::function<Status(std::filesystem::path& dir)> make_temp_dir;  // the private temp folder
+  std::function<bridge::StoreKey()> store_key;                      // may throw std::runtime_error
+  std::string spooler;  // absolute path of the print spooler
 };
 
 // The host's start-up: registers the facilities in their fixed order, runs the set-up
@@ -40,10 +49,15 @@ class HostApp {
   const DeepLinks& deep_links() const { return deep_links_; }
   ProcessControl& process() { return process_; }
   LaunchAtLogon& launch_at_logon() { return *platform_.launch_at_logon; }
+  // Sends a host event to the page (the menu, updater and autostart use it).
+  void EmitEvent(const std::string& name, const std::string& payload_json);
 
  private:
   Status RegisterFacilities();
   Status SetUp();
+  Status InstallBridge();
+  void OnBridgeMessage(const std::string& window_label, const std::string& message,
+                       std::function<void(const std::string&)> reply);
   void OpenExternal(const std::string& url);
 
   Platform platform_;
@@ -52,6 +66,8 @@ class HostApp {
   DeepLinks deep_links_;
   std::vector<std::string> facilities_;
   StepList setup_;
+  bridge::Dispatcher dispatcher_;
+  std::unique_ptr<bridge::HostCommands> commands_;
 };
 
 }  // namespace lumeno

@@ -37,6 +37,10 @@ class FakeShell final : public Shell {
     return Note("single instance");
   }
   Status InstallNotifications() override { return Note("notifications"); }
+  Status InstallBridge(BridgeHandler /*handler*/) override { return Note("bridge"); }
+  void EmitEvent(const std::string& name, const std::string& /*payload*/) override {
+    r_.calls.push_back("event " + name);
+  }
   void ShowMainWindow() override { r_.calls.push_back("show main window"); }
   void Quit() override { r_.calls.push_back("quit"); }
   // Like every shell: the window exists only after a successful set-up.
@@ -81,10 +85,14 @@ Platform MakePlatform(Record& r) {
   p.launch_at_logon = std::make_unique<FakeAutostart>();
   p.data_dir =
       std::filesystem::temp_directory_path() / ("lumeno-app-test-" + std::to_string(::getpid()));
+  p.make_temp_dir = [](std::filesystem::path& dir) {
+    dir = std::filesystem::temp_directory_path();
+    return Status::Ok();
+  };
   return p;
 }
 
-TEST(HostAppTest, RegistersTheFacilitiesInThePartsOrder) {
+TEST(HostAppTest, RegistersTheFacilitiesInTheirFixedOrder) {
   Record r;
   HostApp app(MakePlatform(r));
   ASSERT_TRUE(app.Run().ok());

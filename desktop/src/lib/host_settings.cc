@@ -13,6 +13,10 @@ HostSettings ReadHostSettings(bool dev_build, const std::string& default_service
   s.service_url = env("LUMENO_SERVICE_URL").value_or(default_service_url);
   s.url_opener = env("LUMENO_URL_OPENER").value_or("");
   s.test_control = env("LUMENO_TEST_CONTROL").value_or("") == "stdio";
+  if (const auto spooler = env("LUMENO_PRINT_COMMAND"); spooler && spooler->starts_with('/')) {
+    s.spooler = *spooler;
+  }
+  s.store_key_file_only = env("LUMENO_STORE_KEY").value_or("") == "file";
   return s;
 }
 

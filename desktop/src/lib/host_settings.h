@@ -19,6 +19,8 @@ struct HostSettings {
   std::string service_url;    // the Lumeno service's base URL (CSP connect-src)
   std::string url_opener;     // program that opens external links; empty = the system handler
   bool test_control = false;  // LUMENO_TEST_CONTROL=stdio: the test driver's hook
+  std::string spooler = "/usr/bin/lp";  // LUMENO_PRINT_COMMAND: absolute path of the spooler
+  bool store_key_file_only = false;     // LUMENO_STORE_KEY=file: skip the secret service
 };
 
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
@@ -28,6 +30,8 @@ using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 //   LUMENO_SERVICE_URL=<url>    the service's base URL (default: the build's)
 //   LUMENO_URL_OPENER=<program> open external links with this program instead of the system's
 //   LUMENO_TEST_CONTROL=stdio   accept test commands on standard input
+//   LUMENO_PRINT_COMMAND=<path> the print spooler (absolute path; tests use a stand-in)
+//   LUMENO_STORE_KEY=file       keep the store key in the key file, not the secret service
 HostSettings ReadHostSettings(bool dev_build, const std::string& default_service_url,
                               const EnvLookup& env);
 

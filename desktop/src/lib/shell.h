@@ -15,6 +15,11 @@ class WindowStateKeeper;
 class Shell {
  public:
   using LaunchHandler = std::function<void(const std::vector<std::string>& args)>;
+  // A bridge message (JSON text) from the page of the window `window_label`, and the function
+  // that answers it once (JSON text), now or later, on the main thread.
+  using BridgeHandler =
+      std::function<void(const std::string& window_label, const std::string& message,
+                         std::function<void(const std::string& reply)> reply)>;
 
   virtual ~Shell() = default;
 
@@ -27,6 +32,11 @@ class Shell {
   // and ends; `on_launch` sees the arguments of every launch (the first one too).
   virtual Status InstallSingleInstance(LaunchHandler on_launch, LaunchHandler on_second_launch) = 0;
   virtual Status InstallNotifications() = 0;
+  // The command surface: every bridge message of a page goes to `handler`.
+  virtual Status InstallBridge(BridgeHandler handler) = 0;
+
+  // Sends an event to the page's listeners (none are kept for late listeners).
+  virtual void EmitEvent(const std::string& name, const std::string& payload_json) = 0;
 
   // The show-main-window routine: make the "main" window visible, restore it if minimised, give
   // it focus; nothing when it does not exist.

@@ -23,7 +23,11 @@ const browser = Object.fromEntries(
 export default [
   {
     files: ["**/*.js"],
-    languageOptions: { ecmaVersion: 2022, sourceType: "script", globals: browser },
+    languageOptions: {
+      ecmaVersion: 2022,
+      sourceType: "script",
+      globals: browser,
+    },
     rules: {
       "no-undef": "error",
       "no-unused-vars": "error",

@@ -5,7 +5,11 @@
   const report = () =>
     post(
       "lumenoTestEvent",
-      JSON.stringify({ event: "first-paint", url: location.href, pageMs: performance.now() }),
+      JSON.stringify({
+        event: "first-paint",
+        url: location.href,
+        pageMs: performance.now(),
+      }),
     );
   const waitForContent = () => {
     const root = document.getElementById("root");

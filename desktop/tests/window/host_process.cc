@@ -175,6 +175,10 @@ json HostProcess::Eval(const std::string& body, milliseconds timeout) {
   return Request({{"js", body}}, timeout);
 }
 
+void HostProcess::Emit(const std::string& event, const json& payload) {
+  Request({{"cmd", "emit"}, {"event", event}, {"payload", payload}}, milliseconds(5000));
+}
+
 void HostProcess::Reload() { Request({{"cmd", "reload"}}, milliseconds(5000)); }
 
 std::string Shell(const std::string& command) {

@@ -30,6 +30,8 @@ class HostProcess {
   // Runs `body` as an async function in the page and returns its JSON result.
   json Eval(const std::string& body, milliseconds timeout = milliseconds(10000));
   void Reload();
+  // Makes the host send an event to the page, as the menu or the updater would.
+  void Emit(const std::string& event, const json& payload);
   // Waits for the process to end; returns its exit status, or -1 on time-out.
   int WaitExit(milliseconds timeout = milliseconds(15000));
   void Terminate();

@@ -70,6 +70,10 @@ void Click(const std::string& window, int x, int y) {
 
 void PressKey(const std::string& keysym) { Shell("xdotool key " + keysym); }
 
+void TypeText(const std::string& text) { Shell("xdotool type --delay 20 '" + text + "'"); }
+
+void Activate(const std::string& window) { Shell("xdotool windowactivate " + window); }
+
 int CountProcesses(const std::string& executable, const std::string& home) {
   namespace fs = std::filesystem;
   const std::string wanted_home = "HOME=" + home;

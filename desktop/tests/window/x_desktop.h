@@ -25,6 +25,8 @@ void Maximise(const std::string& window);
 void CloseGracefully(const std::string& window);
 void Click(const std::string& window, int x, int y);
 void PressKey(const std::string& keysym);
+void TypeText(const std::string& text);
+void Activate(const std::string& window);
 // Processes running `executable` whose HOME is `home` (this test's own instances only).
 int CountProcesses(const std::string& executable, const std::string& home);
 void Screenshot(const std::string& png_path);

@@ -57,6 +57,21 @@ Status GtkShell::InstallNotifications() {
   return Status::Ok();
 }
 
+Status GtkShell::InstallBridge(BridgeHandler handler) {
+  // Every grant names the main window only; this shell has no other page.
+  bridge_ = [handler = std::move(handler)](const std::string& message,
+                                           std::function<void(const std::string&)> reply) {
+    handler("main", message, std::move(reply));
+  };
+  return Status::Ok();
+}
+
+void GtkShell::EmitEvent(const std::string& name, const std::string& payload_json) {
+  if (window_ && window_->view() != nullptr && bridge_) {
+    DeliverEvent(window_->view(), name, payload_json);
+  }
+}
+
 void GtkShell::ShowMainWindow() {
   if (window_) window_->Present();
 }
@@ -95,7 +110,10 @@ void GtkShell::OnStartup(GApplication* /*app*/, gpointer self) {
   g_unix_signal_add(SIGINT, OnQuitSignal, shell);
   if (shell->settings_.test_control) {
     shell->test_control_ = std::make_unique<TestControl>(
-        [shell]() { return shell->window_ ? shell->window_->view() : nullptr; });
+        [shell]() { return shell->window_ ? shell->window_->view() : nullptr; },
+        [shell](const std::string& name, const std::string& payload) {
+          shell->EmitEvent(name, payload);
+        });
     shell->on_test_event_ = [shell](const std::string& event) {
       shell->test_control_->EmitPageEvent(event);
     };
@@ -150,6 +168,7 @@ void GtkShell::CreateMainWindow() {
   options.notifications = notifications_;
   options.test_events = test_control_ != nullptr;
   options.on_test_event = test_control_ ? &on_test_event_ : nullptr;
+  options.bridge = bridge_ ? &bridge_ : nullptr;
   window_ = std::make_unique<MainWindow>(std::move(options));
 }
 

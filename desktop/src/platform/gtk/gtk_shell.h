@@ -10,6 +10,7 @@
 #include "lib/content_lookup.h"
 #include "lib/host_settings.h"
 #include "lib/shell.h"
+#include "platform/gtk/bridge_gtk.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/main_window.h"
 #include "platform/gtk/test_control.h"
@@ -28,9 +29,14 @@ class GtkShell final : public Shell {
   Status InstallWindowState(WindowStateKeeper& keeper) override;
   Status InstallSingleInstance(LaunchHandler on_launch, LaunchHandler on_second_launch) override;
   Status InstallNotifications() override;
+  Status InstallBridge(BridgeHandler handler) override;
+  void EmitEvent(const std::string& name, const std::string& payload_json) override;
   void ShowMainWindow() override;
   void Quit() override;
   Status Run(std::function<Status()> setup) override;
+
+  // The main window, or null before it exists or after it closed.
+  GtkWindow* main_window() const { return window_ ? window_->window() : nullptr; }
 
  private:
   static void OnStartup(GApplication* app, gpointer self);
@@ -55,6 +61,7 @@ class GtkShell final : public Shell {
   WindowStateKeeper* keeper_ = nullptr;
   LaunchHandler on_launch_;
   LaunchHandler on_second_launch_;
+  BridgeMessageHandler bridge_;
 
   std::unique_ptr<TestControl> test_control_;
   std::function<void(const std::string&)> on_test_event_;

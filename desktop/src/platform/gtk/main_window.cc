@@ -118,6 +118,9 @@ MainWindow::MainWindow(MainWindowOptions options) : options_(std::move(options))
   g_signal_connect(window_, "window-state-event", G_CALLBACK(OnWindowState), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(OnDestroy), this);
+  if (options_.bridge != nullptr) {
+    g_signal_connect(window_, "focus-in-event", G_CALLBACK(OnFocusIn), this);
+  }
 
   RestoreGeometry();
   gtk_widget_show_all(GTK_WIDGET(window_));
@@ -128,6 +131,7 @@ MainWindow::MainWindow(MainWindowOptions options) : options_(std::move(options))
 MainWindow::~MainWindow() { Destroy(); }
 
 void MainWindow::BuildWebView(WebKitUserContentManager* manager) {
+  if (options_.bridge != nullptr) InstallBridge(manager, options_.bridge);
   if (options_.open_link != nullptr) {
     OnPageMessage(manager, "lumenoOpenLink", options_.open_link);
     AddPageScript(manager, scripts::kLinkOpenerJs);
@@ -239,6 +243,12 @@ gboolean MainWindow::OnWindowState(GtkWidget* /*widget*/, GdkEventWindowState* /
 gboolean MainWindow::OnDelete(GtkWidget* /*widget*/, GdkEvent* /*event*/, gpointer self) {
   static_cast<MainWindow*>(self)->SaveState();
   return FALSE;  // the window closes; it is the last one, so the application ends
+}
+
+gboolean MainWindow::OnFocusIn(GtkWidget* /*widget*/, GdkEvent* /*event*/, gpointer self) {
+  auto* window = static_cast<MainWindow*>(self);
+  if (window->view_ != nullptr) DeliverEvent(window->view_, "window-focus", "null");
+  return FALSE;
 }
 
 void MainWindow::OnDestroy(GtkWidget* /*widget*/, gpointer self) {

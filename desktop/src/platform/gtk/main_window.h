@@ -7,6 +7,7 @@
 #include <string>
 
 #include "lib/window_state.h"
+#include "platform/gtk/bridge_gtk.h"
 
 namespace lumeno::gtk {
 
@@ -22,6 +23,7 @@ struct MainWindowOptions {
   bool notifications = false;
   bool test_events = false;
   std::function<void(const std::string& event_json)>* on_test_event = nullptr;
+  BridgeMessageHandler* bridge = nullptr;  // the command surface, with the focus event
 };
 
 // The one main window (label "main") with its web view. GTK owns the widgets; this
@@ -52,6 +54,7 @@ class MainWindow {
   static gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
   static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
   static void OnDestroy(GtkWidget* widget, gpointer self);
+  static gboolean OnFocusIn(GtkWidget* widget, GdkEvent* event, gpointer self);
 
   MainWindowOptions options_;
   GtkWindow* window_ = nullptr;

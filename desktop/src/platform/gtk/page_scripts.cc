@@ -30,7 +30,7 @@ std::string BindPageScript(std::string_view script) {
     script.remove_suffix(1);
   }
   bound += script;
-  bound += ")(post);\n})();\n";
+  bound += ")(post, post);\n})();\n";
   return bound;
 }
 

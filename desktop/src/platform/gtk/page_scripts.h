@@ -8,8 +8,9 @@
 
 namespace lumeno::gtk {
 
-// Wraps a platform-free page script "((post) => {...})" so that post(channel, message) reaches
-// the host through WebKit's script message handlers.
+// Wraps a platform-free page script "(post, postWithReply) => {...}" so that post(channel,
+// message) reaches the host through WebKit's script message handlers (on a channel registered
+// with a reply, the same call returns a promise of the host's answer).
 std::string BindPageScript(std::string_view script);
 
 // Adds a document-start script to the main frame of every page of `manager`.

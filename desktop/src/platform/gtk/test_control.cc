@@ -58,7 +58,8 @@ double MillisecondsSinceProcessStart() {
   return (now_s - start_s) * 1000.0;
 }
 
-TestControl::TestControl(ViewGetter view) : view_(std::move(view)) {
+TestControl::TestControl(ViewGetter view, Emitter emit)
+    : view_(std::move(view)), emit_(std::move(emit)) {
   channel_ = g_io_channel_unix_new(STDIN_FILENO);
   watch_ = g_io_add_watch(channel_, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP), OnInput, this);
 }
@@ -112,6 +113,9 @@ void TestControl::HandleLine(const std::string& line) {
     webkit_web_view_call_async_javascript_function(view, body.c_str(), -1, nullptr, nullptr,
                                                    nullptr, nullptr, OnEvaluated,
                                                    new EvalCall{this, id});
+  } else if (command.value("cmd", "") == "emit" && command.value("event", json()).is_string()) {
+    emit_(command["event"].get<std::string>(), command.value("payload", json()).dump());
+    Emit(json{{"id", id}, {"ok", true}}.dump());
   } else if (command.value("cmd", "") == "reload") {
     webkit_web_view_reload(view);
     Emit(json{{"id", id}, {"ok", true}}.dump());

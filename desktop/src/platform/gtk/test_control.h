@@ -13,13 +13,16 @@ namespace lumeno::gtk {
 //   {"id":1,"js":"return document.title"}  -> {"id":1,"ok":<JSON value>} | {"id":1,"error":"..."}
 //     (the body of an async function run in the page; a returned promise is awaited)
 //   {"id":2,"cmd":"reload"}                 -> {"id":2,"ok":true}
+//   {"id":3,"cmd":"emit","event":"menu-print","payload":null} -> {"id":3,"ok":true}
+//     (the host sends that event to the page, as the menu or the updater would)
 // Events are lines without an id: {"event":"load-finished",...}, {"event":"first-paint",...}.
 // Anyone who can set the environment of a process can already run code as that user, so the
 // hook adds no privilege. Main thread only.
 class TestControl {
  public:
   using ViewGetter = std::function<WebKitWebView*()>;
-  explicit TestControl(ViewGetter view);
+  using Emitter = std::function<void(const std::string& name, const std::string& payload_json)>;
+  TestControl(ViewGetter view, Emitter emit);
   ~TestControl();
   TestControl(const TestControl&) = delete;
   TestControl& operator=(const TestControl&) = delete;
@@ -33,6 +36,7 @@ class TestControl {
   static gboolean OnInput(GIOChannel* channel, GIOCondition condition, gpointer self);
 
   ViewGetter view_;
+  Emitter emit_;
   GIOChannel* channel_ = nullptr;
   guint watch_ = 0;
 };
