@@ -1,9 +1,22 @@
 /** The data of a file to save or print: a blob or the bytes themselves. */
 export type FileData = Blob | Uint8Array;
 
+function readBlob(blob: Blob): Promise<ArrayBuffer> {
+  // Older engines (and jsdom) lack Blob.arrayBuffer; FileReader works everywhere.
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => {
+      if (reader.result instanceof ArrayBuffer) resolve(reader.result);
+      else reject(new Error("The file could not be read"));
+    };
+    reader.onerror = () => reject(reader.error ?? new Error("The file could not be read"));
+    reader.readAsArrayBuffer(blob);
+  });
+}
+
 export async function toBytes(data: FileData): Promise<Uint8Array> {
   if (data instanceof Uint8Array) return data;
-  return new Uint8Array(await data.arrayBuffer());
+  return new Uint8Array(await readBlob(data));
 }
 
 /** Base64 text of the bytes, as the bridge carries file contents. */
