@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lumeno {
+
+// The origin ("scheme://host[:port]") of an http or https address, lower-cased scheme and host.
+// Empty when the address is not a plain http(s) address (so it can never inject policy text).
+std::string HttpOrigin(std::string_view url);
+
+// The content security policy served with every page of the embedded client, which holds a
+// privileged bridge: own scripts, styles and WebAssembly; images from the app, data: and blob: and
+// the service; network calls to the app and the Lumeno service only.
+std::string ContentSecurityPolicy(std::string_view service_url);
+
+}  // namespace lumeno

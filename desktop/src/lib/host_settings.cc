@@ -1,0 +1,29 @@
+#include "lib/host_settings.h"
+
+#include <cstdlib>
+
+namespace lumeno {
+
+HostSettings ReadHostSettings(bool dev_build, const std::string& default_service_url,
+                              const EnvLookup& env) {
+  HostSettings s;
+  s.dev_server = dev_build;
+  if (const auto dev = env("LUMENO_DEV_SERVER")) s.dev_server = *dev == "1";
+  s.start_url = s.dev_server ? kDevServerUrl : std::string(kContentOrigin) + "/";
+  s.service_url = env("LUMENO_SERVICE_URL").value_or(default_service_url);
+  s.url_opener = env("LUMENO_URL_OPENER").value_or("");
+  s.test_control = env("LUMENO_TEST_CONTROL").value_or("") == "stdio";
+  if (const auto spooler = env("LUMENO_PRINT_COMMAND"); spooler && spooler->starts_with('/')) {
+    s.spooler = *spooler;
+  }
+  s.store_key_file_only = env("LUMENO_STORE_KEY").value_or("") == "file";
+  return s;
+}
+
+std::optional<std::string> ProcessEnv(const char* name) {
+  const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe): read at start only
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace lumeno

@@ -1,0 +1,46 @@
+#include "lib/host_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace lumeno {
+namespace {
+
+EnvLookup Env(std::map<std::string, std::string> vars) {
+  return [vars = std::move(vars)](const char* name) -> std::optional<std::string> {
+    const auto it = vars.find(name);
+    if (it == vars.end()) return std::nullopt;
+    return it->second;
+  };
+}
+
+TEST(HostSettingsTest, ReleaseBuildServesTheEmbeddedClient) {
+  const auto s = ReadHostSettings(false, "http://localhost:5019", Env({}));
+  EXPECT_EQ(s.start_url, "lumeno-app://localhost/");
+  EXPECT_FALSE(s.dev_server);
+  EXPECT_EQ(s.service_url, "http://localhost:5019");
+  EXPECT_TRUE(s.url_opener.empty());
+  EXPECT_FALSE(s.test_control);
+}
+
+TEST(HostSettingsTest, DevelopmentBuildLoadsPort5173) {
+  const auto s = ReadHostSettings(true, "http://localhost:5019", Env({}));
+  EXPECT_EQ(s.start_url, "http://localhost:5173/");
+  EXPECT_TRUE(s.dev_server);
+}
+
+TEST(HostSettingsTest, EnvironmentOverrides) {
+  const auto s = ReadHostSettings(true, "http://localhost:5019",
+                                  Env({{"LUMENO_DEV_SERVER", "0"},
+                                       {"LUMENO_SERVICE_URL", "https://api.example.com/api/v1"},
+                                       {"LUMENO_URL_OPENER", "/tmp/opener"},
+                                       {"LUMENO_TEST_CONTROL", "stdio"}}));
+  EXPECT_EQ(s.start_url, "lumeno-app://localhost/");
+  EXPECT_EQ(s.service_url, "https://api.example.com/api/v1");
+  EXPECT_EQ(s.url_opener, "/tmp/opener");
+  EXPECT_TRUE(s.test_control);
+}
+
+}  // namespace
+}  // namespace lumeno

@@ -1,0 +1,58 @@
+// The GTK backend's platform objects (see lib/platform_factory.h).
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "lib/identity.h"
+#include "lib/platform_factory.h"
+#include "platform/gtk/gtk_shell.h"
+#include "platform/gtk/save_dialog_gtk.h"
+#include "platform/gtk/system_opener.h"
+#include "platform/linux/autostart_xdg.h"
+#include "platform/linux/store_key.h"
+#include "platform/linux/xdg.h"
+
+namespace lumeno {
+namespace {
+
+std::filesystem::path ExecutablePath() {
+  std::error_code ec;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path(identity::kPackageName) : path;
+}
+
+}  // namespace
+
+Platform CreatePlatform(int argc, char** argv, const HostSettings& settings,
+                        const EmbeddedContent& content) {
+  Platform platform;
+  auto shell = std::make_unique<gtk::GtkShell>(argc, argv, settings, content);
+  gtk::GtkShell* shell_ptr = shell.get();
+  platform.shell = std::move(shell);
+  platform.opener = std::make_unique<gtk::GioOpener>(settings.url_opener);
+  platform.launch_at_logon =
+      std::make_unique<XdgAutostart>(xdg::ConfigHome(ProcessEnv), ExecutablePath());
+  platform.data_dir = xdg::DataHome(ProcessEnv) / identity::kIdentifier;
+  platform.save_dialog =
+      std::make_unique<gtk::GtkSaveDialog>([shell_ptr] { return shell_ptr->main_window(); });
+  platform.background = std::make_unique<gtk::ThreadRunner>();
+  platform.launcher = std::make_unique<gtk::SpawnLauncher>();
+  platform.make_temp_dir = [](std::filesystem::path& dir) {
+    return PrivateTempDir(std::filesystem::temp_directory_path(), dir);
+  };
+  platform.store_key = [key_file = platform.data_dir / ".secure-store.key",
+                        file_only = settings.store_key_file_only] {
+    return LoadStoreKey(key_file, file_only);
+  };
+  platform.spooler = settings.spooler;
+  return platform;
+}
+
+void RestartProcess(char** argv) {
+  const auto exe = ExecutablePath();
+  ::execv(exe.c_str(), argv);
+}
+
+}  // namespace lumeno

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# run-under-xvfb.sh <program> [args...]
+# Runs the program in its own D-Bus session and virtual X display (1920x1080) with the openbox
+# window manager, and with a temporary HOME and XDG folders so that no test touches user data.
+set -euo pipefail
+
+if [ -z "${LUMENO_IN_XVFB:-}" ]; then
+  export LUMENO_IN_XVFB=1
+  exec dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$0" "$@"
+fi
+
+tmp=$(mktemp -d /tmp/lumeno-window-test.XXXXXX)
+export NO_AT_BRIDGE=1  # no accessibility bus in the test session
+export HOME="$tmp/home" XDG_DATA_HOME="$tmp/data" XDG_CONFIG_HOME="$tmp/config"
+export XDG_CACHE_HOME="$tmp/cache" XDG_RUNTIME_DIR="$tmp/run"
+mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+wm=$!
+for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+
+status=0
+"$@" || status=$?
+kill "$wm" 2>/dev/null || true
+wait "$wm" 2>/dev/null || true
+rm -rf "$tmp"
+exit "$status"
