@@ -1,23 +1,16 @@
 // The same operations in a plain browser: each falls back, and nothing of the host is loaded.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { loadDesktopOperations } from "@desktop/fake-host";
 
 let bridgeLoaded = false;
 
 async function load() {
-  vi.resetModules();
   bridgeLoaded = false;
   vi.doMock("@desktop/host-bridge", () => {
     bridgeLoaded = true;
     return {};
   });
-  return {
-    ...(await import("@desktop/secure-store")),
-    ...(await import("@desktop/save-file")),
-    ...(await import("@desktop/print-pdf")),
-    ...(await import("@desktop/host-events")),
-    ...(await import("@desktop/invoke-command")),
-    ...(await import("@desktop/is-desktop")),
-  };
+  return loadDesktopOperations();
 }
 
 beforeEach(() => {

@@ -1,20 +1,8 @@
 // The client operations inside the host, against a fake bridge object.
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeHost, type FakeHost } from "@desktop/fake-host";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { installFakeHost, loadDesktopOperations as load, type FakeHost } from "@desktop/fake-host";
 
 let host: FakeHost;
-
-async function load() {
-  vi.resetModules();
-  return {
-    ...(await import("@desktop/secure-store")),
-    ...(await import("@desktop/save-file")),
-    ...(await import("@desktop/print-pdf")),
-    ...(await import("@desktop/host-events")),
-    ...(await import("@desktop/invoke-command")),
-    ...(await import("@desktop/is-desktop")),
-  };
-}
 
 beforeEach(() => {
   host = installFakeHost();

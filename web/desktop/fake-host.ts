@@ -1,6 +1,20 @@
 // A stand-in for the desktop host's bridge object, for tests: it answers the contract's commands
 // from memory and records every call. Installed on window before the modules under test load.
+import { vi } from "vitest";
 import { bridgeContract } from "@desktop/bridge-contract";
+
+/** Loads the client's desktop operations afresh, so that isDesktop is computed again. */
+export async function loadDesktopOperations() {
+  vi.resetModules();
+  return {
+    ...(await import("@desktop/secure-store")),
+    ...(await import("@desktop/save-file")),
+    ...(await import("@desktop/print-pdf")),
+    ...(await import("@desktop/host-events")),
+    ...(await import("@desktop/invoke-command")),
+    ...(await import("@desktop/is-desktop")),
+  };
+}
 
 export interface FakeHost {
   calls: { command: string; args: Record<string, unknown> }[];

@@ -18,7 +18,7 @@ constexpr CommandSpec kTable[] = {{"print_pdf", false, kPathArg, "null"},
                                   {"later", true, {}, "null"},
                                   {"throws", true, {}, "null"}};
 
-class DispatcherTest : public testing::Test {
+class DispatcherTest : public ::testing::Test {
  protected:
   DispatcherTest() {
     EXPECT_TRUE(

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "temp_folder.h"
+
 namespace lumeno::bridge {
 namespace {
 
@@ -18,17 +20,12 @@ std::string ReadAll(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class SecureStoreTest : public testing::Test {
+class SecureStoreTest : public ::testing::Test {
  protected:
-  SecureStoreTest() {
-    std::string tmpl = (fs::temp_directory_path() / "lumeno-store-XXXXXX").string();
-    dir_ = ::mkdtemp(tmpl.data());
-    file_ = dir_ / "secure-store.json";
-    RandomKey(key_);
-  }
-  ~SecureStoreTest() override { fs::remove_all(dir_); }
+  SecureStoreTest() { RandomKey(key_); }
 
-  fs::path dir_, file_;
+  lumeno::testing::TempFolder folder_{"lumeno-store"};
+  fs::path file_ = folder_.path() / "secure-store.json";
   StoreKey key_{};
 };
 

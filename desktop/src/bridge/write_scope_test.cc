@@ -1,21 +1,20 @@
 #include "bridge/write_scope.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "temp_folder.h"
 
 namespace lumeno::bridge {
 namespace {
 
 namespace fs = std::filesystem;
 
-class WriteScopeTest : public testing::Test {
+class WriteScopeTest : public ::testing::Test {
  protected:
   WriteScopeTest() {
-    std::string tmpl = (fs::temp_directory_path() / "lumeno-scope-XXXXXX").string();
-    root_ = ::mkdtemp(tmpl.data());
     temp_ = root_ / "temp";
     home_ = root_ / "home";
     fs::create_directories(temp_ / "sub");
@@ -24,9 +23,9 @@ class WriteScopeTest : public testing::Test {
     fs::create_symlink(home_ / ".bashrc", temp_ / "planted.pdf");  // file link out
     fs::create_symlink(temp_, root_ / "temp-link");                // link to temp itself
   }
-  ~WriteScopeTest() override { fs::remove_all(root_); }
-
-  fs::path root_, temp_, home_;
+  lumeno::testing::TempFolder folder_{"lumeno-scope"};
+  fs::path root_ = folder_.path();
+  fs::path temp_, home_;
 };
 
 TEST_F(WriteScopeTest, AllowsOnlyTheTemporaryFolderAndPickedPaths) {

@@ -19,7 +19,7 @@ const std::set<std::string, std::less<>> kFiles = {
     "/index.html",  "/assets/app.js", "/reports.html", "/docs/index.html",
     "/logos/a.png", "/sql.wasm",      "/a b.txt"};
 
-class LookupChainTest : public testing::TestWithParam<LookupCase> {};
+class LookupChainTest : public ::testing::TestWithParam<LookupCase> {};
 
 TEST_P(LookupChainTest, FollowsTheChain) {
   const auto found = ResolveContentPath(
@@ -34,21 +34,21 @@ TEST_P(LookupChainTest, FollowsTheChain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LookupChainTest,
-    testing::Values(LookupCase{"", "/index.html"},                   // empty path
-                    LookupCase{"/", "/index.html"},                  // root
-                    LookupCase{"/index.html", "/index.html"},        // the path itself
-                    LookupCase{"/assets/app.js", "/assets/app.js"},  // an asset
-                    LookupCase{"assets/app.js", "/assets/app.js"},   // relative form
-                    LookupCase{"/sql.wasm", "/sql.wasm"},            // the compiled module
-                    LookupCase{"/reports", "/reports.html"},         // + ".html"
-                    LookupCase{"/docs", "/docs/index.html"},         // + "/index.html"
-                    LookupCase{"/docs/", "/docs/index.html"},        // trailing slash
-                    LookupCase{"/invoices/new", "/index.html"},     // client route: the single page
-                    LookupCase{"/reports?tab=2", "/reports.html"},  // query dropped
-                    LookupCase{"/assets/app.js#x", "/assets/app.js"},   // fragment dropped
-                    LookupCase{"/a%20b.txt", "/a b.txt"},               // percent-decoded
-                    LookupCase{"//assets//app.js", "/assets/app.js"},   // doubled slashes
-                    LookupCase{"/assets/missing.js", "/index.html"}));  // last fallback
+    ::testing::Values(LookupCase{"", "/index.html"},                   // empty path
+                      LookupCase{"/", "/index.html"},                  // root
+                      LookupCase{"/index.html", "/index.html"},        // the path itself
+                      LookupCase{"/assets/app.js", "/assets/app.js"},  // an asset
+                      LookupCase{"assets/app.js", "/assets/app.js"},   // relative form
+                      LookupCase{"/sql.wasm", "/sql.wasm"},            // the compiled module
+                      LookupCase{"/reports", "/reports.html"},         // + ".html"
+                      LookupCase{"/docs", "/docs/index.html"},         // + "/index.html"
+                      LookupCase{"/docs/", "/docs/index.html"},        // trailing slash
+                      LookupCase{"/invoices/new", "/index.html"},  // client route: the single page
+                      LookupCase{"/reports?tab=2", "/reports.html"},      // query dropped
+                      LookupCase{"/assets/app.js#x", "/assets/app.js"},   // fragment dropped
+                      LookupCase{"/a%20b.txt", "/a b.txt"},               // percent-decoded
+                      LookupCase{"//assets//app.js", "/assets/app.js"},   // doubled slashes
+                      LookupCase{"/assets/missing.js", "/index.html"}));  // last fallback
 
 TEST(LookupChainTest, NothingWithoutIndex) {
   const auto found = ResolveContentPath("/x", [](std::string_view) { return false; });

@@ -10,7 +10,7 @@ struct OriginCase {
   const char* origin;
 };
 
-class HttpOriginTest : public testing::TestWithParam<OriginCase> {};
+class HttpOriginTest : public ::testing::TestWithParam<OriginCase> {};
 
 TEST_P(HttpOriginTest, KeepsSchemeHostAndPortOnly) {
   EXPECT_EQ(HttpOrigin(GetParam().url), GetParam().origin) << GetParam().url;
@@ -18,16 +18,16 @@ TEST_P(HttpOriginTest, KeepsSchemeHostAndPortOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HttpOriginTest,
-    testing::Values(OriginCase{"http://localhost:5019", "http://localhost:5019"},
-                    OriginCase{"http://localhost:5019/api/v1", "http://localhost:5019"},
-                    OriginCase{"HTTPS://Api.Lumeno.Example/api/v1?x#y",
-                               "https://api.lumeno.example"},
-                    OriginCase{"https://api.example.com", "https://api.example.com"},
-                    OriginCase{"ftp://example.com", ""}, OriginCase{"localhost:5019", ""},
-                    OriginCase{"http://", ""}, OriginCase{"http://host:", ""},
-                    OriginCase{"http://host:99999999", ""},
-                    OriginCase{"http://evil.com; script-src *", ""},
-                    OriginCase{"http://a'b.com", ""}));
+    ::testing::Values(OriginCase{"http://localhost:5019", "http://localhost:5019"},
+                      OriginCase{"http://localhost:5019/api/v1", "http://localhost:5019"},
+                      OriginCase{"HTTPS://Api.Lumeno.Example/api/v1?x#y",
+                                 "https://api.lumeno.example"},
+                      OriginCase{"https://api.example.com", "https://api.example.com"},
+                      OriginCase{"ftp://example.com", ""}, OriginCase{"localhost:5019", ""},
+                      OriginCase{"http://", ""}, OriginCase{"http://host:", ""},
+                      OriginCase{"http://host:99999999", ""},
+                      OriginCase{"http://evil.com; script-src *", ""},
+                      OriginCase{"http://a'b.com", ""}));
 
 TEST(ContentSecurityPolicyTest, AllowsWhatTheClientLoadsAndTheService) {
   const std::string policy = ContentSecurityPolicy("http://localhost:5019/api/v1");

@@ -1,28 +1,18 @@
 #include "lib/window_state.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "temp_folder.h"
 
 namespace lumeno {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "lumeno-ws-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using TempDir = lumeno::testing::TempFolder;
 
 WindowState Sample() {
   WindowState s;
@@ -58,7 +48,7 @@ struct CorruptCase {
   const char* text;
 };
 
-class CorruptFileTest : public testing::TestWithParam<CorruptCase> {};
+class CorruptFileTest : public ::testing::TestWithParam<CorruptCase> {};
 
 TEST_P(CorruptFileTest, GivesNoState) {
   EXPECT_TRUE(ParseWindowStates(GetParam().text).count("main") == 0) << GetParam().name;
@@ -66,23 +56,24 @@ TEST_P(CorruptFileTest, GivesNoState) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CorruptFileTest,
-    testing::Values(CorruptCase{"empty", ""}, CorruptCase{"garbage", "\x01\x02 not json"},
-                    CorruptCase{"truncated", R"({"main":{"width":1280,"height":)"},
-                    CorruptCase{"array", "[1,2,3]"},
-                    CorruptCase{"string value", R"({"main":"big"})"},
-                    CorruptCase{"missing field", R"({"main":{"width":1280,"height":800,"x":0,"y":0,
+    ::testing::Values(CorruptCase{"empty", ""}, CorruptCase{"garbage", "\x01\x02 not json"},
+                      CorruptCase{"truncated", R"({"main":{"width":1280,"height":)"},
+                      CorruptCase{"array", "[1,2,3]"},
+                      CorruptCase{"string value", R"({"main":"big"})"},
+                      CorruptCase{"missing field",
+                                  R"({"main":{"width":1280,"height":800,"x":0,"y":0,
             "prev_x":0,"prev_y":0,"maximized":false,"visible":true,"decorated":true}})"},
-                    CorruptCase{"mistyped field",
-                                R"({"main":{"width":"1280","height":800,"x":0,"y":0,
+                      CorruptCase{"mistyped field",
+                                  R"({"main":{"width":"1280","height":800,"x":0,"y":0,
             "prev_x":0,"prev_y":0,"maximized":false,"visible":true,"decorated":true,
             "fullscreen":false}})"},
-                    CorruptCase{"negative size", R"({"main":{"width":-5,"height":800,"x":0,"y":0,
+                      CorruptCase{"negative size", R"({"main":{"width":-5,"height":800,"x":0,"y":0,
             "prev_x":0,"prev_y":0,"maximized":false,"visible":true,"decorated":true,
             "fullscreen":false}})"},
-                    CorruptCase{"zero size", R"({"main":{"width":0,"height":0,"x":0,"y":0,
+                      CorruptCase{"zero size", R"({"main":{"width":0,"height":0,"x":0,"y":0,
             "prev_x":0,"prev_y":0,"maximized":false,"visible":true,"decorated":true,
             "fullscreen":false}})"},
-                    CorruptCase{"position out of range", R"({"main":{"width":10,"height":10,
+                      CorruptCase{"position out of range", R"({"main":{"width":10,"height":10,
             "x":99999999999,"y":0,"prev_x":0,"prev_y":0,"maximized":false,"visible":true,
             "decorated":true,"fullscreen":false}})"}));
 

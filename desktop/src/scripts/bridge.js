@@ -15,9 +15,7 @@
       args: args ?? {},
     }).then((reply) => {
       if (reply && reply.id === id && "ok" in reply) return reply.ok;
-      throw new Error(
-        reply && typeof reply.error === "string" ? reply.error : "Bridge error",
-      );
+      throw new Error(reply && typeof reply.error === "string" ? reply.error : "Bridge error");
     });
   };
 

@@ -12,13 +12,7 @@
   };
 
   document.addEventListener("click", (event) => {
-    if (
-      event.defaultPrevented ||
-      event.button !== 0 ||
-      event.metaKey ||
-      event.altKey
-    )
-      return;
+    if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
     const anchor = nearestAnchor(event);
     if (!anchor || !anchor.href) return;
     if (anchor.target !== "_blank" && !event.ctrlKey && !event.shiftKey) return;

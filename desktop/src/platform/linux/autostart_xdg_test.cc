@@ -1,25 +1,22 @@
 #include "platform/linux/autostart_xdg.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "temp_folder.h"
 
 namespace lumeno {
 namespace {
 
 namespace fs = std::filesystem;
 
-class AutostartTest : public testing::Test {
+class AutostartTest : public ::testing::Test {
  protected:
-  AutostartTest() {
-    std::string tmpl = (fs::temp_directory_path() / "lumeno-autostart-XXXXXX").string();
-    config_ = ::mkdtemp(tmpl.data());
-  }
-  ~AutostartTest() override { fs::remove_all(config_); }
-  fs::path config_;
+  lumeno::testing::TempFolder folder_{"lumeno-autostart"};
+  fs::path config_ = folder_.path();
 };
 
 TEST_F(AutostartTest, EnableWritesAnEntryThatStartsTheExecutableWithoutArguments) {
