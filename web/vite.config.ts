@@ -17,6 +17,7 @@ export default defineConfig({
       "@money": alias("money"),
       "@ui": alias("ui"),
       "@team": alias("team"),
+      "@account": alias("account"),
     },
   },
   server: { port: 5173, strictPort: true },

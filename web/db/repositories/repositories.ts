@@ -1,0 +1,218 @@
+import {
+  LocalRepository,
+  now,
+  type RepositoryContext,
+  type Row,
+} from "@db/repositories/local-repository";
+import type { Page } from "@db/repositories/record-shape";
+import { Conditions, pagedQuery, type PageRequest } from "@db/repositories/paged-list";
+import type { SyncDatabase } from "@sync/sync-types";
+import { replaceRow } from "@sync/table-columns";
+
+export interface PartyListFilters extends PageRequest {
+  type?: string | undefined;
+  search?: string | undefined;
+}
+
+export class PartyRepository extends LocalRepository {
+  constructor(context: RepositoryContext) {
+    super("parties", "party", context);
+  }
+
+  list(filters: PartyListFilters = {}): Promise<Page<Row>> {
+    const where = new Conditions()
+      .add("_is_deleted = 0")
+      .when(filters.type, "type = ?", filters.type ?? null)
+      .search(filters.search, "name");
+    return pagedQuery(this.db, "parties", "*", where, "name ASC", filters);
+  }
+}
+
+export interface ItemListFilters extends PageRequest {
+  type?: string | undefined;
+  search?: string | undefined;
+  lowStockOnly?: boolean | undefined;
+}
+
+export class ItemRepository extends LocalRepository {
+  constructor(context: RepositoryContext) {
+    super("items", "item", context);
+  }
+
+  list(filters: ItemListFilters = {}): Promise<Page<Row>> {
+    const where = new Conditions()
+      .add("_is_deleted = 0")
+      .when(filters.type, "type = ?", filters.type ?? null)
+      .search(filters.search, "name", "sku", "barcode");
+    if (filters.lowStockOnly) {
+      where.add(
+        "track_inventory = 1 AND low_stock_threshold IS NOT NULL AND opening_stock <= low_stock_threshold",
+      );
+    }
+    return pagedQuery(this.db, "items", "*", where, "name ASC", filters);
+  }
+}
+
+export interface DocumentListFilters extends PageRequest {
+  documentType?: string | undefined;
+  status?: string | undefined;
+  partyId?: string | undefined;
+  fromDate?: string | undefined;
+  toDate?: string | undefined;
+  search?: string | undefined;
+}
+
+export interface DocumentWithLines {
+  document: Row;
+  lineItems: Row[];
+}
+
+/** Documents of every type travel whole: the header and all of its lines in one change. */
+export class InvoiceRepository extends LocalRepository {
+  constructor(context: RepositoryContext) {
+    super("invoices", "invoice", context);
+  }
+
+  async getWithLineItems(
+    id: string,
+    db: SyncDatabase = this.db,
+  ): Promise<DocumentWithLines | null> {
+    const document = await this.getById(id, db);
+    if (!document) return null;
+    const lineItems = await db.queryAll<Row>(
+      "SELECT * FROM invoice_line_items WHERE invoice_id = ? ORDER BY sort_order ASC",
+      [id],
+    );
+    return { document, lineItems };
+  }
+
+  /** The document, its lines and its queued change, stored together or not at all. */
+  async createWithLineItems(values: Row, lines: readonly Row[]): Promise<void> {
+    await this.db.transaction(async (tx) => {
+      await this.createIn(tx, values);
+      const inserted = await this.insertLines(tx, String(values["id"]), lines);
+      await this.rewriteQueuedPayload(tx, String(values["id"]), {
+        ...values,
+        line_items: inserted,
+      });
+    });
+  }
+
+  /** Header changes; the queued change carries the whole document with its current lines. */
+  override async update(id: string, changes: Row): Promise<void> {
+    await this.db.transaction(async (tx) => {
+      await this.updateIn(tx, id, changes);
+      await this.queueWhole(tx, id);
+    });
+  }
+
+  /** Saving an edited document: new header values and a fresh set of lines, in one change. */
+  async replaceWithLineItems(id: string, changes: Row, lines: readonly Row[]): Promise<void> {
+    await this.db.transaction(async (tx) => {
+      const row = await this.updateIn(tx, id, changes);
+      if (!row) return;
+      await tx.execSQL("DELETE FROM invoice_line_items WHERE invoice_id = ?", [id]);
+      await this.insertLines(tx, id, lines);
+      await this.queueWhole(tx, id);
+    });
+  }
+
+  private async insertLines(tx: SyncDatabase, invoiceId: string, lines: readonly Row[]) {
+    const time = now();
+    const inserted: Row[] = [];
+    for (const line of lines) {
+      const row: Row = { ...line, invoice_id: invoiceId, created_at: time, updated_at: time };
+      await replaceRow(tx, this.context.columns, "invoice_line_items", row);
+      inserted.push(row);
+    }
+    return inserted;
+  }
+
+  private async queueWhole(tx: SyncDatabase, id: string): Promise<void> {
+    const whole = await this.getWithLineItems(id, tx);
+    if (!whole) return;
+    const header = Object.fromEntries(
+      Object.entries(whole.document).filter(([key]) => !key.startsWith("_")),
+    );
+    await this.rewriteQueuedPayload(tx, id, { ...header, line_items: whole.lineItems });
+  }
+
+  private async rewriteQueuedPayload(tx: SyncDatabase, id: string, payload: object) {
+    await tx.execSQL(
+      `UPDATE _sync_queue SET payload = ? WHERE id = (
+         SELECT id FROM _sync_queue WHERE entity_type = 'invoice' AND entity_id = ?
+           AND status = 'pending' ORDER BY id DESC LIMIT 1)`,
+      [JSON.stringify(payload), id],
+    );
+  }
+
+  list(filters: DocumentListFilters = {}): Promise<Page<Row>> {
+    const where = new Conditions()
+      .add("i._is_deleted = 0")
+      .when(filters.documentType, "i.document_type = ?", filters.documentType ?? null)
+      .when(filters.status, "i.status = ?", filters.status ?? null)
+      .when(filters.partyId, "i.party_id = ?", filters.partyId ?? null)
+      .when(filters.fromDate, "i.invoice_date >= ?", filters.fromDate ?? null)
+      .when(filters.toDate, "i.invoice_date <= ?", filters.toDate ?? null)
+      .search(filters.search, "i.invoice_number", "p.name");
+    return pagedQuery(
+      this.db,
+      "invoices i LEFT JOIN parties p ON p.id = i.party_id",
+      "i.*, p.name AS party_name",
+      where,
+      "i.invoice_date DESC, i.created_at DESC",
+      filters,
+    );
+  }
+}
+
+export interface PaymentListFilters extends PageRequest {
+  direction?: string | undefined;
+  fromDate?: string | undefined;
+  toDate?: string | undefined;
+  search?: string | undefined;
+}
+
+export class PaymentRepository extends LocalRepository {
+  constructor(context: RepositoryContext) {
+    super("payments", "payment", context);
+  }
+
+  listWithDetails(filters: PaymentListFilters = {}): Promise<Page<Row>> {
+    const where = new Conditions()
+      .add("pm._is_deleted = 0")
+      .when(filters.direction, "pm.direction = ?", filters.direction ?? null)
+      .when(filters.fromDate, "pm.payment_date >= ?", filters.fromDate ?? null)
+      .when(filters.toDate, "pm.payment_date <= ?", filters.toDate ?? null)
+      .search(filters.search, "p.name", "pm.reference_number", "i.invoice_number");
+    return pagedQuery(
+      this.db,
+      `payments pm LEFT JOIN parties p ON p.id = pm.party_id
+         LEFT JOIN invoices i ON i.id = pm.invoice_id LEFT JOIN accounts a ON a.id = pm.account_id`,
+      "pm.*, p.name AS party_name, i.invoice_number AS invoice_number, a.name AS account_name",
+      where,
+      "pm.payment_date DESC, pm.created_at DESC",
+      filters,
+    );
+  }
+}
+
+export class AccountRepository extends LocalRepository {
+  constructor(context: RepositoryContext) {
+    super("accounts", "account", context);
+  }
+}
+
+/** Filled by synchronisation only. */
+export class ExpenseRepository extends LocalRepository {
+  constructor(context: RepositoryContext) {
+    super("expenses", "expense", context);
+  }
+}
+
+/** Filled by synchronisation only. */
+export class ExpenseCategoryRepository extends LocalRepository {
+  constructor(context: RepositoryContext) {
+    super("expense_categories", "expense_category", context);
+  }
+}

@@ -1,0 +1,296 @@
+import { applyPulledChange } from "@sync/apply-pulled-change";
+import { entityPriority, ORPHAN_ORDER, quoteIdentifier, SYNC_ENTITIES } from "@sync/entities";
+import { downloadNumbering, downloadTaxRates } from "@sync/initial-download";
+import { toPushPayload } from "@sync/payload-case";
+import { getCursor, getDeviceId, setMeta } from "@sync/sync-meta";
+import { SyncQueue } from "@sync/sync-queue";
+import type { useSyncStatusStore } from "@sync/sync-status-store";
+import {
+  envelopeError,
+  pullResultSchema,
+  pushResultSchema,
+  type Envelope,
+  type OnlineState,
+  type SyncApi,
+  type SyncDatabase,
+} from "@sync/sync-types";
+import { TableColumns } from "@sync/table-columns";
+
+export const PUSH_BATCH_SIZE = 50;
+export const DEBOUNCE_MS = 2_000;
+export const PERIODIC_MS = 300_000;
+export const FAILURE_LIMIT = 10;
+
+export interface SyncEngineDeps {
+  /** The open company database, or null while none is open. */
+  database: () => SyncDatabase | null;
+  /** Which company's database is open. */
+  companyId: () => string | null;
+  api: SyncApi;
+  online: OnlineState;
+  status: () => ReturnType<typeof useSyncStatusStore.getState>;
+  log?: (message: string) => void;
+}
+
+/** A failure to reach the service at all, as opposed to an answer that says no. */
+function isNetworkError(error: unknown): boolean {
+  return error instanceof TypeError;
+}
+
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : "";
+}
+
+/**
+ * Keeps the open company database in step with the service: pushes the queue of local changes,
+ * pulls the service's change log, and publishes its state. One engine per running client.
+ */
+export class SyncEngine {
+  readonly queue = new SyncQueue(() => this.db());
+  private readonly columns = new TableColumns();
+  private readonly listeners = new Set<() => void>();
+  private running = false;
+  private failures = 0;
+  private periodic: ReturnType<typeof setInterval> | null = null;
+  private stopOnlineWatch: (() => void) | null = null;
+  private debounce: ReturnType<typeof setTimeout> | null = null;
+  private initialSyncCompany: string | null = null;
+
+  constructor(private readonly deps: SyncEngineDeps) {}
+
+  private db(): SyncDatabase {
+    const db = this.deps.database();
+    if (!db) throw new Error("No company database is open");
+    return db;
+  }
+
+  private log(message: string): void {
+    (this.deps.log ?? console.warn)(message);
+  }
+
+  get consecutiveFailures(): number {
+    return this.failures;
+  }
+
+  get isPeriodicRunning(): boolean {
+    return this.periodic !== null;
+  }
+
+  onSyncComplete(listener: () => void): () => void {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  }
+
+  private notifyComplete(): void {
+    for (const listener of [...this.listeners]) listener();
+  }
+
+  private async call(request: () => Promise<Envelope>): Promise<Envelope> {
+    try {
+      return await request();
+    } catch (error) {
+      if (isNetworkError(error)) this.deps.online.markOffline();
+      throw error;
+    }
+  }
+
+  async refreshPendingCount(): Promise<void> {
+    if (!this.deps.database()) return;
+    this.deps.status().setPendingChanges(await this.queue.getPendingCount());
+  }
+
+  /** Restarts the 2-second wait; one cycle runs after the last of a burst of changes. */
+  scheduleCycle(): void {
+    if (this.debounce) clearTimeout(this.debounce);
+    this.debounce = setTimeout(() => {
+      this.debounce = null;
+      void this.runCycle();
+    }, DEBOUNCE_MS);
+  }
+
+  startPeriodic(): void {
+    if (this.periodic) return;
+    this.periodic = setInterval(() => {
+      if (this.deps.online.isOnline()) void this.runCycle();
+    }, PERIODIC_MS);
+    let wasOnline = this.deps.online.isOnline();
+    this.stopOnlineWatch = this.deps.online.subscribe((online) => {
+      if (online && !wasOnline) void this.runCycle();
+      wasOnline = online;
+    });
+  }
+
+  stopPeriodic(): void {
+    if (this.periodic) clearInterval(this.periodic);
+    this.periodic = null;
+    this.stopOnlineWatch?.();
+    this.stopOnlineWatch = null;
+    if (this.debounce) clearTimeout(this.debounce);
+    this.debounce = null;
+  }
+
+  /** One regular cycle; nothing while another runs, while offline or without a database. */
+  async runCycle(): Promise<void> {
+    if (this.running || !this.deps.online.isOnline() || !this.deps.database()) return;
+    this.running = true;
+    const status = this.deps.status();
+    status.setSyncing();
+    try {
+      await this.cycleSteps();
+      this.failures = 0;
+    } catch (error) {
+      this.failures += 1;
+      status.setSyncError(messageOf(error) || "Sync failed");
+      if (this.failures >= FAILURE_LIMIT) {
+        this.log("Sync stopped after too many consecutive failures");
+        this.stopPeriodic();
+      }
+    } finally {
+      this.running = false;
+    }
+  }
+
+  private async cycleSteps(): Promise<void> {
+    await this.requeueOrphans();
+    await this.push();
+    await this.pull();
+    await this.refreshPendingCount();
+    await this.queue.clearSynced();
+    this.deps.status().setSynced();
+    this.notifyComplete();
+  }
+
+  /**
+   * Runs once per company database: a first download when this database has never pulled,
+   * otherwise a background cycle. Opening another company's database starts afresh.
+   */
+  async initialSync(): Promise<void> {
+    const company = this.deps.companyId();
+    const status = this.deps.status();
+    if (company !== this.initialSyncCompany) {
+      this.initialSyncCompany = company;
+      this.failures = 0;
+      this.columns.clear();
+      status.resetInitialSync();
+    }
+    if (!this.deps.status().isInitialSyncDone) {
+      if ((await getCursor(this.db())) > 0) {
+        status.setInitialSyncDone();
+        void downloadTaxRates(this.deps.api, this.db());
+        if (!this.running) void this.backgroundCycle();
+      } else {
+        await this.firstDownload();
+      }
+    }
+    await this.refreshPendingCount();
+    this.startPeriodic();
+  }
+
+  private async backgroundCycle(): Promise<void> {
+    this.running = true;
+    this.deps.status().setSyncing();
+    try {
+      await this.cycleSteps();
+    } catch (error) {
+      this.deps.status().setSyncError(messageOf(error) || "Sync failed");
+    } finally {
+      this.running = false;
+    }
+  }
+
+  private async firstDownload(): Promise<void> {
+    const status = this.deps.status();
+    status.setSyncing();
+    try {
+      await this.pull();
+      await downloadNumbering(this.deps.api, this.db());
+      await downloadTaxRates(this.deps.api, this.db());
+      status.setInitialSyncDone();
+      status.setSynced();
+      this.notifyComplete();
+    } catch (error) {
+      status.setSyncError(messageOf(error) || "Initial sync failed");
+      status.setInitialSyncDone();
+    }
+  }
+
+  /** Offers again, as creates, live rows the service has never sent back and nothing queues. */
+  private async requeueOrphans(): Promise<void> {
+    const db = this.db();
+    for (const type of ORPHAN_ORDER) {
+      const table = quoteIdentifier(SYNC_ENTITIES[type].table);
+      const rows = await db.queryAll<Record<string, unknown>>(
+        `SELECT * FROM ${table} WHERE _is_deleted = 0 AND _sync_version = 0
+           AND id NOT IN (SELECT entity_id FROM _sync_queue WHERE status = 'pending')`,
+      );
+      for (const row of rows) {
+        const payload: Record<string, unknown> = Object.fromEntries(
+          Object.entries(row).filter(([key]) => !key.startsWith("_")),
+        );
+        if (type === "invoice") {
+          payload["line_items"] = await db.queryAll(
+            "SELECT * FROM invoice_line_items WHERE invoice_id = ?",
+            [String(row["id"])],
+          );
+        }
+        await this.queue.enqueue(type, String(row["id"]), "create", JSON.stringify(payload));
+      }
+      if (rows.length > 0) this.log(`[sync] Re-queued ${rows.length} orphaned ${type} record(s)`);
+    }
+  }
+
+  private async push(): Promise<void> {
+    const batch = await this.queue.getPending(PUSH_BATCH_SIZE);
+    if (batch.length === 0) return;
+    const deviceId = await getDeviceId(this.db());
+    const changes = batch
+      .map((row) => ({
+        entityType: row.entity_type,
+        entityId: row.entity_id,
+        operation: row.operation,
+        payload: toPushPayload(JSON.parse(row.payload) as Record<string, unknown>),
+        clientTimestamp: row.created_at,
+      }))
+      .sort((a, b) => entityPriority(a.entityType) - entityPriority(b.entityType));
+    const envelope = await this.call(() =>
+      this.deps.api.postQuiet("/sync/push", { deviceId, changes }),
+    );
+    if (!envelope.success) throw envelopeError(envelope, "Push failed");
+    const result = pushResultSchema.parse(envelope.data);
+    await this.queue.applyPushResult(batch, result.accepted, result.rejected);
+  }
+
+  /** Pulls page after page; each page is applied, with its cursor, as one change. */
+  private async pull(): Promise<void> {
+    const db = this.db();
+    const deviceId = await getDeviceId(db);
+    for (;;) {
+      const cursor = await getCursor(db);
+      const envelope = await this.call(() =>
+        this.deps.api.postQuiet("/sync/pull", { deviceId, sinceVersion: cursor }),
+      );
+      if (!envelope.success) throw envelopeError(envelope, "Pull failed");
+      const page = pullResultSchema.parse(envelope.data);
+      const next =
+        page.changes.length > 0
+          ? Math.max(...page.changes.map((c) => c.syncVersion))
+          : Math.max(cursor, page.currentVersion);
+      await db.transaction(async (tx) => {
+        for (const change of page.changes) {
+          try {
+            await applyPulledChange(tx, this.columns, this.queue, change);
+          } catch (error) {
+            throw new Error(
+              `Could not apply ${change.entityType} ${change.entityId}: ${messageOf(error)}`,
+            );
+          }
+        }
+        // Another cycle may have moved the cursor meanwhile: it only ever moves forward.
+        if (next > (await getCursor(tx))) await setMeta(tx, "last_sync_version", String(next));
+      });
+      if (!page.hasMore) return;
+      if (next <= cursor)
+        throw new Error("Pull failed: the service reported more changes but sent none");
+    }
+  }
+}

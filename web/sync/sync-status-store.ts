@@ -1,0 +1,33 @@
+import { create } from "zustand";
+
+export type SyncStatus = "idle" | "syncing" | "error";
+
+interface SyncStatusState {
+  syncStatus: SyncStatus;
+  lastSyncAt: Date | null;
+  pendingChanges: number;
+  syncError: string | null;
+  isInitialSyncDone: boolean;
+  setSyncing: () => void;
+  setSynced: () => void;
+  setSyncError: (message: string) => void;
+  setPendingChanges: (count: number) => void;
+  setInitialSyncDone: () => void;
+  /** A different company database was opened: its first synchronisation has not run yet. */
+  resetInitialSync: () => void;
+}
+
+/** What the sidebar indicator, the offline banner and the start-up data gate show. */
+export const useSyncStatusStore = create<SyncStatusState>()((set) => ({
+  syncStatus: "idle",
+  lastSyncAt: null,
+  pendingChanges: 0,
+  syncError: null,
+  isInitialSyncDone: false,
+  setSyncing: () => set({ syncStatus: "syncing", syncError: null }),
+  setSynced: () => set({ syncStatus: "idle", lastSyncAt: new Date(), syncError: null }),
+  setSyncError: (message) => set({ syncStatus: "error", syncError: message }),
+  setPendingChanges: (count) => set({ pendingChanges: count }),
+  setInitialSyncDone: () => set({ isInitialSyncDone: true }),
+  resetInitialSync: () => set({ isInitialSyncDone: false, syncError: null, syncStatus: "idle" }),
+}));

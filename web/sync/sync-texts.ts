@@ -1,0 +1,39 @@
+/** "3 changes", "1 change". */
+export function changesText(count: number): string {
+  return `${count} change${count === 1 ? "" : "s"}`;
+}
+
+export function offlineBannerText(pending: number): string {
+  return pending > 0
+    ? `You're offline. ${changesText(pending)} will sync when you reconnect.`
+    : "You're offline. Changes will sync when you reconnect.";
+}
+
+export type PendingAction = "sign-out" | "switch";
+
+export function unsyncedChangesText(pending: number, action: PendingAction): string {
+  const verb = pending === 1 ? "has" : "have";
+  const consequence =
+    action === "sign-out"
+      ? " Signing out now may result in data loss."
+      : " Switching businesses now may result in data loss.";
+  return `You have ${changesText(pending)} that ${verb} not been synced to the server yet.${consequence}`;
+}
+
+export interface IndicatorInput {
+  online: boolean;
+  syncStatus: "idle" | "syncing" | "error";
+  pendingChanges: number;
+}
+
+export type IndicatorTone = "offline" | "syncing" | "error" | "pending" | "synced";
+
+/** The first condition that holds decides what the indicator shows. */
+export function indicatorState(input: IndicatorInput): { label: string; tone: IndicatorTone } {
+  if (!input.online) return { label: "Offline", tone: "offline" };
+  if (input.syncStatus === "syncing") return { label: "Syncing...", tone: "syncing" };
+  if (input.syncStatus === "error") return { label: "Sync error", tone: "error" };
+  if (input.pendingChanges > 0)
+    return { label: `${input.pendingChanges} pending`, tone: "pending" };
+  return { label: "Synced", tone: "synced" };
+}

@@ -1,0 +1,57 @@
+import { z } from "zod";
+
+export type SqlValue = string | number | null;
+
+/** The slice of the local database module the sync engine uses. */
+export interface SyncDatabase {
+  execSQL(sql: string, params?: readonly SqlValue[]): Promise<void>;
+  queryAll<T>(sql: string, params?: readonly SqlValue[]): Promise<T[]>;
+  queryOne<T>(sql: string, params?: readonly SqlValue[]): Promise<T | null>;
+  /** Runs `work` as one all-or-nothing change, holding the statement chain throughout. */
+  transaction<T>(work: (db: SyncDatabase) => Promise<T>): Promise<T>;
+}
+
+export const envelopeSchema = z.object({
+  success: z.boolean(),
+  data: z.unknown().optional(),
+  errors: z.array(z.object({ code: z.string().optional(), message: z.string() })).optional(),
+});
+export type Envelope = z.infer<typeof envelopeSchema>;
+
+/** The service calls the engine makes; `postQuiet` never signs the user out. */
+export interface SyncApi {
+  postQuiet(path: string, body: unknown): Promise<Envelope>;
+  get(path: string): Promise<Envelope>;
+}
+
+export interface OnlineState {
+  isOnline(): boolean;
+  markOffline(): void;
+  /** Called with each new value of the online flag; returns the unsubscribe. */
+  subscribe(listener: (online: boolean) => void): () => void;
+}
+
+export const pushResultSchema = z.object({
+  accepted: z.array(z.string()),
+  rejected: z.array(z.object({ entityId: z.string(), reason: z.string() })),
+});
+
+export const pulledChangeSchema = z.object({
+  entityType: z.string(),
+  entityId: z.string(),
+  operation: z.string(),
+  payload: z.record(z.string(), z.unknown()).nullish(),
+  syncVersion: z.number().int(),
+});
+export type PulledChange = z.infer<typeof pulledChangeSchema>;
+
+export const pullResultSchema = z.object({
+  changes: z.array(pulledChangeSchema),
+  currentVersion: z.number().int(),
+  hasMore: z.boolean(),
+});
+
+/** The first error's message of an unsuccessful envelope, or the fallback. */
+export function envelopeError(envelope: Envelope, fallback: string): Error {
+  return new Error(envelope.errors?.[0]?.message || fallback);
+}
