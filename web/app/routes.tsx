@@ -1,4 +1,5 @@
 import { Link, Route, Routes } from "react-router";
+import { DatabaseDiagnosticsPage } from "@db/diagnostics/database-diagnostics-page";
 
 function HomePage() {
   return (
@@ -37,6 +38,7 @@ export function AppRoutes() {
     <Routes>
       <Route path="/" element={<HomePage />} />
       <Route path="/reports" element={<ReportsPage />} />
+      <Route path="/diagnostics/database" element={<DatabaseDiagnosticsPage />} />
       <Route path="*" element={<NotFoundPage />} />
     </Routes>
   );

@@ -1,0 +1,15 @@
+# Writes a C++ source holding the numbered SQL migrations of one engine.
+# Inputs: ENGINE (sqlite or postgres), OUT (the .cc to write), FILES (the .sql files, sorted).
+set(body "// Generated from server/src/storage/${ENGINE}/migrations by embed_migrations.cmake.\n")
+string(APPEND body "#include \"storage/migrations.h\"\n\nnamespace lumeno::storage {\n\n")
+string(APPEND body "const std::vector<Migration>& ${ENGINE}_migrations() {\n")
+string(APPEND body "  static const std::vector<Migration> kMigrations = {\n")
+foreach(file ${FILES})
+  get_filename_component(name "${file}" NAME_WE)
+  string(REGEX MATCH "^[0-9]+" number "${name}")
+  string(REGEX REPLACE "^0+([0-9])" "\\1" number "${number}")
+  file(READ "${file}" sql)
+  string(APPEND body "      {${number}, \"${name}\", R\"lumeno_sql(${sql})lumeno_sql\"},\n")
+endforeach()
+string(APPEND body "  };\n  return kMigrations;\n}\n\n}  // namespace lumeno::storage\n")
+file(WRITE "${OUT}" "${body}")

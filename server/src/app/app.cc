@@ -1,0 +1,129 @@
+#include "app/app.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include "common/log.h"
+#include "domain/access.h"
+#include "domain/auth_service.h"
+#include "domain/company_service.h"
+#include "http/dispatcher.h"
+#include "http/guard.h"
+#include "http/handlers/routes.h"
+#include "http/router.h"
+#include "http/server.h"
+#include "messaging/gateway.h"
+#include "storage/file_store.h"
+#include "storage/store.h"
+
+namespace lumeno {
+
+namespace {
+
+constexpr std::size_t kMaxJsonBody = 1024 * 1024;
+// An upload holds at most 2,097,152 bytes of file plus the multipart framing.
+constexpr std::size_t kMaxUploadBody = 2 * 1024 * 1024 + 64 * 1024;
+
+std::size_t BodyLimit(std::string_view method, std::string_view target) {
+  if (method == "POST" && (target.rfind("/api/v1/companies/current/logo", 0) == 0 ||
+                           target.rfind("/api/v1/companies/current/signature", 0) == 0)) {
+    return kMaxUploadBody;
+  }
+  return kMaxJsonBody;
+}
+
+std::unique_ptr<messaging::MessageGateway> MakeGateway(const Config& c, const Clock& clock) {
+  std::map<std::string, std::unique_ptr<messaging::MessageGateway>> providers;
+  if (!c.smtp_url.empty()) {
+    providers["email"] = messaging::MakeSmtpGateway(
+        {c.smtp_url, c.smtp_user, c.smtp_password,
+         c.smtp_from.empty() ? std::string("no-reply@lumeno.local") : c.smtp_from});
+  }
+  if (!c.sms_api_url.empty()) {
+    providers["sms"] = messaging::MakeHttpProviderGateway(c.sms_api_url, c.sms_api_key);
+  }
+  if (!c.whatsapp_api_url.empty()) {
+    providers["whatsapp"] =
+        messaging::MakeHttpProviderGateway(c.whatsapp_api_url, c.whatsapp_api_key);
+  }
+  const std::string outbox = (std::filesystem::path(c.data_dir) / "outbox.jsonl").string();
+  for (const char* channel : {"email", "sms", "whatsapp"}) {
+    if (providers.count(channel) == 0) {
+      LogInfo(std::string("no ") + channel + " provider: messages go to " + outbox);
+    }
+  }
+  return messaging::MakeRoutingGateway(std::move(providers),
+                                       messaging::MakeOutboxGateway(outbox, clock));
+}
+
+domain::AuthSettings AuthSettingsFrom(const Config& c) {
+  domain::AuthSettings s;
+  s.access_ttl = std::chrono::seconds(c.access_token_ttl);
+  s.refresh_ttl = std::chrono::seconds(c.refresh_token_ttl);
+  s.refresh_grace = std::chrono::seconds(c.refresh_grace);
+  s.otp_ttl = std::chrono::seconds(c.otp_ttl);
+  s.otp_cooldown = std::chrono::seconds(c.otp_cooldown);
+  return s;
+}
+
+}  // namespace
+
+int RunApp(const Config& config) {
+  std::error_code ec;
+  std::filesystem::create_directories(config.data_dir, ec);
+  if (ec) {
+    LogError("cannot create the data folder " + config.data_dir + ": " + ec.message());
+    return 1;
+  }
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  const int threads =
+      config.threads > 0 ? config.threads : static_cast<int>(std::thread::hardware_concurrency());
+  const std::string url =
+      config.database_url.empty()
+          ? "sqlite:" + (std::filesystem::path(config.data_dir) / "lumeno.db").string()
+          : config.database_url;
+  auto opened = storage::OpenStore(url, static_cast<std::size_t>(std::max(threads, 1)) + 2);
+  if (!opened.ok()) {
+    LogError("cannot open the database: " + opened.status().message());
+    return 1;
+  }
+  std::unique_ptr<storage::Store> store = std::move(opened).value();
+  LogInfo(url.rfind("postgres", 0) == 0 ? "database: PostgreSQL" : "database: " + url);
+  auto files =
+      storage::MakeDiskFileStore((std::filesystem::path(config.data_dir) / "uploads").string());
+  SystemClock clock;
+  auto gateway = MakeGateway(config, clock);
+  domain::AuthService auth(*store, *gateway, clock, AuthSettingsFrom(config));
+  domain::AccessService access(*store);
+  domain::CompanyService companies(*store, *files, clock);
+  http::Guard guard(auth, access);
+  http::Services services{auth, companies, *files, guard, config.public_url};
+
+  http::Router router;
+  http::RegisterAuthRoutes(router, services);
+  http::RegisterCompanyRoutes(router, services);
+  http::RegisterFileRoutes(router, services);
+  http::Dispatcher dispatcher(router, http::StaticFiles(config.web_root), config.allowed_origins);
+
+  http::ServerOptions options;
+  options.address = config.address;
+  options.port = config.port;
+  options.threads = threads > 0 ? threads : 2;
+  options.body_limit = BodyLimit;
+  http::HttpServer server(options,
+                          [&dispatcher](http::Request& r) { return dispatcher.Handle(r); });
+  if (auto err = server.Listen(); !err.empty()) {
+    LogError("cannot listen on port " + std::to_string(config.port) + ": " + err);
+    return 1;
+  }
+  LogInfo("listening on http://" + config.address + ":" + std::to_string(server.port()));
+  server.Run(/*handle_signals=*/true);
+  LogInfo("stopped");
+  return 0;
+}
+
+}  // namespace lumeno

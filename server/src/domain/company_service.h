@@ -1,0 +1,54 @@
+#pragma once
+
+// Companies: creation with the creator as "Owner" and default number series, the
+// settings record, the logo and signature images, and the numbering the client seeds from.
+// Every change is recorded in the activity log. Permission checks happen before these calls
+// (AccessService). Thread-safe.
+
+#include <string>
+#include <vector>
+
+#include "common/clock.h"
+#include "common/status.h"
+#include "domain/company_changes.h"
+#include "domain/records.h"
+#include "storage/file_store.h"
+#include "storage/store.h"
+
+namespace lumeno::domain {
+
+// Who acts, in which company.
+struct Actor {
+  std::string user_id;
+  std::string company_id;
+};
+
+enum class ImageSlot { kLogo, kSignature };
+
+class CompanyService {
+ public:
+  CompanyService(storage::Store& store, storage::FileStore& files, const Clock& clock)
+      : store_(store), files_(files), clock_(clock) {}
+
+  StatusOr<Membership> Create(const std::string& user_id, const std::string& name);
+  StatusOr<Company> Get(const std::string& company_id);
+  StatusOr<Company> Update(const Actor& actor, const CompanyChanges& changes);
+  // Stores a PNG, JPEG or WebP image (recognised by content, at most kMaxImageBytes).
+  StatusOr<Company> SetImage(const Actor& actor, ImageSlot slot, const std::string& bytes);
+  StatusOr<Company> DeleteSignature(const Actor& actor);
+  StatusOr<std::vector<NumberSeries>> Numbering(const std::string& company_id);
+
+  static const std::vector<NumberSeries>& DefaultSeries();
+
+ private:
+  // Reads the company, lets `change` edit it, and writes it back with `action`; retries when a
+  // concurrent writer got there first.
+  template <typename Fn>
+  StatusOr<Company> Modify(const Actor& actor, const std::string& action, Fn&& change);
+
+  storage::Store& store_;
+  storage::FileStore& files_;
+  const Clock& clock_;
+};
+
+}  // namespace lumeno::domain

@@ -1,0 +1,110 @@
+// POST /companies; GET and PUT /companies/current; logo and signature upload; DELETE of the
+// signature; GET /companies/current/numbering.
+
+#include "domain/permissions.h"
+#include "http/company_input.h"
+#include "http/envelope.h"
+#include "http/handlers/routes.h"
+#include "http/json_input.h"
+#include "http/json_out.h"
+#include "http/multipart.h"
+#include "http/static_files.h"
+
+namespace lumeno::http {
+namespace {
+
+using domain::Permission;
+
+// Where stored files are served: the configured public address, else this request's host.
+std::string FileBase(const Services& s, const Request& r) {
+  std::string base = s.public_url;
+  if (base.empty()) {
+    const auto host = r.Header("host");
+    if (!host.empty()) base = "http://" + std::string(host);
+  }
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base + "/api/v1/files/";
+}
+
+Response CompanyAnswer(const Services& s, const Request& r,
+                       const StatusOr<domain::Company>& company) {
+  if (!company.ok()) return Error(company.status());
+  return Ok(CompanyJson(*company, FileBase(s, r)));
+}
+
+Response Upload(const Services& s, Request& r, domain::ImageSlot slot) {
+  auto actor = s.guard.Company(r, Permission::kEditCompanySettings);
+  if (!actor.ok()) return Error(actor.status());
+  auto file = ReadFormFile(r.Header("content-type"), r.body, "file");
+  if (!file.ok()) return Error(file.status());
+  return CompanyAnswer(s, r, s.companies.SetImage(*actor, slot, file->data));
+}
+
+}  // namespace
+
+void RegisterCompanyRoutes(Router& router, const Services& s) {
+  router.Add("POST", "/api/v1/companies", [&s](Request& r) {
+    auto principal = s.guard.User(r);
+    if (!principal.ok()) return Error(principal.status());
+    LUMENO_PARSE_BODY(body, r);
+    JsonFields f(body);
+    const std::string name = f.RequiredString("name");
+    if (!f.status().ok()) return Error(f.status());
+    auto membership = s.companies.Create(principal->user_id, name);
+    if (!membership.ok()) return Error(membership.status());
+    return Ok(MembershipJson(*membership), 201);
+  });
+
+  router.Add("GET", "/api/v1/companies/current", [&s](Request& r) {
+    // Every member reads the record: the client needs it on every screen.
+    auto actor = s.guard.Company(r, std::nullopt);
+    if (!actor.ok()) return Error(actor.status());
+    return CompanyAnswer(s, r, s.companies.Get(actor->company_id));
+  });
+
+  router.Add("PUT", "/api/v1/companies/current", [&s](Request& r) {
+    auto actor = s.guard.Company(r, Permission::kEditCompanySettings);
+    if (!actor.ok()) return Error(actor.status());
+    LUMENO_PARSE_BODY(body, r);
+    auto changes = ReadCompanyChanges(body);
+    if (!changes.ok()) return Error(changes.status());
+    return CompanyAnswer(s, r, s.companies.Update(*actor, *changes));
+  });
+
+  router.Add("POST", "/api/v1/companies/current/logo",
+             [&s](Request& r) { return Upload(s, r, domain::ImageSlot::kLogo); });
+  router.Add("POST", "/api/v1/companies/current/signature",
+             [&s](Request& r) { return Upload(s, r, domain::ImageSlot::kSignature); });
+
+  router.Add("DELETE", "/api/v1/companies/current/signature", [&s](Request& r) {
+    auto actor = s.guard.Company(r, Permission::kEditCompanySettings);
+    if (!actor.ok()) return Error(actor.status());
+    return CompanyAnswer(s, r, s.companies.DeleteSignature(*actor));
+  });
+
+  router.Add("GET", "/api/v1/companies/current/numbering", [&s](Request& r) {
+    auto actor = s.guard.Company(r, std::nullopt);
+    if (!actor.ok()) return Error(actor.status());
+    auto series = s.companies.Numbering(actor->company_id);
+    if (!series.ok()) return Error(series.status());
+    return Ok(NumberingJson(*series));
+  });
+}
+
+void RegisterFileRoutes(Router& router, const Services& s) {
+  // Public, like an image on a web page: names are long random texts, never listed.
+  router.Add("GET", "/api/v1/files/:name", [&s](Request& r) {
+    const std::string name(r.Param("name"));
+    if (!storage::IsStoredFileName(name)) return Error(NotFound("File not found"));
+    auto bytes = s.files.Get(name);
+    if (!bytes.ok()) return Error(bytes.status());
+    if (!bytes->has_value()) return Error(NotFound("File not found"));
+    Response out;
+    out.content_type = std::string(MimeTypeFor(name));
+    out.body = std::move(**bytes);
+    out.headers.emplace_back("Cache-Control", "public, max-age=31536000, immutable");
+    return out;
+  });
+}
+
+}  // namespace lumeno::http

@@ -1,0 +1,27 @@
+#pragma once
+
+// The API's routes, grouped by Part. Each Register function adds its calls under /api/v1.
+
+#include <string>
+
+#include "domain/auth_service.h"
+#include "domain/company_service.h"
+#include "http/guard.h"
+#include "http/router.h"
+#include "storage/file_store.h"
+
+namespace lumeno::http {
+
+struct Services {
+  domain::AuthService& auth;
+  domain::CompanyService& companies;
+  storage::FileStore& files;
+  const Guard& guard;
+  std::string public_url;  // empty: file addresses are built from the request's Host
+};
+
+void RegisterAuthRoutes(Router& router, const Services& services);
+void RegisterCompanyRoutes(Router& router, const Services& services);
+void RegisterFileRoutes(Router& router, const Services& services);
+
+}  // namespace lumeno::http

@@ -1,0 +1,22 @@
+#pragma once
+
+// Domain records as the JSON the client reads (camel-case fields, instants in ISO 8601 UTC).
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "domain/auth_service.h"
+#include "domain/records.h"
+
+namespace lumeno::http {
+
+nlohmann::json UserJson(const domain::User& user);
+// The company membership: {id, name, role} plus `permissions` for custom roles.
+nlohmann::json MembershipJson(const domain::Membership& m);
+nlohmann::json SignedInJson(const domain::SignedIn& s);
+// `file_base` is the absolute address that stored file names are appended to.
+nlohmann::json CompanyJson(const domain::Company& c, const std::string& file_base);
+nlohmann::json NumberingJson(const std::vector<domain::NumberSeries>& series);
+
+}  // namespace lumeno::http

@@ -1,0 +1,141 @@
+// The configured providers: SMTP and an HTTP provider API, both through libcurl. A provider's
+// failure detail goes to the log; the caller gets DELIVERY_FAILED.
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <ctime>
+#include <nlohmann/json.hpp>
+
+#include "common/crypto.h"
+#include "common/log.h"
+#include "messaging/gateway.h"
+
+namespace lumeno::messaging {
+namespace {
+
+Status Failed(const std::string& detail) {
+  LogError("message provider: " + detail);
+  return Status(ErrorCode::kDeliveryFailed, "The message could not be sent. Please try again.");
+}
+
+struct Upload {
+  const std::string* data;
+  std::size_t offset = 0;
+};
+
+std::size_t ReadUpload(char* buffer, std::size_t size, std::size_t nitems, void* userp) {
+  auto* up = static_cast<Upload*>(userp);
+  const std::size_t room = size * nitems;
+  const std::size_t left = up->data->size() - up->offset;
+  const std::size_t n = left < room ? left : room;
+  std::memcpy(buffer, up->data->data() + up->offset, n);
+  up->offset += n;
+  return n;
+}
+
+std::string MailDate() {
+  const time_t now = time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[64];
+  std::strftime(buf, sizeof buf, "%a, %d %b %Y %H:%M:%S +0000", &tm);
+  return buf;
+}
+
+std::size_t Discard(char*, std::size_t size, std::size_t nmemb, void*) { return size * nmemb; }
+
+// Header values must not carry line breaks (header injection).
+std::string OneLine(std::string s) {
+  for (char& c : s) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return s;
+}
+
+class SmtpGateway : public MessageGateway {
+ public:
+  explicit SmtpGateway(SmtpSettings s) : s_(std::move(s)) {}
+
+  Status Send(const Message& m) override {
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) return Failed("curl_easy_init failed");
+    const std::string payload = "Date: " + MailDate() + "\r\n" + "To: <" + OneLine(m.to) + ">\r\n" +
+                                "From: <" + OneLine(s_.from) + ">\r\n" + "Message-ID: <" +
+                                NewUuid() + "@lumeno>\r\n" +
+                                "Subject: " + OneLine(m.subject.value_or("Lumeno")) + "\r\n" +
+                                "Content-Type: text/plain; charset=utf-8\r\n\r\n" + m.body + "\r\n";
+    Upload up{&payload};
+    curl_slist* rcpt = curl_slist_append(nullptr, ("<" + OneLine(m.to) + ">").c_str());
+    const std::string from = "<" + OneLine(s_.from) + ">";
+    curl_easy_setopt(curl, CURLOPT_URL, s_.url.c_str());
+    if (!s_.user.empty()) {
+      curl_easy_setopt(curl, CURLOPT_USERNAME, s_.user.c_str());
+      curl_easy_setopt(curl, CURLOPT_PASSWORD, s_.password.c_str());
+      curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    }
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.c_str());
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadUpload);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &up);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    const CURLcode rc = curl_easy_perform(curl);
+    curl_slist_free_all(rcpt);
+    curl_easy_cleanup(curl);
+    if (rc != CURLE_OK) return Failed(std::string("smtp: ") + curl_easy_strerror(rc));
+    return Status::Ok();
+  }
+
+ private:
+  SmtpSettings s_;
+};
+
+class HttpProviderGateway : public MessageGateway {
+ public:
+  HttpProviderGateway(std::string url, std::string key)
+      : url_(std::move(url)), key_(std::move(key)) {}
+
+  Status Send(const Message& m) override {
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) return Failed("curl_easy_init failed");
+    nlohmann::json body = {{"channel", m.channel}, {"to", m.to}, {"body", m.body}};
+    if (m.subject) body["subject"] = *m.subject;
+    const std::string text = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    const std::string auth = "Authorization: Bearer " + OneLine(key_);
+    if (!key_.empty()) headers = curl_slist_append(headers, auth.c_str());
+    curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, text.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(text.size()));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 15L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    const CURLcode rc = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    if (rc != CURLE_OK) return Failed(std::string("http: ") + curl_easy_strerror(rc));
+    if (status < 200 || status > 299) return Failed("http: status " + std::to_string(status));
+    return Status::Ok();
+  }
+
+ private:
+  std::string url_;
+  std::string key_;
+};
+
+}  // namespace
+
+std::unique_ptr<MessageGateway> MakeSmtpGateway(SmtpSettings settings) {
+  return std::make_unique<SmtpGateway>(std::move(settings));
+}
+
+std::unique_ptr<MessageGateway> MakeHttpProviderGateway(std::string url, std::string key) {
+  return std::make_unique<HttpProviderGateway>(std::move(url), std::move(key));
+}
+
+}  // namespace lumeno::messaging

@@ -1,0 +1,70 @@
+#pragma once
+
+// The Store over an SQL engine (SQLite or PostgreSQL, through SqlConnection). Each method takes
+// a pooled connection for its duration; multi-row changes run in one transaction.
+
+#include <memory>
+
+#include "storage/connection_pool.h"
+#include "storage/migrations.h"
+#include "storage/store.h"
+
+namespace lumeno::storage {
+
+class SqlStore : public Store {
+ public:
+  explicit SqlStore(std::unique_ptr<ConnectionPool> pool) : pool_(std::move(pool)) {}
+
+  // Applies the migrations not applied yet, in order, each in its own transaction.
+  Status Migrate(const std::vector<Migration>& migrations);
+
+  StatusOr<std::optional<domain::User>> FindUserByPhone(const std::string& phone) override;
+  StatusOr<std::optional<domain::User>> FindUserById(const std::string& id) override;
+  Status CreateUser(const domain::User& user) override;
+  Status UpdateUserProfile(const std::string& id, const std::string& full_name,
+                           const std::optional<std::string>& email, TimePoint at) override;
+
+  StatusOr<std::optional<OtpRecord>> FindOtp(const std::string& phone) override;
+  StatusOr<bool> SaveOtp(const OtpRecord& otp, TimePoint sent_before) override;
+  StatusOr<int64_t> AddOtpAttempt(const std::string& phone) override;
+  StatusOr<bool> ConsumeOtp(const std::string& phone, const std::string& code_hash) override;
+
+  Status CreateSession(const std::string& session_id, const std::string& user_id, TimePoint at,
+                       const TokenRecord& access, const TokenRecord& refresh) override;
+  StatusOr<std::optional<TokenLookup>> FindAccessToken(const std::string& hash) override;
+  StatusOr<std::optional<TokenLookup>> FindRefreshToken(const std::string& hash) override;
+  StatusOr<bool> MarkRefreshTokenReplaced(const std::string& hash, TimePoint at) override;
+  Status AddSessionTokens(const TokenRecord& access, const TokenRecord& refresh,
+                          TimePoint now) override;
+  Status RevokeSession(const std::string& session_id, TimePoint at) override;
+
+  Status CreateCompany(const domain::Company& company, const std::string& owner_user_id,
+                       const std::vector<domain::NumberSeries>& series,
+                       const domain::ActivityEntry& activity) override;
+  StatusOr<std::optional<domain::Company>> FindCompany(const std::string& id) override;
+  Status UpdateCompany(const domain::Company& company, TimePoint expected_updated_at,
+                       const domain::ActivityEntry& activity) override;
+  StatusOr<std::vector<domain::Membership>> ListMemberships(const std::string& user_id) override;
+  StatusOr<std::optional<domain::Membership>> FindMembership(
+      const std::string& user_id, const std::string& company_id) override;
+  Status AddMember(const domain::Membership& member) override;
+  Status CreateCustomRole(const domain::CustomRole& role) override;
+  StatusOr<std::vector<domain::NumberSeries>> ListNumberSeries(
+      const std::string& company_id) override;
+
+  Status RecordActivity(const domain::ActivityEntry& entry) override;
+  StatusOr<std::vector<domain::ActivityEntry>> ListActivity(const std::string& company_id,
+                                                            TimePoint from, TimePoint to,
+                                                            int64_t limit, int64_t offset) override;
+
+ private:
+  // Runs `fn(connection)`, turning SqlError into a Status (details to the log).
+  template <typename T, typename Fn>
+  StatusOr<T> With(const char* what, Fn&& fn);
+  template <typename Fn>
+  Status WithStatus(const char* what, Fn&& fn);
+
+  std::unique_ptr<ConnectionPool> pool_;
+};
+
+}  // namespace lumeno::storage

@@ -1,0 +1,42 @@
+#pragma once
+
+// Shared by the SqlStore source files: the connection wrapper that turns engine errors into
+// Status values.
+
+#include <string>
+
+#include "common/log.h"
+#include "storage/sql_store.h"
+
+namespace lumeno::storage {
+
+template <typename T, typename Fn>
+StatusOr<T> SqlStore::With(const char* what, Fn&& fn) {
+  try {
+    auto lease = pool_->Acquire();
+    return fn(*lease);
+  } catch (const SqlError& e) {
+    if (e.unique_violation()) {
+      return Status(ErrorCode::kConflict, "The record already exists");
+    }
+    LogError(std::string("storage: ") + what + ": " + e.what());
+    return InternalError();
+  } catch (const std::exception& e) {
+    LogError(std::string("storage: ") + what + ": " + e.what());
+    return InternalError();
+  }
+}
+
+template <typename Fn>
+Status SqlStore::WithStatus(const char* what, Fn&& fn) {
+  auto r = With<bool>(what, [&](SqlConnection& c) {
+    fn(c);
+    return true;
+  });
+  return r.status();
+}
+
+inline SqlValue Ms(TimePoint t) { return ToMillis(t); }
+inline TimePoint TimeAt(const SqlRow& row, std::size_t i) { return FromMillis(row.Int(i)); }
+
+}  // namespace lumeno::storage

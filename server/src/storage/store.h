@@ -1,0 +1,113 @@
+#pragma once
+
+// The storage interface: everything the domain keeps, as typed records. Implementations: one SQL
+// store over SQLite or PostgreSQL (sql_store.h). Every method is thread-safe and atomic: a method
+// that changes several rows does so in one transaction. Failures are Status values: CONFLICT for
+// a uniqueness clash, INTERNAL_ERROR (details in the log) for anything the caller cannot fix.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/clock.h"
+#include "common/status.h"
+#include "domain/records.h"
+
+namespace lumeno::storage {
+
+struct OtpRecord {
+  std::string phone_number;
+  std::string code_hash;
+  std::string channel;
+  TimePoint expires_at;
+  int64_t attempts = 0;
+  bool consumed = false;
+  TimePoint last_sent_at;
+  TimePoint window_started_at;
+  int64_t sends_in_window = 0;
+};
+
+struct TokenRecord {
+  std::string token_hash;
+  std::string session_id;
+  TimePoint expires_at;
+};
+
+// What a token hash resolves to.
+struct TokenLookup {
+  std::string session_id;
+  std::string user_id;
+  TimePoint expires_at;
+  std::optional<TimePoint> replaced_at;  // refresh tokens only
+  bool session_revoked = false;
+};
+
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  // Users.
+  virtual StatusOr<std::optional<domain::User>> FindUserByPhone(const std::string& phone) = 0;
+  virtual StatusOr<std::optional<domain::User>> FindUserById(const std::string& id) = 0;
+  virtual Status CreateUser(const domain::User& user) = 0;
+  virtual Status UpdateUserProfile(const std::string& id, const std::string& full_name,
+                                   const std::optional<std::string>& email, TimePoint at) = 0;
+
+  // Sign-in codes: one live code per phone number.
+  virtual StatusOr<std::optional<OtpRecord>> FindOtp(const std::string& phone) = 0;
+  // Writes the code unless another was sent after `sent_before` (the cool-down); returns whether
+  // it was written.
+  virtual StatusOr<bool> SaveOtp(const OtpRecord& otp, TimePoint sent_before) = 0;
+  // Adds one failed attempt; returns the new count.
+  virtual StatusOr<int64_t> AddOtpAttempt(const std::string& phone) = 0;
+  // Marks the code used if it is still unused and matches; returns whether this call used it.
+  virtual StatusOr<bool> ConsumeOtp(const std::string& phone, const std::string& code_hash) = 0;
+
+  // Sessions and tokens (stored as hashes).
+  virtual Status CreateSession(const std::string& session_id, const std::string& user_id,
+                               TimePoint at, const TokenRecord& access,
+                               const TokenRecord& refresh) = 0;
+  virtual StatusOr<std::optional<TokenLookup>> FindAccessToken(const std::string& hash) = 0;
+  virtual StatusOr<std::optional<TokenLookup>> FindRefreshToken(const std::string& hash) = 0;
+  // Marks the refresh token replaced if it is not already; returns whether this call did.
+  virtual StatusOr<bool> MarkRefreshTokenReplaced(const std::string& hash, TimePoint at) = 0;
+  // Adds a new access and refresh token to a session, dropping its expired tokens.
+  virtual Status AddSessionTokens(const TokenRecord& access, const TokenRecord& refresh,
+                                  TimePoint now) = 0;
+  virtual Status RevokeSession(const std::string& session_id, TimePoint at) = 0;
+
+  // Companies, members, custom roles.
+  // Creates the company with `owner_user_id` as its "Owner", its number series and `activity`.
+  virtual Status CreateCompany(const domain::Company& company, const std::string& owner_user_id,
+                               const std::vector<domain::NumberSeries>& series,
+                               const domain::ActivityEntry& activity) = 0;
+  virtual StatusOr<std::optional<domain::Company>> FindCompany(const std::string& id) = 0;
+  // Replaces every field of the company (matched by id) and records `activity`, provided the
+  // stored row was last updated at `expected_updated_at`; otherwise CONFLICT (someone else
+  // changed it: read again and retry) or NOT_FOUND.
+  virtual Status UpdateCompany(const domain::Company& company, TimePoint expected_updated_at,
+                               const domain::ActivityEntry& activity) = 0;
+  virtual StatusOr<std::vector<domain::Membership>> ListMemberships(const std::string& user_id) = 0;
+  virtual StatusOr<std::optional<domain::Membership>> FindMembership(
+      const std::string& user_id, const std::string& company_id) = 0;
+  virtual Status AddMember(const domain::Membership& member) = 0;
+  virtual Status CreateCustomRole(const domain::CustomRole& role) = 0;
+  virtual StatusOr<std::vector<domain::NumberSeries>> ListNumberSeries(
+      const std::string& company_id) = 0;
+
+  // Activity log.
+  virtual Status RecordActivity(const domain::ActivityEntry& entry) = 0;
+  // Entries of a company with from <= created_at < to, newest first.
+  virtual StatusOr<std::vector<domain::ActivityEntry>> ListActivity(const std::string& company_id,
+                                                                    TimePoint from, TimePoint to,
+                                                                    int64_t limit,
+                                                                    int64_t offset) = 0;
+};
+
+// Opens the store named by `url`: "postgresql://..." or "postgres://..." for PostgreSQL,
+// "sqlite:PATH" or a plain path for SQLite. Applies pending migrations. `pool_size` bounds the
+// open connections.
+StatusOr<std::unique_ptr<Store>> OpenStore(const std::string& url, std::size_t pool_size);
+
+}  // namespace lumeno::storage

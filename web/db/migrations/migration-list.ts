@@ -1,0 +1,27 @@
+import { VERSION_1 } from "@db/migrations/version-1";
+import {
+  VERSION_2,
+  VERSION_3,
+  VERSION_4,
+  VERSION_5,
+  VERSION_6,
+} from "@db/migrations/versions-2-to-6";
+
+export interface Migration {
+  readonly version: number;
+  /** Statements separated by ";"; comment lines ("--") stay with the statement that follows. */
+  readonly sql: string;
+}
+
+/** The schema version this client writes and reads. */
+export const CURRENT_SCHEMA_VERSION = 6;
+
+/** The migrations, in ascending order. */
+export const MIGRATIONS: readonly Migration[] = [
+  { version: 1, sql: VERSION_1 },
+  { version: 2, sql: VERSION_2 },
+  { version: 3, sql: VERSION_3 },
+  { version: 4, sql: VERSION_4 },
+  { version: 5, sql: VERSION_5 },
+  { version: 6, sql: VERSION_6 },
+];

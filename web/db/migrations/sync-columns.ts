@@ -1,0 +1,8 @@
+/** The four bookkeeping columns that every synced table carries after its own. */
+export const SYNC_COLUMNS = `_sync_status TEXT NOT NULL DEFAULT 'pending',
+  _sync_version INTEGER NOT NULL DEFAULT 0,
+  _is_deleted INTEGER NOT NULL DEFAULT 0,
+  _deleted_at TEXT`;
+
+/** The condition of the partial indexes that cover live (not soft-deleted) rows only. */
+export const LIVE_ROWS = "WHERE _is_deleted = 0";

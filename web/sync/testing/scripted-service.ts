@@ -1,0 +1,91 @@
+import type { Envelope, PulledChange, SyncApi } from "@sync/sync-types";
+
+export interface PushedChange {
+  entityType: string;
+  entityId: string;
+  operation: string;
+  payload: Record<string, unknown>;
+  clientTimestamp: string;
+}
+
+/**
+ * The service's side of the sync protocol for engine tests: a change log with versions, pages
+ * of `pageSize`, and a rule deciding which pushed changes are rejected. Pushed changes are
+ * logged as the service would (so they come back on the next pull).
+ */
+export class ScriptedService implements SyncApi {
+  readonly log: PulledChange[] = [];
+  readonly pushes: PushedChange[][] = [];
+  readonly pulls: number[] = [];
+  pageSize = 100;
+  reject: (change: PushedChange) => string | null = () => null;
+  failNext: Envelope | Error | null = null;
+  numbering: Envelope = { success: true, data: {} };
+  taxRates: Envelope = { success: true, data: [] };
+
+  append(change: Omit<PulledChange, "syncVersion">): PulledChange {
+    const logged = { ...change, syncVersion: this.log.length + 1 };
+    this.log.push(logged);
+    return logged;
+  }
+
+  private takeFailure(): Envelope | null {
+    const failure = this.failNext;
+    this.failNext = null;
+    if (failure instanceof Error) throw failure;
+    return failure;
+  }
+
+  async postQuiet(path: string, body: unknown): Promise<Envelope> {
+    const failure = this.takeFailure();
+    if (failure) return failure;
+    if (path === "/sync/push") {
+      const { changes } = body as { changes: PushedChange[] };
+      this.pushes.push(changes);
+      const accepted: string[] = [];
+      const rejected: { entityId: string; reason: string }[] = [];
+      for (const change of changes) {
+        const reason = this.reject(change);
+        if (reason) {
+          rejected.push({ entityId: change.entityId, reason });
+          continue;
+        }
+        accepted.push(change.entityId);
+        this.append({
+          entityType: change.entityType,
+          entityId: change.entityId,
+          operation: change.operation,
+          // The log carries the complete row, as the service keeps it.
+          payload:
+            change.operation === "delete"
+              ? null
+              : {
+                  createdAt: change.clientTimestamp,
+                  updatedAt: change.clientTimestamp,
+                  ...change.payload,
+                },
+        });
+      }
+      return { success: true, data: { accepted, rejected } };
+    }
+    if (path === "/sync/pull") {
+      const { sinceVersion } = body as { sinceVersion: number };
+      this.pulls.push(sinceVersion);
+      const after = this.log.filter((c) => c.syncVersion > sinceVersion);
+      const changes = after.slice(0, this.pageSize);
+      return {
+        success: true,
+        data: { changes, currentVersion: this.log.length, hasMore: after.length > changes.length },
+      };
+    }
+    throw new Error(`unexpected POST ${path}`);
+  }
+
+  async get(path: string): Promise<Envelope> {
+    const failure = this.takeFailure();
+    if (failure) return failure;
+    if (path === "/companies/current/numbering") return this.numbering;
+    if (path === "/tax-rates?isActive=true") return this.taxRates;
+    throw new Error(`unexpected GET ${path}`);
+  }
+}
