@@ -1,15 +1,23 @@
+import { QueryClientProvider } from "@tanstack/react-query";
+import { Tooltip } from "radix-ui";
 import { BrowserRouter } from "react-router";
+import { queryClient } from "@app/query-client";
 import { AppRoutes } from "@app/routes";
 import { ThemeProvider } from "@ui/theme";
 import { Toaster } from "@ui/toaster";
 
+/** The providers every screen sits in, outermost first. */
 export function App() {
   return (
-    <ThemeProvider>
-      <BrowserRouter>
-        <AppRoutes />
-      </BrowserRouter>
-      <Toaster />
-    </ThemeProvider>
+    <QueryClientProvider client={queryClient}>
+      <ThemeProvider>
+        <Tooltip.Provider>
+          <BrowserRouter>
+            <AppRoutes />
+          </BrowserRouter>
+          <Toaster />
+        </Tooltip.Provider>
+      </ThemeProvider>
+    </QueryClientProvider>
   );
 }

@@ -1,13 +1,18 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { App } from "@app/app";
+import { restoreSession } from "@api/session";
 import "@app/app.css";
 
 const container = document.getElementById("root");
 if (!container) throw new Error("The page shell has no #root element");
 
-createRoot(container).render(
-  <StrictMode>
-    <App />
-  </StrictMode>,
-);
+// The signed-in state is loaded (on the desktop, from the host's protected store first) before
+// the first screen is shown.
+void restoreSession().then(() => {
+  createRoot(container).render(
+    <StrictMode>
+      <App />
+    </StrictMode>,
+  );
+});

@@ -1,45 +1,36 @@
-import { Link, Route, Routes } from "react-router";
+import { Navigate, Route, Routes } from "react-router";
+import { LoginPage } from "@account/login-page";
+import { SelectCompanyPage } from "@account/select-company-page";
+import { useCompanySettings } from "@account/company-settings";
+import { SettingsFrame } from "@app/frame/settings-frame";
+import { RequireAuth } from "@app/guards/require-auth";
+import { HomePage } from "@app/home-page";
+import { SignedInLayout } from "@app/signed-in-layout";
 import { DatabaseDiagnosticsPage } from "@db/diagnostics/database-diagnostics-page";
 
-function HomePage() {
-  return (
-    <main className="p-8">
-      <h1>Lumeno</h1>
-      <p>Billing, invoicing &amp; accounting for Ghanaian businesses</p>
-      <nav>
-        <Link to="/reports">Reports</Link>
-      </nav>
-    </main>
-  );
+function Settings() {
+  const { data } = useCompanySettings();
+  return <SettingsFrame multiCurrencyEnabled={data?.multiCurrencyEnabled === true} />;
 }
 
-function ReportsPage() {
-  return (
-    <main className="p-8">
-      <h1>Reports</h1>
-      <nav>
-        <Link to="/">Home</Link>
-      </nav>
-    </main>
-  );
-}
-
-function NotFoundPage() {
-  return (
-    <main className="p-8">
-      <h1>Page not found</h1>
-      <Link to="/">Go home</Link>
-    </main>
-  );
-}
-
+/**
+ * The route table. Public screens first; signed-in screens sit inside the sign-in guard, the
+ * company's database and the frame. A path that matches nothing shows an empty window.
+ */
 export function AppRoutes() {
   return (
     <Routes>
-      <Route path="/" element={<HomePage />} />
-      <Route path="/reports" element={<ReportsPage />} />
+      <Route path="/login" element={<LoginPage />} />
+      <Route path="/select-company" element={<SelectCompanyPage />} />
       <Route path="/diagnostics/database" element={<DatabaseDiagnosticsPage />} />
-      <Route path="*" element={<NotFoundPage />} />
+      <Route element={<RequireAuth />}>
+        <Route element={<SignedInLayout />}>
+          <Route path="/" element={<HomePage />} />
+          <Route path="/settings" element={<Settings />}>
+            <Route index element={<Navigate to="/settings/company" replace />} />
+          </Route>
+        </Route>
+      </Route>
     </Routes>
   );
 }
