@@ -31,9 +31,9 @@ COMPANY=$(curl -fsS -X POST "$BASE/api/v1/companies" -H "Authorization: Bearer $
 
 for conns in 100 1000; do
   echo "== GET /health, $conns connections"
-  wrk -t2 -c"$conns" -d"$DURATION" --timeout 10s --latency "$BASE/health"
+  wrk -t1 -c"$conns" -d"$DURATION" --timeout 10s --latency "$BASE/health"
   echo "== GET /api/v1/companies/current (authenticated), $conns connections"
-  wrk -t2 -c"$conns" -d"$DURATION" --timeout 10s --latency \
+  wrk -t1 -c"$conns" -d"$DURATION" --timeout 10s --latency \
     -H "Authorization: Bearer $TOKEN" -H "X-Company-Id: $COMPANY" \
     "$BASE/api/v1/companies/current"
 done

@@ -98,7 +98,7 @@ int RunApp(const Config& config) {
   SystemClock clock;
   auto gateway = MakeGateway(config, clock);
   domain::AuthService auth(*store, *gateway, clock, AuthSettingsFrom(config));
-  domain::AccessService access(*store);
+  domain::AccessService access(*store, clock);
   domain::CompanyService companies(*store, *files, clock);
   http::Guard guard(auth, access);
   http::Services services{auth, companies, *files, guard, config.public_url};
