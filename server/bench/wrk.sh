@@ -29,11 +29,27 @@ TOKEN=$(curl -fsS -X POST "$BASE/api/v1/auth/verify-otp" \
 COMPANY=$(curl -fsS -X POST "$BASE/api/v1/companies" -H "Authorization: Bearer $TOKEN" \
   -d '{"name":"Benchmark Traders"}' | json '["data"]["id"]')
 
+# The service's own CPU time (user + system, clock ticks) so far.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$PID/stat"; }
+TICK_US=$((1000000 / $(getconf CLK_TCK)))
+
+# Runs wrk, then prints the service's CPU time per answered request: on a machine shared with
+# other work, requests per second fall, but this stays put; 2 cores / (CPU per request) bounds
+# the throughput of an idle machine.
+run() {
+  local before after out requests
+  before=$(cpu_ticks)
+  out=$(wrk -t1 -c"$1" -d"$DURATION" --timeout 10s --latency "${@:2}")
+  after=$(cpu_ticks)
+  echo "$out"
+  requests=$(echo "$out" | awk '/requests in/ {print $1}')
+  echo "service CPU per request: $(( (after - before) * TICK_US / requests )) us"
+}
+
 for conns in 100 1000; do
   echo "== GET /health, $conns connections"
-  wrk -t1 -c"$conns" -d"$DURATION" --timeout 10s --latency "$BASE/health"
+  run "$conns" "$BASE/health"
   echo "== GET /api/v1/companies/current (authenticated), $conns connections"
-  wrk -t1 -c"$conns" -d"$DURATION" --timeout 10s --latency \
-    -H "Authorization: Bearer $TOKEN" -H "X-Company-Id: $COMPANY" \
+  run "$conns" -H "Authorization: Bearer $TOKEN" -H "X-Company-Id: $COMPANY" \
     "$BASE/api/v1/companies/current"
 done
