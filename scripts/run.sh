@@ -17,9 +17,16 @@ if [ -x "$SERVER_BIN" ]; then
   export LUMENO_DATA_DIR="${LUMENO_DATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/lumeno-server}"
   export LUMENO_WEB_ROOT="${LUMENO_WEB_ROOT:-$ROOT/web/dist}"
   mkdir -p "$LUMENO_DATA_DIR"
-  log "service: http://localhost:${LUMENO_PORT:-5019} (data in $LUMENO_DATA_DIR)"
+  SERVICE_URL="http://localhost:${LUMENO_PORT:-5019}"
+  log "service: $SERVICE_URL (data in $LUMENO_DATA_DIR; sign-in codes are printed below)"
   "$SERVER_BIN" &
   PIDS+=($!)
+  # Wait until the service answers, so the window never opens on a service that is not there.
+  for _ in $(seq 1 100); do
+    curl -fsS "$SERVICE_URL/health" >/dev/null 2>&1 && break
+    kill -0 "${PIDS[0]}" 2>/dev/null || die "the service did not start (is port ${LUMENO_PORT:-5019} in use? set LUMENO_PORT)"
+    sleep 0.1
+  done
 fi
 
 if have_display && [ -x "$HOST_BIN" ]; then

@@ -44,6 +44,33 @@ run_e2e() {
     --reporter=json --outputFile.json="$RESULTS/e2e.json")
 }
 
+# The service once more under AddressSanitizer and UndefinedBehaviorSanitizer (its own build
+# folder, service only), then its request parser and JSON decoding under libFuzzer for a while.
+run_server_sanitized() {
+  local dir="$BUILD_DIR-asan"
+  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMENO_SANITIZE=ON \
+    -DLUMENO_BUILD_DESKTOP=OFF >/dev/null &&
+    cmake --build "$dir" -j "$JOBS" &&
+    (cd "$dir" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$JOBS" \
+      --timeout 600 -R '^server\.' --output-junit "$RESULTS/ctest-sanitized.xml")
+}
+
+run_server_fuzz() {
+  local dir="$BUILD_DIR-fuzz" corpus
+  corpus=$(mktemp -d)
+  cp "$ROOT"/server/fuzz/corpus/* "$corpus"/
+  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DLUMENO_BUILD_DESKTOP=OFF -DLUMENO_FUZZ=ON -DLUMENO_SANITIZE=ON \
+    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null &&
+    cmake --build "$dir" -j "$JOBS" --target lumeno_request_fuzz &&
+    "$dir/server/fuzz/lumeno_request_fuzz" -max_total_time="${LUMENO_FUZZ_SECONDS:-30}" \
+      -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>"$RESULTS/fuzz.log"
+  local rc=$?
+  tail -5 "$RESULTS/fuzz.log" >&2
+  rm -rf "$corpus"
+  return $rc
+}
+
 main() {
   "$ROOT/scripts/setup.sh"
   rm -rf "$RESULTS" && mkdir -p "$RESULTS"
@@ -57,6 +84,8 @@ main() {
     start_test_services
     trap stop_test_services EXIT
     stage "C++ tests (CTest)" run_ctest
+    stage "service tests under ASan+UBSan" run_server_sanitized
+    stage "service fuzzing (libFuzzer)" run_server_fuzz
     stage "client unit tests (Vitest)" run_vitest
     stage "end-to-end tests (Chromium)" run_e2e
   fi

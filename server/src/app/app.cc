@@ -80,25 +80,28 @@ int RunApp(const Config& config) {
     return 1;
   }
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  const int threads =
-      config.threads > 0 ? config.threads : static_cast<int>(std::thread::hardware_concurrency());
   const std::string url =
       config.database_url.empty()
           ? "sqlite:" + (std::filesystem::path(config.data_dir) / "lumeno.db").string()
           : config.database_url;
+  const bool postgres = url.rfind("postgres", 0) == 0;
+  // Handlers wait for the database on the I/O threads: SQLite answers in microseconds, so one
+  // thread per core; a PostgreSQL round trip is longer, so more threads keep the cores busy.
+  const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  const int threads = config.threads > 0 ? config.threads : (postgres ? 4 * cores : cores);
   auto opened = storage::OpenStore(url, static_cast<std::size_t>(std::max(threads, 1)) + 2);
   if (!opened.ok()) {
     LogError("cannot open the database: " + opened.status().message());
     return 1;
   }
   std::unique_ptr<storage::Store> store = std::move(opened).value();
-  LogInfo(url.rfind("postgres", 0) == 0 ? "database: PostgreSQL" : "database: " + url);
+  LogInfo(postgres ? "database: PostgreSQL" : "database: " + url);
   auto files =
       storage::MakeDiskFileStore((std::filesystem::path(config.data_dir) / "uploads").string());
   SystemClock clock;
   auto gateway = MakeGateway(config, clock);
   domain::AuthService auth(*store, *gateway, clock, AuthSettingsFrom(config));
-  domain::AccessService access(*store);
+  domain::AccessService access(*store, clock);
   domain::CompanyService companies(*store, *files, clock);
   http::Guard guard(auth, access);
   http::Services services{auth, companies, *files, guard, config.public_url};

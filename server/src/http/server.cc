@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <cctype>
@@ -107,9 +107,7 @@ class Session : public std::enable_shared_from_this<Session> {
     r.method = std::string(req.method_string());
     for (const auto& f : req)
       r.headers.emplace_back(Lower(f.name_string()), std::string(f.value()));
-    beast::error_code ec;
-    const auto ep = stream_.socket().remote_endpoint(ec);
-    if (!ec) r.peer = ep.address().to_string();
+    r.peer = peer_;
     return r;
   }
 
@@ -144,9 +142,31 @@ class Session : public std::enable_shared_from_this<Session> {
     if (!head) out->body() = std::move(res.body);
     bhttp::async_write(stream_, *out,
                        [self = shared_from_this(), out](beast::error_code ec, std::size_t) {
-                         if (ec || !out->keep_alive()) return self->Close();
+                         if (ec) return self->Close();
+                         if (!out->keep_alive()) return self->LingeringClose();
                          self->ReadHeader();
                        });
+  }
+
+  // Closing a socket with unread input makes the kernel send a reset, which can destroy the
+  // answer before the client reads it (a refused upload still being sent, say). So stop sending,
+  // then read and drop what still comes, for a short while, before closing.
+  void LingeringClose() {
+    beast::error_code ec;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+    drained_ = 0;
+    stream_.expires_after(std::chrono::seconds(2));
+    Drain();
+  }
+
+  void Drain() {
+    scratch_.resize(64 * 1024);
+    stream_.async_read_some(net::buffer(scratch_),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                              self->drained_ += n;
+                              if (ec || self->drained_ > kMaxDrain) return self->Close();
+                              self->Drain();
+                            });
   }
 
   void Close() {
@@ -158,21 +178,39 @@ class Session : public std::enable_shared_from_this<Session> {
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
+  static constexpr std::size_t kMaxDrain = 8 * 1024 * 1024;
+
   const Shared& shared_;
+  std::string peer_;
+  std::vector<char> scratch_;
+  std::size_t drained_ = 0;
 };
 
 }  // namespace
 
+// One io_context per thread, each run by exactly that thread: a connection lives on one context
+// for its whole life, so its handlers never run concurrently and need no strand, and the contexts
+// share no locks. The acceptor hands new connections to the contexts in turn.
 struct HttpServer::Impl {
   Shared shared;
-  net::io_context ioc;
-  tcp::acceptor acceptor{net::make_strand(ioc)};
+  std::vector<std::unique_ptr<net::io_context>> contexts;
+  std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
+  std::unique_ptr<tcp::acceptor> acceptor;
+  std::size_t next = 0;
 
   Impl(ServerOptions options, RequestHandler handler)
-      : shared{std::move(options), std::move(handler)}, ioc(std::max(1, shared.options.threads)) {}
+      : shared{std::move(options), std::move(handler)} {
+    const int n = std::max(1, shared.options.threads);
+    for (int i = 0; i < n; ++i) {
+      contexts.push_back(std::make_unique<net::io_context>(1));
+      guards.push_back(net::make_work_guard(*contexts.back()));
+    }
+    acceptor = std::make_unique<tcp::acceptor>(*contexts.front());
+  }
 
   void Accept() {
-    acceptor.async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket s) {
+    net::io_context& target = *contexts[next++ % contexts.size()];
+    acceptor->async_accept(target, [this](beast::error_code ec, tcp::socket s) {
       if (ec == net::error::operation_aborted) return;
       if (!ec) {
         beast::error_code ignored;
@@ -197,7 +235,7 @@ std::string HttpServer::Listen() {
   const auto address = net::ip::make_address(impl_->shared.options.address, ec);
   if (ec) return "bad listen address: " + ec.message();
   const tcp::endpoint endpoint{address, impl_->shared.options.port};
-  auto& a = impl_->acceptor;
+  auto& a = *impl_->acceptor;
   if (a.open(endpoint.protocol(), ec); ec) return "open: " + ec.message();
   if (a.set_option(net::socket_base::reuse_address(true), ec); ec) return ec.message();
   if (a.bind(endpoint, ec); ec) return "bind: " + ec.message();
@@ -208,23 +246,25 @@ std::string HttpServer::Listen() {
 
 uint16_t HttpServer::port() const {
   beast::error_code ec;
-  return impl_->acceptor.local_endpoint(ec).port();
+  return impl_->acceptor->local_endpoint(ec).port();
 }
 
 void HttpServer::Run(bool handle_signals) {
   std::optional<net::signal_set> signals;
   if (handle_signals) {
-    signals.emplace(impl_->ioc, SIGINT, SIGTERM);
+    signals.emplace(*impl_->contexts.front(), SIGINT, SIGTERM);
     signals->async_wait([this](beast::error_code, int) { Stop(); });
   }
   std::vector<std::thread> threads;
-  for (int i = 1; i < impl_->shared.options.threads; ++i) {
-    threads.emplace_back([this] { impl_->ioc.run(); });
+  for (std::size_t i = 1; i < impl_->contexts.size(); ++i) {
+    threads.emplace_back([this, i] { impl_->contexts[i]->run(); });
   }
-  impl_->ioc.run();
+  impl_->contexts.front()->run();
   for (auto& t : threads) t.join();
 }
 
-void HttpServer::Stop() { impl_->ioc.stop(); }
+void HttpServer::Stop() {
+  for (auto& c : impl_->contexts) c->stop();
+}
 
 }  // namespace lumeno::http

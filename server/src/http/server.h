@@ -1,6 +1,6 @@
 #pragma once
 
-// The HTTP/1.1 server: Boost.Beast on one io_context run by a fixed number of threads. Each
+// The HTTP/1.1 server: Boost.Beast on one io_context per thread (see server.cc). Each
 // connection reads a request header, picks the body limit for it, reads the body, hands the
 // Request to the handler on the same thread and writes the answer; connections are kept alive
 // until the idle timeout. The handler must be thread-safe: it runs on all threads at once.

@@ -133,6 +133,20 @@ TEST_P(SignIn, RenewalRotatesAndToleratesConcurrentRenewals) {
             401);
 }
 
+TEST_P(SignIn, RenewalsRacingWithOneTokenAllSucceed) {
+  const auto s = server().SignIn("0241234567");
+  std::vector<std::thread> threads;
+  std::vector<int> statuses(6);
+  for (std::size_t i = 0; i < statuses.size(); ++i) {
+    threads.emplace_back([&, i] {
+      statuses[i] =
+          server().Call("POST", "/auth/refresh", {{"refreshToken", s.refresh_token}}).status;
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(statuses, std::vector<int>(6, 200));
+}
+
 TEST_P(SignIn, SignOutEndsTheSession) {
   const auto s = server().SignIn("0241234567");
   auto out = server().Call("POST", "/auth/logout", json::object(), s.access_token);

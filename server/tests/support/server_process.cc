@@ -40,7 +40,10 @@ HttpAnswer SendHttp(int port, const std::string& method, const std::string& targ
   for (const auto& [k, v] : headers) req.set(k, v);
   req.body() = body;
   if (!body.empty() || method == "POST" || method == "PUT") req.prepare_payload();
-  bhttp::write(socket, req);
+  // The server may answer and stop reading before the whole body is sent (a body over the
+  // limit): the answer is still there to read.
+  beast::error_code write_error;
+  bhttp::write(socket, req, write_error);
   beast::flat_buffer buffer;
   bhttp::response_parser<bhttp::string_body> parser;
   parser.body_limit(64 * 1024 * 1024);
