@@ -70,8 +70,11 @@ TEST_F(WindowTest, AppearsTitledLumenoAt1280x800Centred) {
   // Centred on the screen, give or take the window manager's title bar and borders.
   EXPECT_NEAR(g.x, (kScreenWidth - 1280) / 2, 20);
   EXPECT_NEAR(g.y, (kScreenHeight - 800) / 2, 40);
-  EXPECT_EQ(host->Eval("return document.querySelector('h1').textContent"), "Lumeno");
-  EXPECT_EQ(host->Eval("return location.href"), "lumeno-app://localhost/");
+  // The client is running: signed out, it has moved itself to its sign-in screen.
+  EXPECT_TRUE(WaitUntil([&] { return host->Eval("return location.pathname") == "/login"; }));
+  EXPECT_TRUE(WaitUntil([&] {
+    return host->Eval("return document.body.innerText.includes('Enter your phone number')") == true;
+  }));
   EXPECT_EQ(ActiveWindow(), window_);
   if (const std::string dir = Env("LUMENO_SCREENSHOT_DIR"); !dir.empty()) {
     fs::create_directories(dir);
@@ -103,7 +106,7 @@ TEST_F(WindowTest, SecondLaunchRestoresAndFocusesTheRunningWindow) {
       << "the running window is shown again, and it is the only one";
   EXPECT_TRUE(WaitUntil([&] { return ActiveWindow() == window_; })) << "and it has the focus";
   EXPECT_EQ(CountProcesses(LUMENO_DESKTOP_BIN, Env("HOME")), 1);
-  EXPECT_EQ(host->Eval("return document.querySelector('h1').textContent"), "Lumeno");
+  EXPECT_EQ(host->Eval("return location.pathname"), "/login") << "the same page, not a new one";
 }
 
 TEST_F(WindowTest, GeometryIsRememberedAcrossARestart) {
@@ -151,14 +154,15 @@ TEST_F(WindowTest, MaximisedStateIsRememberedAcrossARestart) {
 
 TEST_F(WindowTest, AReloadAtADeepRouteComesBackAtThatRoute) {
   auto host = Start();
-  host->Eval("document.querySelector('a[href=\"/reports\"]').click()");
-  EXPECT_TRUE(WaitUntil(
-      [&] { return host->Eval("return document.querySelector('h1')?.textContent") == "Reports"; }));
+  // A signed-out client moves itself from "/" to its sign-in screen at "/login".
+  ASSERT_TRUE(WaitUntil([&] { return host->Eval("return location.pathname") == "/login"; }));
   host->Reload();
   const json paint = host->WaitEvent("first-paint");
-  EXPECT_EQ(paint.value("url", ""), "lumeno-app://localhost/reports");
-  EXPECT_EQ(host->Eval("return location.pathname"), "/reports");
-  EXPECT_EQ(host->Eval("return document.querySelector('h1').textContent"), "Reports");
+  EXPECT_EQ(paint.value("url", ""), "lumeno-app://localhost/login");
+  EXPECT_TRUE(WaitUntil([&] {
+    return host->Eval("return document.body.innerText.includes('Enter your phone number')") == true;
+  }));
+  EXPECT_EQ(host->Eval("return location.pathname"), "/login");
 }
 
 TEST_F(WindowTest, ABlankHttpsLinkGoesToTheSystemHandlerAndAFileLinkDoesNot) {
@@ -189,7 +193,8 @@ TEST_F(WindowTest, ABlankHttpsLinkGoesToTheSystemHandlerAndAFileLinkDoesNot) {
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_EQ(text, "https://example.com/lumeno-test\n");
   EXPECT_EQ(VisibleWindows("Lumeno").size(), 1U) << "no second window";
-  EXPECT_EQ(host->Eval("return location.href"), "lumeno-app://localhost/");
+  EXPECT_EQ(host->Eval("return location.href"), "lumeno-app://localhost/login")
+      << "the page did not navigate away";
 }
 
 TEST_F(WindowTest, ConfirmReturnsTheUsersAnswer) {

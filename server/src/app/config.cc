@@ -80,7 +80,8 @@ const std::vector<Option>& Options() {
          c.allowed_origins = SplitList(v);
          return true;
        }},
-      {"--threads", "LUMENO_THREADS", "worker threads (default: one per core; four per core on PostgreSQL)",
+      {"--threads", "LUMENO_THREADS",
+       "worker threads (default: one per core; four per core on PostgreSQL)",
        Seconds(&Config::threads, 0, 256)},
       {"--operator-key", "LUMENO_OPERATOR_KEY", "secret for the administration console",
        Text(&Config::operator_key)},
