@@ -36,6 +36,14 @@ export function restoreSession(): Promise<void> {
   return restored;
 }
 
+/**
+ * Resolves when every change so far has reached the host's protected store. A reload right after
+ * a renewal (company switch) should wait for it, or the next start would hold a rotated token.
+ */
+export function whenSessionMirrored(): Promise<void> {
+  return session.mirrored();
+}
+
 /** The online flag as the sync engine reads it; `subscribe` hears each change. */
 export const onlineStatus = {
   isOnline: (): boolean => useOnlineStore.getState().isOnline,

@@ -143,6 +143,13 @@ async function signIn(session: Session, outboxPath: string): Promise<void> {
     .setAuth(data.user, data.accessToken, data.refreshToken, data.companies);
 }
 
+async function signedInSession(server: ServiceProcess): Promise<Session> {
+  const session = newSession(server.origin);
+  await session.restore();
+  await signIn(session, server.outboxPath);
+  return session;
+}
+
 async function createCompany(session: Session, name: string): Promise<string> {
   const created = await session.apiClient.post("/companies", { name });
   const membership = envelopeData(created, companyMembershipSchema, "Failed to create company");
@@ -163,9 +170,7 @@ describe("the session against the service", () => {
   });
 
   beforeEach(async () => {
-    session = newSession(server.origin);
-    await session.restore();
-    await signIn(session, server.outboxPath);
+    session = await signedInSession(server);
   });
 
   it("sends no company header before a company is selected, and the selected one after", async () => {
@@ -234,9 +239,7 @@ describe("the session against a service whose access tokens expire after 3 s", (
   });
 
   beforeEach(async () => {
-    session = newSession(server.origin);
-    await session.restore();
-    await signIn(session, server.outboxPath);
+    session = await signedInSession(server);
     await createCompany(session, "Kofi Traders");
     await createCompany(session, "Ama Foods");
     sent = [];
