@@ -4,7 +4,7 @@ import { useState } from "react";
 import { useNavigate } from "react-router";
 import { ProfileDialog } from "@account/profile-dialog";
 import { signOut } from "@account/sign-out";
-import { useAuthStore } from "@api/session";
+import { useAuthStore, whenSessionMirrored } from "@api/session";
 import { syncEngine } from "@sync/engine-instance";
 import { useSyncStatusStore } from "@sync/sync-status-store";
 import type { PendingAction } from "@sync/sync-texts";
@@ -30,7 +30,8 @@ export function AccountMenu() {
     if (id === selectedCompanyId) return;
     guarded("switch", () => {
       selectCompany(id);
-      window.location.assign("/"); // a fresh client for the other company
+      // A fresh client for the other company, once the choice has reached the host's store.
+      void whenSessionMirrored().then(() => window.location.assign("/"));
     });
   };
 
