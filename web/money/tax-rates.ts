@@ -27,7 +27,8 @@ let loading: Promise<TaxRateSet> | null = null;
  * the levy calculations and reused for 60 seconds.
  */
 export function getTaxRates(): Promise<TaxRateSet> {
-  if (loaded && Date.now() - loaded.at < TAX_RATE_CACHE_MS) return Promise.resolve({ ...loaded.rates });
+  if (loaded && Date.now() - loaded.at < TAX_RATE_CACHE_MS)
+    return Promise.resolve({ ...loaded.rates });
   loading ??= readRates().finally(() => {
     loading = null;
   });
