@@ -1,7 +1,8 @@
-import { useState, type FormEvent } from "react";
+import { useState, type ComponentProps, type FormEvent } from "react";
 import { useNavigate, useParams } from "react-router";
 import { Button } from "@ui/button";
 import { Card, CardContent, CardFooter, CardHeader, CardTitle } from "@ui/card";
+import { cn } from "@ui/cn";
 import { FieldError, Input, Label } from "@ui/input";
 import { notify } from "@ui/toaster";
 import {
@@ -67,18 +68,16 @@ function TaxRateForm({ id, initial }: { id?: string; initial: TaxRateFormValues 
           <CardTitle>Tax Rate Details</CardTitle>
         </CardHeader>
         <CardContent className="grid gap-4 sm:grid-cols-2">
-          <div className="flex flex-col gap-2 sm:col-span-2">
-            <Label htmlFor="tax-rate-name">Name</Label>
-            <Input
-              id="tax-rate-name"
-              required
-              placeholder="e.g. Standard VAT"
-              value={values.name}
-              aria-invalid={errors.name !== undefined}
-              onChange={(e) => set("name", e.target.value)}
-            />
-            <FieldError>{errors.name}</FieldError>
-          </div>
+          <FormField
+            id="tax-rate-name"
+            label="Name"
+            className="sm:col-span-2"
+            error={errors.name}
+            required
+            placeholder="e.g. Standard VAT"
+            value={values.name}
+            onChange={(e) => set("name", e.target.value)}
+          />
           <div className="flex flex-col gap-2">
             <Label htmlFor="tax-rate-type">Tax Type</Label>
             <select
@@ -97,44 +96,35 @@ function TaxRateForm({ id, initial }: { id?: string; initial: TaxRateFormValues 
               ))}
             </select>
           </div>
-          <div className="flex flex-col gap-2">
-            <Label htmlFor="tax-rate-rate">Rate (%)</Label>
-            <Input
-              id="tax-rate-rate"
-              type="number"
-              required
-              step="0.01"
-              min="0"
-              placeholder="e.g. 15"
-              value={values.rate}
-              aria-invalid={errors.rate !== undefined}
-              onChange={(e) => set("rate", e.target.value)}
-            />
-            <FieldError>{errors.rate}</FieldError>
-          </div>
-          <div className="flex flex-col gap-2">
-            <Label htmlFor="tax-rate-from">Effective From</Label>
-            <Input
-              id="tax-rate-from"
-              type="date"
-              required
-              value={values.effectiveFrom}
-              aria-invalid={errors.effectiveFrom !== undefined}
-              onChange={(e) => set("effectiveFrom", e.target.value)}
-            />
-            <FieldError>{errors.effectiveFrom}</FieldError>
-          </div>
-          <div className="flex flex-col gap-2">
-            <Label htmlFor="tax-rate-to">Effective To (Optional)</Label>
-            <Input
-              id="tax-rate-to"
-              type="date"
-              value={values.effectiveTo}
-              aria-invalid={errors.effectiveTo !== undefined}
-              onChange={(e) => set("effectiveTo", e.target.value)}
-            />
-            <FieldError>{errors.effectiveTo}</FieldError>
-          </div>
+          <FormField
+            id="tax-rate-rate"
+            label="Rate (%)"
+            error={errors.rate}
+            type="number"
+            required
+            step="0.01"
+            min="0"
+            placeholder="e.g. 15"
+            value={values.rate}
+            onChange={(e) => set("rate", e.target.value)}
+          />
+          <FormField
+            id="tax-rate-from"
+            label="Effective From"
+            error={errors.effectiveFrom}
+            type="date"
+            required
+            value={values.effectiveFrom}
+            onChange={(e) => set("effectiveFrom", e.target.value)}
+          />
+          <FormField
+            id="tax-rate-to"
+            label="Effective To (Optional)"
+            error={errors.effectiveTo}
+            type="date"
+            value={values.effectiveTo}
+            onChange={(e) => set("effectiveTo", e.target.value)}
+          />
           <div className="flex items-center gap-2 sm:col-span-2">
             <input
               id="tax-rate-active"
@@ -156,5 +146,22 @@ function TaxRateForm({ id, initial }: { id?: string; initial: TaxRateFormValues 
         </CardFooter>
       </Card>
     </form>
+  );
+}
+
+/** A labelled input with its inline validation message. */
+function FormField({
+  id,
+  label,
+  error,
+  className,
+  ...input
+}: ComponentProps<typeof Input> & { id: string; label: string; error: string | undefined }) {
+  return (
+    <div className={cn("flex flex-col gap-2", className)}>
+      <Label htmlFor={id}>{label}</Label>
+      <Input id={id} aria-invalid={error !== undefined} {...input} />
+      <FieldError>{error}</FieldError>
+    </div>
   );
 }

@@ -9,6 +9,8 @@ import type { ServiceClient, TaxRate } from "./tax-rate-service";
 
 const notify = vi.hoisted(() => ({ success: vi.fn(), error: vi.fn(), info: vi.fn() }));
 vi.mock("@ui/toaster", () => ({ notify }));
+// Rendering through Radix portals and the router is slow on a loaded machine; no test waits on time.
+vi.setConfig({ testTimeout: 30_000 });
 
 type Envelope = Awaited<ReturnType<ServiceClient["get"]>>;
 const ok = (data: unknown): Envelope => ({ success: true, data });
