@@ -78,8 +78,8 @@ std::vector<TaxRate> GhanaStartingRates(const std::string& company_id, TimePoint
   };
   std::vector<TaxRate> out;
   for (const auto& s : kSeeds) {
-    out.push_back({NewUuid(), company_id, s.name, s.type, s.hundredths, s.from, s.to, true, now,
-                   now});
+    out.push_back(
+        {NewUuid(), company_id, s.name, s.type, s.hundredths, s.from, s.to, true, now, now});
   }
   return out;
 }

@@ -25,8 +25,8 @@ struct TaxRate {
   std::string name;
   std::string tax_type;
   int64_t rate_hundredths = 0;
-  std::string effective_from;                 // YYYY-MM-DD
-  std::optional<std::string> effective_to;    // YYYY-MM-DD, the last day in force
+  std::string effective_from;               // YYYY-MM-DD
+  std::optional<std::string> effective_to;  // YYYY-MM-DD, the last day in force
   bool is_active = true;
   TimePoint created_at;
   TimePoint updated_at;

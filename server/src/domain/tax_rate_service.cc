@@ -24,8 +24,8 @@ StatusOr<TaxRate> TaxRateService::Create(const Actor& actor, const TaxRateInput&
   rate.id = NewUuid();
   rate.company_id = actor.company_id;
   rate.created_at = rate.updated_at = clock_.Now();
-  ActivityEntry activity{NewUuid(), actor.company_id, actor.user_id, "",
-                         "TaxRateCreated", rate.name, rate.created_at};
+  ActivityEntry activity{NewUuid(),        actor.company_id, actor.user_id,  "",
+                         "TaxRateCreated", rate.name,        rate.created_at};
   LUMENO_RETURN_IF_ERROR(store_.CreateTaxRate(rate, activity));
   return rate;
 }
@@ -46,8 +46,9 @@ StatusOr<TaxRate> TaxRateService::Deactivate(const Actor& actor, const std::stri
 }
 
 StatusOr<TaxRate> TaxRateService::Save(const Actor& actor, TaxRate rate, const char* action) {
-  rate.updated_at = std::max(clock_.Now(), rate.updated_at);
-  ActivityEntry activity{NewUuid(), actor.company_id, actor.user_id, "",
+  // A strictly later stamp: each change is newer than the last one readers saw.
+  rate.updated_at = std::max(clock_.Now(), rate.updated_at + std::chrono::milliseconds(1));
+  ActivityEntry activity{NewUuid(), actor.company_id, actor.user_id,  "",
                          action,    rate.name,        rate.updated_at};
   LUMENO_RETURN_IF_ERROR(store_.UpdateTaxRate(rate, activity));
   return rate;

@@ -116,7 +116,7 @@ inline constexpr const char kListNumberSeries[] =
     "ORDER BY document_type";
 
 // Tax rates. kTaxRateColumns is the column order that RowToTaxRate and TaxRateParams follow.
-#define LUMENO_TAX_RATE_COLUMNS                                                              \
+#define LUMENO_TAX_RATE_COLUMNS                                                                \
   "id, company_id, name, tax_type, rate_hundredths, effective_from, effective_to, is_active, " \
   "created_at, updated_at"
 inline constexpr const char kInsertTaxRate[] = "INSERT INTO tax_rates (" LUMENO_TAX_RATE_COLUMNS
@@ -128,8 +128,10 @@ inline constexpr const char kUpdateTaxRate[] =
 inline constexpr const char kFindTaxRate[] =
     "SELECT " LUMENO_TAX_RATE_COLUMNS " FROM tax_rates WHERE company_id = $1 AND id = $2";
 inline constexpr const char kListTaxRates[] =
-    "SELECT " LUMENO_TAX_RATE_COLUMNS " FROM tax_rates WHERE company_id = $1 "
-    "AND ($2 IS NULL OR tax_type = $2) AND ($3 IS NULL OR is_active = $3) "
+    "SELECT " LUMENO_TAX_RATE_COLUMNS
+    " FROM tax_rates WHERE company_id = $1 "
+    "AND (CAST($2 AS TEXT) IS NULL OR tax_type = CAST($2 AS TEXT)) "
+    "AND (CAST($3 AS INTEGER) IS NULL OR is_active = CAST($3 AS INTEGER)) "
     "ORDER BY effective_from DESC, name, id";
 #undef LUMENO_TAX_RATE_COLUMNS
 

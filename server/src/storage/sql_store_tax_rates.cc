@@ -24,7 +24,7 @@ SqlParams TaxRateParams(const TaxRate& r) {
 }
 
 TaxRate RowToTaxRate(const SqlRow& row) {
-  return {row.Text(0), row.Text(1), row.Text(2), row.Text(3),     row.Int(4),
+  return {row.Text(0), row.Text(1),    row.Text(2), row.Text(3),    row.Int(4),
           row.Text(5), row.OptText(6), row.Bool(7), TimeAt(row, 8), TimeAt(row, 9)};
 }
 

@@ -116,14 +116,14 @@ TEST_P(TaxRates, RatesAreCreatedReadChangedAndDeactivated) {
   EXPECT_EQ(Call("GET", "/tax-rates?isActive=").data().size(), 6u);
   EXPECT_EQ(RatesInForce(Call("GET", "/tax-rates").data())["VAT"], 15);
 
-  auto activity = OpenSameStore()->ListActivity(company_, FromMillis(0),
-                                                FromMillis(INT64_MAX / 2), 10, 0);
+  auto activity =
+      OpenSameStore()->ListActivity(company_, FromMillis(0), FromMillis(INT64_MAX / 2), 10, 0);
   ASSERT_TRUE(activity.ok());
   std::vector<std::string> actions;
   for (const auto& a : *activity) actions.push_back(a.action);
-  EXPECT_EQ(actions, (std::vector<std::string>{"TaxRateDeactivated", "TaxRateUpdated",
-                                               "TaxRateUpdated", "TaxRateCreated",
-                                               "CompanyCreated"}));
+  EXPECT_EQ(actions,
+            (std::vector<std::string>{"TaxRateDeactivated", "TaxRateUpdated", "TaxRateUpdated",
+                                      "TaxRateCreated", "CompanyCreated"}));
   EXPECT_EQ((*activity)[0].details, "Reduced VAT");
 }
 
@@ -154,8 +154,8 @@ TEST_P(TaxRates, WrongValuesAreRefusedAndChangeNothing) {
     json body = good;
     body[c.key] = c.value;
     for (const char* method : {"POST", "PUT"}) {
-      auto a = Call(method, method == std::string("POST") ? "/tax-rates" : "/tax-rates/" + id,
-                    body);
+      auto a =
+          Call(method, method == std::string("POST") ? "/tax-rates" : "/tax-rates/" + id, body);
       EXPECT_EQ(a.status, 400) << method << " " << body;
       EXPECT_EQ(a.error_code(), "VALIDATION_ERROR") << method << " " << body;
       EXPECT_EQ(a.json["errors"][0]["message"], c.message) << method << " " << body;
@@ -192,8 +192,8 @@ TEST_P(TaxRates, MembersReadOnlyManagersChangeAndOtherCompaniesSeeNothing) {
 
   // As a Salesperson he reads the rates (his first synchronisation needs them) but cannot
   // change them.
-  domain::Membership m{company_,     "", bob.user_id, domain::Role::kSalesperson, std::nullopt,
-                       std::nullopt, true, FromMillis(1)};
+  domain::Membership m{company_,     "",           bob.user_id, domain::Role::kSalesperson,
+                       std::nullopt, std::nullopt, true,        FromMillis(1)};
   ASSERT_TRUE(OpenSameStore()->AddMember(m).ok());
   EXPECT_EQ(server().Call("GET", "/tax-rates", nullptr, bob.access_token, company_).status, 200);
   EXPECT_EQ(server().Call("GET", "/tax-rates/" + id, nullptr, bob.access_token, company_).status,
