@@ -11,6 +11,7 @@
 #include "domain/access.h"
 #include "domain/auth_service.h"
 #include "domain/company_service.h"
+#include "domain/tax_rate_service.h"
 #include "http/dispatcher.h"
 #include "http/guard.h"
 #include "http/handlers/routes.h"
@@ -103,13 +104,15 @@ int RunApp(const Config& config) {
   domain::AuthService auth(*store, *gateway, clock, AuthSettingsFrom(config));
   domain::AccessService access(*store, clock);
   domain::CompanyService companies(*store, *files, clock);
+  domain::TaxRateService tax_rates(*store, clock);
   http::Guard guard(auth, access);
-  http::Services services{auth, companies, *files, guard, config.public_url};
+  http::Services services{auth, companies, tax_rates, *files, guard, config.public_url};
 
   http::Router router;
   http::RegisterAuthRoutes(router, services);
   http::RegisterCompanyRoutes(router, services);
   http::RegisterFileRoutes(router, services);
+  http::RegisterTaxRateRoutes(router, services);
   http::Dispatcher dispatcher(router, http::StaticFiles(config.web_root), config.allowed_origins);
 
   http::ServerOptions options;

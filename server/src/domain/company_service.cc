@@ -4,6 +4,7 @@
 
 #include "common/crypto.h"
 #include "domain/image.h"
+#include "domain/tax_rate.h"
 #include "domain/validation.h"
 
 namespace lumeno::domain {
@@ -29,7 +30,8 @@ StatusOr<Membership> CompanyService::Create(const std::string& user_id, const st
   company.name = trimmed;
   company.created_at = company.updated_at = now;
   ActivityEntry activity{NewUuid(), company.id, user_id, "", "CompanyCreated", trimmed, now};
-  LUMENO_RETURN_IF_ERROR(store_.CreateCompany(company, user_id, DefaultSeries(), activity));
+  LUMENO_RETURN_IF_ERROR(store_.CreateCompany(company, user_id, DefaultSeries(),
+                                              GhanaStartingRates(company.id, now), activity));
   Membership m;
   m.company_id = company.id;
   m.company_name = company.name;

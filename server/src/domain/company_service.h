@@ -1,7 +1,8 @@
 #pragma once
 
-// Companies: creation with the creator as "Owner" and default number series, the
-// settings record, the logo and signature images, and the numbering the client seeds from.
+// Companies: creation with the creator as "Owner", default number series and the tax rates in
+// force in Ghana; the settings record, the logo and signature images, and the numbering the
+// client seeds from.
 // Every change is recorded in the activity log. Permission checks happen before these calls
 // (AccessService). Thread-safe.
 

@@ -115,6 +115,26 @@ inline constexpr const char kListNumberSeries[] =
     "SELECT document_type, prefix, next_number FROM number_series WHERE company_id = $1 "
     "ORDER BY document_type";
 
+// Tax rates. kTaxRateColumns is the column order that RowToTaxRate and TaxRateParams follow.
+#define LUMENO_TAX_RATE_COLUMNS                                                                \
+  "id, company_id, name, tax_type, rate_hundredths, effective_from, effective_to, is_active, " \
+  "created_at, updated_at"
+inline constexpr const char kInsertTaxRate[] = "INSERT INTO tax_rates (" LUMENO_TAX_RATE_COLUMNS
+                                               ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)";
+inline constexpr const char kUpdateTaxRate[] =
+    "UPDATE tax_rates SET name = $3, tax_type = $4, rate_hundredths = $5, effective_from = $6, "
+    "effective_to = $7, is_active = $8, updated_at = $10 WHERE id = $1 AND company_id = $2 "
+    "AND created_at = $9";
+inline constexpr const char kFindTaxRate[] =
+    "SELECT " LUMENO_TAX_RATE_COLUMNS " FROM tax_rates WHERE company_id = $1 AND id = $2";
+inline constexpr const char kListTaxRates[] =
+    "SELECT " LUMENO_TAX_RATE_COLUMNS
+    " FROM tax_rates WHERE company_id = $1 "
+    "AND (CAST($2 AS TEXT) IS NULL OR tax_type = CAST($2 AS TEXT)) "
+    "AND (CAST($3 AS INTEGER) IS NULL OR is_active = CAST($3 AS INTEGER)) "
+    "ORDER BY effective_from DESC, name, id";
+#undef LUMENO_TAX_RATE_COLUMNS
+
 // Activity log.
 inline constexpr const char kInsertActivity[] =
     "INSERT INTO activity_log (id, company_id, user_id, action, details, created_at) "

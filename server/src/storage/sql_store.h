@@ -40,6 +40,7 @@ class SqlStore : public Store {
 
   Status CreateCompany(const domain::Company& company, const std::string& owner_user_id,
                        const std::vector<domain::NumberSeries>& series,
+                       const std::vector<domain::TaxRate>& tax_rates,
                        const domain::ActivityEntry& activity) override;
   StatusOr<std::optional<domain::Company>> FindCompany(const std::string& id) override;
   Status UpdateCompany(const domain::Company& company, TimePoint expected_updated_at,
@@ -51,6 +52,14 @@ class SqlStore : public Store {
   Status CreateCustomRole(const domain::CustomRole& role) override;
   StatusOr<std::vector<domain::NumberSeries>> ListNumberSeries(
       const std::string& company_id) override;
+
+  StatusOr<std::vector<domain::TaxRate>> ListTaxRates(
+      const std::string& company_id, const std::optional<std::string>& tax_type,
+      const std::optional<bool>& is_active) override;
+  StatusOr<std::optional<domain::TaxRate>> FindTaxRate(const std::string& company_id,
+                                                       const std::string& id) override;
+  Status CreateTaxRate(const domain::TaxRate& rate, const domain::ActivityEntry& activity) override;
+  Status UpdateTaxRate(const domain::TaxRate& rate, const domain::ActivityEntry& activity) override;
 
   Status RecordActivity(const domain::ActivityEntry& entry) override;
   StatusOr<std::vector<domain::ActivityEntry>> ListActivity(const std::string& company_id,

@@ -128,15 +128,16 @@ Membership RowToMembership(const SqlRow& r) {
   return m;
 }
 
+}  // namespace
+
 void InsertActivity(SqlConnection& c, const ActivityEntry& a) {
   c.Execute(q::kInsertActivity,
             {a.id, a.company_id, Opt(a.user_id), a.action, Opt(a.details), Ms(a.created_at)});
 }
 
-}  // namespace
-
 Status SqlStore::CreateCompany(const Company& company, const std::string& owner_user_id,
                                const std::vector<domain::NumberSeries>& series,
+                               const std::vector<domain::TaxRate>& tax_rates,
                                const ActivityEntry& activity) {
   return WithStatus("create company", [&](SqlConnection& c) {
     InTransaction(c, [&] {
@@ -147,6 +148,7 @@ Status SqlStore::CreateCompany(const Company& company, const std::string& owner_
       for (const auto& s : series) {
         c.Execute(q::kInsertNumberSeries, {company.id, s.document_type, s.prefix, s.next_number});
       }
+      for (const auto& rate : tax_rates) InsertTaxRate(c, rate);
       InsertActivity(c, activity);
     });
   });

@@ -39,4 +39,8 @@ Status SqlStore::WithStatus(const char* what, Fn&& fn) {
 inline SqlValue Ms(TimePoint t) { return ToMillis(t); }
 inline TimePoint TimeAt(const SqlRow& row, std::size_t i) { return FromMillis(row.Int(i)); }
 
+// Statements shared by several store files, run on the caller's connection (and transaction).
+void InsertActivity(SqlConnection& c, const domain::ActivityEntry& entry);
+void InsertTaxRate(SqlConnection& c, const domain::TaxRate& rate);
+
 }  // namespace lumeno::storage

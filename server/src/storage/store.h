@@ -13,6 +13,7 @@
 #include "common/clock.h"
 #include "common/status.h"
 #include "domain/records.h"
+#include "domain/tax_rate.h"
 
 namespace lumeno::storage {
 
@@ -78,9 +79,11 @@ class Store {
   virtual Status RevokeSession(const std::string& session_id, TimePoint at) = 0;
 
   // Companies, members, custom roles.
-  // Creates the company with `owner_user_id` as its "Owner", its number series and `activity`.
+  // Creates the company with `owner_user_id` as its "Owner", its number series, its starting tax
+  // rates and `activity`.
   virtual Status CreateCompany(const domain::Company& company, const std::string& owner_user_id,
                                const std::vector<domain::NumberSeries>& series,
+                               const std::vector<domain::TaxRate>& tax_rates,
                                const domain::ActivityEntry& activity) = 0;
   virtual StatusOr<std::optional<domain::Company>> FindCompany(const std::string& id) = 0;
   // Replaces every field of the company (matched by id) and records `activity`, provided the
@@ -95,6 +98,20 @@ class Store {
   virtual Status CreateCustomRole(const domain::CustomRole& role) = 0;
   virtual StatusOr<std::vector<domain::NumberSeries>> ListNumberSeries(
       const std::string& company_id) = 0;
+
+  // Tax rates of a company. The list is ordered by effective_from (latest first), then name;
+  // each filter applies when given.
+  virtual StatusOr<std::vector<domain::TaxRate>> ListTaxRates(
+      const std::string& company_id, const std::optional<std::string>& tax_type,
+      const std::optional<bool>& is_active) = 0;
+  virtual StatusOr<std::optional<domain::TaxRate>> FindTaxRate(const std::string& company_id,
+                                                               const std::string& id) = 0;
+  virtual Status CreateTaxRate(const domain::TaxRate& rate,
+                               const domain::ActivityEntry& activity) = 0;
+  // Replaces the stored rate with the same company and id, with `activity`; NOT_FOUND when
+  // there is none.
+  virtual Status UpdateTaxRate(const domain::TaxRate& rate,
+                               const domain::ActivityEntry& activity) = 0;
 
   // Activity log.
   virtual Status RecordActivity(const domain::ActivityEntry& entry) = 0;

@@ -39,7 +39,7 @@ class StoreContract : public ::testing::TestWithParam<std::string> {
     c.name = name;
     c.created_at = c.updated_at = At(200);
     ActivityEntry a{NewUuid(), c.id, owner.id, "", "CompanyCreated", name, At(200)};
-    EXPECT_TRUE(store_->CreateCompany(c, owner.id, {{"SaleInvoice", "INV", 1}}, a).ok());
+    EXPECT_TRUE(store_->CreateCompany(c, owner.id, {{"SaleInvoice", "INV", 1}}, {}, a).ok());
     return c;
   }
 
@@ -213,8 +213,8 @@ TEST_P(StoreContract, AFailedCompanyCreationLeavesNothing) {
   c.created_at = c.updated_at = At(200);
   ActivityEntry a{NewUuid(), c.id, owner.id, "", "CompanyCreated", std::nullopt, At(200)};
   // The same series twice breaks the transaction after the company row was written.
-  auto status =
-      store_->CreateCompany(c, owner.id, {{"SaleInvoice", "INV", 1}, {"SaleInvoice", "X", 1}}, a);
+  auto status = store_->CreateCompany(c, owner.id,
+                                      {{"SaleInvoice", "INV", 1}, {"SaleInvoice", "X", 1}}, {}, a);
   EXPECT_FALSE(status.ok());
   EXPECT_FALSE(store_->FindCompany(c.id)->has_value());
   EXPECT_TRUE(store_->ListMemberships(owner.id)->empty());

@@ -6,6 +6,7 @@
 
 #include "domain/auth_service.h"
 #include "domain/company_service.h"
+#include "domain/tax_rate_service.h"
 #include "http/guard.h"
 #include "http/router.h"
 #include "storage/file_store.h"
@@ -15,6 +16,7 @@ namespace lumeno::http {
 struct Services {
   domain::AuthService& auth;
   domain::CompanyService& companies;
+  domain::TaxRateService& tax_rates;
   storage::FileStore& files;
   const Guard& guard;
   std::string public_url;  // empty: file addresses are built from the request's Host
@@ -23,5 +25,6 @@ struct Services {
 void RegisterAuthRoutes(Router& router, const Services& services);
 void RegisterCompanyRoutes(Router& router, const Services& services);
 void RegisterFileRoutes(Router& router, const Services& services);
+void RegisterTaxRateRoutes(Router& router, const Services& services);
 
 }  // namespace lumeno::http

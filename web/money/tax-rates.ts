@@ -1,0 +1,62 @@
+import { queryAll } from "@db/database";
+import { DEFAULT_TAX_RATES, setCurrentTaxRates, type TaxRateSet } from "@money/levies";
+
+/** How long a loaded rate set is reused before the local table is read again. */
+export const TAX_RATE_CACHE_MS = 60_000;
+
+// The table is a read-only copy of the service's active rates, refreshed by synchronisation.
+// Rows with the same date are taken in a fixed order so two loads never disagree.
+const ACTIVE_RATES_SQL =
+  "SELECT tax_type, rate FROM tax_rates WHERE is_active = 1 " +
+  "ORDER BY effective_from DESC, updated_at DESC, id";
+
+const FIELD_BY_TYPE: Readonly<Record<string, keyof TaxRateSet>> = {
+  VAT: "vat",
+  NHIL: "nhil",
+  GETFund: "getfund",
+  CovidLevy: "covidLevy",
+};
+
+let loaded: { rates: TaxRateSet; at: number } | null = null;
+let loading: Promise<TaxRateSet> | null = null;
+
+/**
+ * The rates in force: for each levy the active row with the latest `effective_from` (a date in the
+ * future included; `effective_to` is not consulted), the defaults for a levy without rows or when
+ * the table cannot be read. The flat rate always keeps its default. The result is remembered for
+ * the levy calculations and reused for 60 seconds.
+ */
+export function getTaxRates(): Promise<TaxRateSet> {
+  if (loaded && Date.now() - loaded.at < TAX_RATE_CACHE_MS)
+    return Promise.resolve({ ...loaded.rates });
+  loading ??= readRates().finally(() => {
+    loading = null;
+  });
+  return loading;
+}
+
+async function readRates(): Promise<TaxRateSet> {
+  const rates: TaxRateSet = { ...DEFAULT_TAX_RATES };
+  try {
+    const seen = new Set<keyof TaxRateSet>();
+    for (const row of await queryAll(ACTIVE_RATES_SQL)) {
+      const field = typeof row.tax_type === "string" ? FIELD_BY_TYPE[row.tax_type] : undefined;
+      if (!field || seen.has(field)) continue;
+      seen.add(field);
+      const rate = Number(row.rate);
+      // A damaged row must not tax documents: its levy keeps the default.
+      if (Number.isFinite(rate) && rate >= 0) rates[field] = rate;
+    }
+  } catch {
+    // No database open, or the read failed: the defaults, as if no rows were found.
+    Object.assign(rates, DEFAULT_TAX_RATES);
+  }
+  loaded = { rates, at: Date.now() };
+  setCurrentTaxRates(rates);
+  return { ...rates };
+}
+
+/** Forgets the remembered set, so the next call reads the table (company switch, tests). */
+export function forgetTaxRates(): void {
+  loaded = null;
+}
