@@ -18,6 +18,7 @@ export default defineConfig({
       "@ui": alias("ui"),
       "@team": alias("team"),
       "@account": alias("account"),
+      "@records": alias("records"),
     },
   },
   server: { port: 5173, strictPort: true },

@@ -4,9 +4,13 @@ import { SelectCompanyPage } from "@account/select-company-page";
 import { useCompanySettings } from "@account/company-settings";
 import { SettingsFrame } from "@app/frame/settings-frame";
 import { RequireAuth } from "@app/guards/require-auth";
+import { RequirePermission } from "@app/guards/require-permission";
 import { HomePage } from "@app/home-page";
 import { SignedInLayout } from "@app/signed-in-layout";
+import { apiClient } from "@api/session";
 import { DatabaseDiagnosticsPage } from "@db/diagnostics/database-diagnostics-page";
+import { TaxRateClientProvider } from "@records/tax-rates/tax-rate-queries";
+import { taxRateRoutes } from "@records/tax-rates/tax-rate-routes";
 
 function Settings() {
   const { data } = useCompanySettings();
@@ -28,6 +32,15 @@ export function AppRoutes() {
           <Route path="/" element={<HomePage />} />
           <Route path="/settings" element={<Settings />}>
             <Route index element={<Navigate to="/settings/company" replace />} />
+            <Route
+              element={
+                <TaxRateClientProvider client={apiClient}>
+                  <RequirePermission permission="ManageTaxRates" />
+                </TaxRateClientProvider>
+              }
+            >
+              {taxRateRoutes}
+            </Route>
           </Route>
         </Route>
       </Route>
