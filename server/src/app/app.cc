@@ -19,6 +19,7 @@
 #include "messaging/gateway.h"
 #include "storage/file_store.h"
 #include "storage/store.h"
+#include "sync/sync_service.h"
 
 namespace lumeno {
 
@@ -101,12 +102,14 @@ int RunApp(const Config& config) {
   domain::AccessService access(*store);
   domain::CompanyService companies(*store, *files, clock);
   http::Guard guard(auth, access);
-  http::Services services{auth, companies, *files, guard, config.public_url};
+  sync::SyncService sync(*store, clock);
+  http::Services services{auth, companies, *files, guard, config.public_url, sync};
 
   http::Router router;
   http::RegisterAuthRoutes(router, services);
   http::RegisterCompanyRoutes(router, services);
   http::RegisterFileRoutes(router, services);
+  http::RegisterSyncRoutes(router, services);
   http::Dispatcher dispatcher(router, http::StaticFiles(config.web_root), config.allowed_origins);
 
   http::ServerOptions options;
