@@ -344,8 +344,14 @@ std::optional<Permission> PermissionFor(std::string_view type, Operation op) {
   return std::nullopt;
 }
 
+// Fills absent times with `stamp`.
+void Stamp(json& object, const json& created, const json& updated) {
+  if (!object.contains("createdAt") || object["createdAt"].is_null()) object["createdAt"] = created;
+  if (!object.contains("updatedAt") || object["updatedAt"].is_null()) object["updatedAt"] = updated;
+}
+
 StatusOr<json> CompleteRecord(std::string_view entity_type, const std::string& id,
-                              const json& payload) {
+                              const json& payload, const std::string& stamp) {
   const auto* fields = FieldsOf(entity_type);
   if (fields == nullptr) return ValidationError("Unknown entity type");
   if (!payload.is_object()) return ValidationError("payload must be an object");
@@ -354,6 +360,7 @@ StatusOr<json> CompleteRecord(std::string_view entity_type, const std::string& i
     return ValidationError("payload id does not match entityId");
   }
   given["id"] = id;
+  Stamp(given, stamp, stamp);
   auto record = Complete(*fields, given, "");
   if (!record.ok() || entity_type != "invoice") return record;
 
@@ -365,6 +372,7 @@ StatusOr<json> CompleteRecord(std::string_view entity_type, const std::string& i
       json line = (*it)[i];
       if (!line.is_object()) return ValidationError("lineItems must hold objects");
       line["invoiceId"] = id;
+      Stamp(line, (*record)["createdAt"], (*record)["updatedAt"]);
       auto checked = Complete(LineFields(), line, "lineItems[" + std::to_string(i) + "].");
       if (!checked.ok()) return checked.status();
       lines.push_back(std::move(checked).value());

@@ -24,8 +24,10 @@ bool IsEntityType(std::string_view entity_type);
 std::optional<domain::Permission> PermissionFor(std::string_view entity_type, Operation op);
 
 // The complete record for `payload`, or a VALIDATION_ERROR naming the first faulty field. For a
-// document the lines are checked too, each given the document's id as `invoiceId`.
+// document the lines are checked too, each given the document's id as `invoiceId`. A device's
+// create carries the values its caller gave, without the row's times: absent `createdAt` and
+// `updatedAt` take `stamp` (the change's client time), and a line's take its document's.
 StatusOr<nlohmann::json> CompleteRecord(std::string_view entity_type, const std::string& id,
-                                        const nlohmann::json& payload);
+                                        const nlohmann::json& payload, const std::string& stamp);
 
 }  // namespace lumeno::sync

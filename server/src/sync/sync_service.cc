@@ -150,7 +150,8 @@ StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::st
     return Status(ErrorCode::kForbidden, "You do not have access to this company");
   }
   const domain::PermissionSet permissions = (*membership)->permissions();
-  ChangeApplier applier(actor, permissions, device_id, clock_.Now());
+  const TimePoint now = clock_.Now();
+  ChangeApplier applier(actor, permissions, device_id, now);
 
   PushResult result;
   for (const auto& change : changes) {
@@ -183,7 +184,10 @@ StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::st
           [&](SyncTransaction& tx) { return applier.Delete(tx, *type, entity_id); });
     } else {
       auto it = change.find("payload");
-      auto record = CompleteRecord(*type, entity_id, it == change.end() ? json() : *it);
+      const std::string* at = TextField(change, "clientTimestamp");
+      TimePoint parsed;
+      const std::string stamp = at && ParseInstant(*at, &parsed) ? *at : FormatInstant(now);
+      auto record = CompleteRecord(*type, entity_id, it == change.end() ? json() : *it, stamp);
       if (!record.ok()) {
         reject(record.status());
         continue;

@@ -106,10 +106,15 @@ TEST_P(Sync, PushedRecordsComeBackWholeInVersionOrder) {
   json item = {{"id", "item-1"},           {"name", "Rice"},     {"type", "Product"},
                {"salePricePesewas", 5000}, {"trackBatches", 1},  {"createdAt", kAt},
                {"updatedAt", kAt},         {"_sync_status", "x"}};
-  PushAll({Change("party", "party-1", "create", Party("party-1", "Ama")),
-           Change("item", "item-1", "create", item),
+  // A device's create carries its caller's values without the row's times.
+  json party = Party("party-1", "Ama");
+  party.erase("createdAt");
+  party.erase("updatedAt");
+  json document = Document("doc-1", "party-1", 10000);
+  document["lineItems"][0].erase("createdAt");
+  PushAll({Change("party", "party-1", "create", party), Change("item", "item-1", "create", item),
            Change("expense_category", "cat-1", "create", category),
-           Change("invoice", "doc-1", "create", Document("doc-1", "party-1", 10000))});
+           Change("invoice", "doc-1", "create", document)});
 
   const json page = Pull(0);
   ASSERT_EQ(page["changes"].size(), 4u);
@@ -134,12 +139,15 @@ TEST_P(Sync, PushedRecordsComeBackWholeInVersionOrder) {
   EXPECT_TRUE(p.contains("hsCode") && p["hsCode"].is_null());
   EXPECT_FALSE(p.contains("_sync_status"));
   EXPECT_EQ(page["changes"][0]["payload"]["openingBalancePesewas"], 0);
+  EXPECT_EQ(page["changes"][0]["payload"]["createdAt"], kAt);
+  EXPECT_EQ(page["changes"][0]["payload"]["updatedAt"], kAt);
   const json& doc = page["changes"][3]["payload"];
   EXPECT_EQ(doc["isTaxInclusive"], false);
   EXPECT_EQ(doc["fulfillmentStatus"], "Unfulfilled");
   ASSERT_EQ(doc["lineItems"].size(), 1u);
   EXPECT_EQ(doc["lineItems"][0]["invoiceId"], "doc-1");
   EXPECT_EQ(doc["lineItems"][0]["quantityFulfilled"], 0);
+  EXPECT_EQ(doc["lineItems"][0]["createdAt"], kAt);
 
   // Nothing after the cursor; an update moves the record to the end of the log.
   const json none = Pull(last);
