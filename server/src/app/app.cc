@@ -20,6 +20,7 @@
 #include "messaging/gateway.h"
 #include "storage/file_store.h"
 #include "storage/store.h"
+#include "sync/sync_service.h"
 
 namespace lumeno {
 
@@ -106,13 +107,15 @@ int RunApp(const Config& config) {
   domain::CompanyService companies(*store, *files, clock);
   domain::TaxRateService tax_rates(*store, clock);
   http::Guard guard(auth, access);
-  http::Services services{auth, companies, tax_rates, *files, guard, config.public_url};
+  sync::SyncService sync(*store, clock);
+  http::Services services{auth, companies, tax_rates, *files, guard, config.public_url, sync};
 
   http::Router router;
   http::RegisterAuthRoutes(router, services);
   http::RegisterCompanyRoutes(router, services);
   http::RegisterFileRoutes(router, services);
   http::RegisterTaxRateRoutes(router, services);
+  http::RegisterSyncRoutes(router, services);
   http::Dispatcher dispatcher(router, http::StaticFiles(config.web_root), config.allowed_origins);
 
   http::ServerOptions options;

@@ -66,6 +66,10 @@ class SqlStore : public Store {
                                                             TimePoint from, TimePoint to,
                                                             int64_t limit, int64_t offset) override;
 
+  Status RunSyncTransaction(const std::function<Status(SyncTransaction&)>& fn) override;
+  StatusOr<SyncLogPage> PullSyncLog(const std::string& company_id, int64_t since,
+                                    int64_t limit) override;
+
  private:
   // Runs `fn(connection)`, turning SqlError into a Status (details to the log).
   template <typename T, typename Fn>

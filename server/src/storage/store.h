@@ -5,6 +5,7 @@
 // that changes several rows does so in one transaction. Failures are Status values: CONFLICT for
 // a uniqueness clash, INTERNAL_ERROR (details in the log) for anything the caller cannot fix.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,56 @@ struct TokenLookup {
   TimePoint expires_at;
   std::optional<TimePoint> replaced_at;  // refresh tokens only
   bool session_revoked = false;
+};
+
+// One synchronised record (party, item, account, expense category, document with its lines,
+// expense, payment): its camel-case JSON as the client reads it. `document_id` and
+// `amount_pesewas` are kept beside the JSON for payments, so a document's paid amount can be
+// summed.
+struct SyncRecord {
+  std::string entity_type;
+  std::string id;
+  std::string company_id;
+  std::string payload;  // JSON object text
+  bool is_deleted = false;
+  std::optional<std::string> document_id;
+  std::optional<int64_t> amount_pesewas;
+};
+
+// A document's payments on the service: whether it ever had one (live or deleted), and the sum of
+// the live ones.
+struct PaymentTotal {
+  bool any = false;
+  int64_t paid_pesewas = 0;
+};
+
+// The reads and writes of one synchronised change, all inside one transaction. Methods throw on
+// a storage failure; RunSyncTransaction turns that into a Status and rolls back.
+class SyncTransaction {
+ public:
+  virtual ~SyncTransaction() = default;
+  // The record of that type and id, in whichever company holds it.
+  virtual std::optional<SyncRecord> Find(const std::string& entity_type, const std::string& id) = 0;
+  virtual PaymentTotal PaymentsOf(const std::string& company_id,
+                                  const std::string& document_id) = 0;
+  // Inserts or replaces the record and appends `operation` for it to its company's change log;
+  // returns the version given to the change.
+  virtual int64_t Write(const SyncRecord& record, const std::string& operation,
+                        const std::string& device_id, TimePoint at) = 0;
+};
+
+struct SyncLogEntry {
+  int64_t version = 0;
+  std::string entity_type;
+  std::string entity_id;
+  std::string operation;
+  std::optional<std::string> payload;  // the current record; none for a delete
+};
+
+struct SyncLogPage {
+  std::vector<SyncLogEntry> changes;
+  int64_t current_version = 0;
+  bool has_more = false;
 };
 
 class Store {
@@ -120,6 +171,13 @@ class Store {
                                                                     TimePoint from, TimePoint to,
                                                                     int64_t limit,
                                                                     int64_t offset) = 0;
+
+  // Synchronised records and the change log (sql_store_sync.cc). `fn` runs in one write
+  // transaction; it commits when `fn` returns OK and rolls back otherwise (its status returned).
+  virtual Status RunSyncTransaction(const std::function<Status(SyncTransaction&)>& fn) = 0;
+  // The company's changes with since < version, oldest first, at most `limit`.
+  virtual StatusOr<SyncLogPage> PullSyncLog(const std::string& company_id, int64_t since,
+                                            int64_t limit) = 0;
 };
 
 // Opens the store named by `url`: "postgresql://..." or "postgres://..." for PostgreSQL,

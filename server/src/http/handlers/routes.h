@@ -10,6 +10,7 @@
 #include "http/guard.h"
 #include "http/router.h"
 #include "storage/file_store.h"
+#include "sync/sync_service.h"
 
 namespace lumeno::http {
 
@@ -20,11 +21,13 @@ struct Services {
   storage::FileStore& files;
   const Guard& guard;
   std::string public_url;  // empty: file addresses are built from the request's Host
+  sync::SyncService& sync;
 };
 
 void RegisterAuthRoutes(Router& router, const Services& services);
 void RegisterCompanyRoutes(Router& router, const Services& services);
 void RegisterFileRoutes(Router& router, const Services& services);
 void RegisterTaxRateRoutes(Router& router, const Services& services);
+void RegisterSyncRoutes(Router& router, const Services& services);
 
 }  // namespace lumeno::http

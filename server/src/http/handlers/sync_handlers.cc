@@ -1,0 +1,54 @@
+// POST /sync/push and POST /sync/pull: a device's changes in, the company's change log out.
+
+#include "domain/permissions.h"
+#include "http/envelope.h"
+#include "http/handlers/routes.h"
+#include "http/json_input.h"
+
+namespace lumeno::http {
+
+void RegisterSyncRoutes(Router& router, const Services& s) {
+  router.Add("POST", "/api/v1/sync/push", [&s](Request& r) {
+    auto actor = s.guard.Company(r, domain::Permission::kUseSync);
+    if (!actor.ok()) return Error(actor.status());
+    LUMENO_PARSE_BODY(body, r);
+    JsonFields f(body);
+    const std::string device = f.String("deviceId").value_or("");
+    if (!f.status().ok()) return Error(f.status());
+    if (device.size() > 100) return Error(ValidationError("deviceId is too long"));
+    auto changes = body.find("changes");
+    if (changes == body.end()) return Error(ValidationError("changes is required"));
+    auto result = s.sync.Push(*actor, device, *changes);
+    if (!result.ok()) return Error(result.status());
+    Json rejected = Json::array();
+    for (const auto& x : result->rejected) {
+      rejected.push_back({{"entityId", x.entity_id}, {"reason", x.reason}});
+    }
+    return Ok({{"accepted", result->accepted}, {"rejected", std::move(rejected)}});
+  });
+
+  router.Add("POST", "/api/v1/sync/pull", [&s](Request& r) {
+    auto actor = s.guard.Company(r, domain::Permission::kUseSync);
+    if (!actor.ok()) return Error(actor.status());
+    LUMENO_PARSE_BODY(body, r);
+    JsonFields f(body);
+    const int64_t since = f.Int("sinceVersion").value_or(0);
+    if (!f.status().ok()) return Error(f.status());
+    auto page = s.sync.Pull(*actor, since);
+    if (!page.ok()) return Error(page.status());
+    Json changes = Json::array();
+    for (const auto& c : page->changes) {
+      Json change = {{"entityType", c.entity_type},
+                     {"entityId", c.entity_id},
+                     {"operation", c.operation},
+                     {"syncVersion", c.version}};
+      if (c.payload) change["payload"] = Json::parse(*c.payload);
+      changes.push_back(std::move(change));
+    }
+    return Ok({{"changes", std::move(changes)},
+               {"currentVersion", page->current_version},
+               {"hasMore", page->has_more}});
+  });
+}
+
+}  // namespace lumeno::http

@@ -1,0 +1,133 @@
+// SqlStore: the synchronised records and the per-company change log.
+//
+// Design of the change log
+// ------------------------
+// Records. Every synchronised record (party, item, account, expense category, document with its
+// lines, expense, payment) is one row of `sync_records`, keyed by (entity type, id) across all
+// companies, so an id can belong to one company only. The row holds the record's camel-case JSON
+// exactly as a client pulls it (the sync layer checked and completed it), a deleted mark (records
+// are never removed: a delete keeps a tombstone so a late replay cannot bring the record back),
+// and, for payments, the document id and amount beside the JSON so a document's paid amount is a
+// single indexed SUM.
+//
+// Versions. Each company has one counter in `sync_versions`. Every change to a record takes the
+// next value with an INSERT ... ON CONFLICT DO UPDATE ... RETURNING inside the same transaction
+// as the change, and appends (version, entity type, id, operation, device) to `sync_changes`.
+// Taking the counter locks the company's counter row (PostgreSQL) or the database (SQLite's
+// BEGIN IMMEDIATE) until commit, so changes of one company commit in version order: a reader that
+// sees version n has already been able to see every version below n. A cursor therefore never
+// skips a change that commits later.
+//
+// One entry per record. Appending a change removes the record's older entries, so the log holds
+// only the latest change of each record. A pull needs nothing more: it answers with the record as
+// it is now, never as it was. The log stays as large as the number of records, and a first
+// download of a company reads each record once.
+//
+// Pull. The current version is read first, then the entries with since < version <= current, in
+// version order, each joined with its record (no payload for a delete). Reading the bound first
+// keeps `currentVersion` from running ahead of the entries the page could see. The page asks
+// for one row more than it returns to know whether more wait.
+
+#include "storage/sql_store_internal.h"
+#include "storage/sync_queries.h"
+
+namespace lumeno::storage {
+namespace q = queries;
+
+namespace {
+
+// Ends a sync transaction early with the caller's refusal; not a storage failure.
+struct Refused {
+  Status status;
+};
+
+class SqlSyncTransaction : public SyncTransaction {
+ public:
+  explicit SqlSyncTransaction(SqlConnection& c) : c_(c) {}
+
+  std::optional<SyncRecord> Find(const std::string& entity_type, const std::string& id) override {
+    auto rows = c_.Query(q::kFindSyncRecord, {entity_type, id});
+    if (rows.empty()) return std::nullopt;
+    const auto& r = rows.front();
+    return SyncRecord{r.Text(0), r.Text(1),    r.Text(2),  r.Text(3),
+                      r.Bool(4), r.OptText(5), r.OptInt(6)};
+  }
+
+  PaymentTotal PaymentsOf(const std::string& company_id, const std::string& document_id) override {
+    auto rows = c_.Query(q::kPaymentsOfDocument, {company_id, document_id});
+    if (rows.empty()) return {};
+    return {rows.front().Int(0) > 0, rows.front().Int(1)};
+  }
+
+  int64_t Write(const SyncRecord& r, const std::string& operation, const std::string& device_id,
+                TimePoint at) override {
+    const SqlValue amount = r.amount_pesewas ? SqlValue(*r.amount_pesewas) : Null();
+    if (c_.Execute(q::kUpsertSyncRecord,
+                   {r.entity_type, r.id, r.company_id, r.payload, Flag(r.is_deleted),
+                    Opt(r.document_id), amount, Ms(at)}) != 1) {
+      // The id is held by another company: the caller checks this first, so this is a race.
+      throw Refused{Status(ErrorCode::kConflict, "This record belongs to another company")};
+    }
+    const auto rows = c_.Query(q::kNextSyncVersion, {r.company_id});
+    const int64_t version = rows.front().Int(0);
+    c_.Execute(q::kDropOlderSyncChanges, {r.company_id, r.entity_type, r.id});
+    c_.Execute(q::kInsertSyncChange, {r.company_id, version, r.entity_type, r.id, operation,
+                                      device_id.empty() ? Null() : SqlValue(device_id), Ms(at)});
+    return version;
+  }
+
+ private:
+  SqlConnection& c_;
+};
+
+}  // namespace
+
+Status SqlStore::RunSyncTransaction(const std::function<Status(SyncTransaction&)>& fn) {
+  Status refusal;
+  Status stored = WithStatus("sync change", [&](SqlConnection& c) {
+    c.Begin();
+    try {
+      SqlSyncTransaction tx(c);
+      Status s = fn(tx);
+      if (!s.ok()) {
+        c.Rollback();
+        refusal = s;
+        return;
+      }
+      c.Commit();
+    } catch (const Refused& r) {
+      c.Rollback();
+      refusal = r.status;
+    } catch (...) {
+      try {
+        c.Rollback();
+      } catch (...) {
+      }
+      throw;
+    }
+  });
+  if (!stored.ok()) return stored;
+  return refusal;
+}
+
+StatusOr<SyncLogPage> SqlStore::PullSyncLog(const std::string& company_id, int64_t since,
+                                            int64_t limit) {
+  return With<SyncLogPage>("pull sync log", [&](SqlConnection& c) {
+    SyncLogPage page;
+    const auto current = c.Query(q::kCurrentSyncVersion, {company_id});
+    page.current_version = current.empty() ? 0 : current.front().Int(0);
+    for (const auto& r :
+         c.Query(q::kListSyncChanges, {company_id, since, page.current_version, limit + 1})) {
+      if (static_cast<int64_t>(page.changes.size()) == limit) {
+        page.has_more = true;
+        break;
+      }
+      SyncLogEntry e{r.Int(0), r.Text(1), r.Text(2), r.Text(3), std::nullopt};
+      if (e.operation != "delete" && !r.IsNull(4) && !r.Bool(5)) e.payload = r.OptText(4);
+      page.changes.push_back(std::move(e));
+    }
+    return page;
+  });
+}
+
+}  // namespace lumeno::storage

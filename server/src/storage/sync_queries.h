@@ -1,0 +1,39 @@
+#pragma once
+
+// The statements of the synchronised records and the change log (sql_store_sync.cc), in the
+// subset SQLite and PostgreSQL share, with $1..$n placeholders.
+
+namespace lumeno::storage::queries {
+
+inline constexpr const char kFindSyncRecord[] =
+    "SELECT entity_type, id, company_id, payload, is_deleted, document_id, amount_pesewas "
+    "FROM sync_records WHERE entity_type = $1 AND id = $2";
+inline constexpr const char kUpsertSyncRecord[] =
+    "INSERT INTO sync_records (entity_type, id, company_id, payload, is_deleted, document_id, "
+    "amount_pesewas, updated_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) "
+    "ON CONFLICT (entity_type, id) DO UPDATE SET payload = excluded.payload, "
+    "is_deleted = excluded.is_deleted, document_id = excluded.document_id, "
+    "amount_pesewas = excluded.amount_pesewas, updated_at = excluded.updated_at "
+    "WHERE sync_records.company_id = excluded.company_id";
+inline constexpr const char kPaymentsOfDocument[] =
+    "SELECT COUNT(*), COALESCE(SUM(CASE WHEN is_deleted = 0 THEN amount_pesewas ELSE 0 END), 0) "
+    "FROM sync_records WHERE company_id = $1 AND document_id = $2 AND entity_type = 'payment'";
+inline constexpr const char kNextSyncVersion[] =
+    "INSERT INTO sync_versions (company_id, version) VALUES ($1, 1) "
+    "ON CONFLICT (company_id) DO UPDATE SET version = sync_versions.version + 1 "
+    "RETURNING version";
+inline constexpr const char kCurrentSyncVersion[] =
+    "SELECT version FROM sync_versions WHERE company_id = $1";
+inline constexpr const char kDropOlderSyncChanges[] =
+    "DELETE FROM sync_changes WHERE company_id = $1 AND entity_type = $2 AND entity_id = $3";
+inline constexpr const char kInsertSyncChange[] =
+    "INSERT INTO sync_changes (company_id, version, entity_type, entity_id, operation, device_id, "
+    "created_at) VALUES ($1, $2, $3, $4, $5, $6, $7)";
+inline constexpr const char kListSyncChanges[] =
+    "SELECT c.version, c.entity_type, c.entity_id, c.operation, r.payload, r.is_deleted "
+    "FROM sync_changes c LEFT JOIN sync_records r "
+    "ON r.entity_type = c.entity_type AND r.id = c.entity_id AND r.company_id = c.company_id "
+    "WHERE c.company_id = $1 AND c.version > $2 AND c.version <= $3 "
+    "ORDER BY c.version LIMIT $4";
+
+}  // namespace lumeno::storage::queries

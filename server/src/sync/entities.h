@@ -1,0 +1,33 @@
+#pragma once
+
+// The synchronised entity types and the fields of each, as the client's local tables hold them
+// (camel case on the wire). A pushed payload is checked and completed here before it is stored:
+// every field of the entity is present afterwards (absent optional fields as null, absent fields
+// with a default as that default), unknown keys are dropped, and the record's id is the change's.
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/status.h"
+#include "domain/permissions.h"
+
+namespace lumeno::sync {
+
+enum class Operation { kCreate, kUpdate, kDelete };
+
+std::optional<Operation> ParseOperation(std::string_view text);
+bool IsEntityType(std::string_view entity_type);
+
+// The permission a change needs besides "UseSync", when the entity has one for the operation.
+std::optional<domain::Permission> PermissionFor(std::string_view entity_type, Operation op);
+
+// The complete record for `payload`, or a VALIDATION_ERROR naming the first faulty field. For a
+// document the lines are checked too, each given the document's id as `invoiceId`. A device's
+// create carries the values its caller gave, without the row's times: absent `createdAt` and
+// `updatedAt` take `stamp` (the change's client time), and a line's take its document's.
+StatusOr<nlohmann::json> CompleteRecord(std::string_view entity_type, const std::string& id,
+                                        const nlohmann::json& payload, const std::string& stamp);
+
+}  // namespace lumeno::sync

@@ -1,0 +1,214 @@
+#include "sync/sync_service.h"
+
+#include <algorithm>
+
+#include "domain/validation.h"
+#include "sync/entities.h"
+
+namespace lumeno::sync {
+namespace {
+
+using domain::Permission;
+using nlohmann::json;
+using storage::SyncRecord;
+using storage::SyncTransaction;
+
+constexpr std::size_t kMaxIdLength = 100;
+
+Status Refuse(std::string reason) { return ValidationError(std::move(reason)); }
+Status NoPermission() {
+  return Status(ErrorCode::kForbidden, "You do not have permission to perform this action");
+}
+Status OtherCompany() {
+  return Status(ErrorCode::kForbidden, "This record belongs to another company");
+}
+
+// The fields a payment or a sending changes on a document.
+bool OnlyPaymentFiguresDiffer(const json& before, const json& after) {
+  static const char* const kFigures[] = {
+      "paidPesewas",           "balancePesewas",           "status",   "paymentMethod",
+      "foreignPaidMinorUnits", "foreignBalanceMinorUnits", "updatedAt"};
+  json a = before;
+  json b = after;
+  for (const char* key : kFigures) {
+    a.erase(key);
+    b.erase(key);
+  }
+  return a == b;
+}
+
+// Sets the document's paid amount, balance and status from what its payments add up to.
+void ApplyPaid(json& doc, int64_t paid) {
+  const int64_t total = doc.value("totalPesewas", int64_t{0});
+  const int64_t balance = std::max<int64_t>(0, total - paid);
+  doc["paidPesewas"] = paid;
+  doc["balancePesewas"] = balance;
+  const std::string status = doc.value("status", "Draft");
+  if (status == "Void" || status == "Cancelled" || status == "Converted") return;
+  if (paid > 0) {
+    doc["status"] = balance == 0 ? "Paid" : "PartiallyPaid";
+  } else if (status == "Paid" || status == "PartiallyPaid") {
+    doc["status"] = "Sent";
+  }
+}
+
+class ChangeApplier {
+ public:
+  ChangeApplier(const domain::Actor& actor, const domain::PermissionSet& permissions,
+                const std::string& device_id, TimePoint now)
+      : actor_(actor), permissions_(permissions), device_id_(device_id), now_(now) {}
+
+  Status Delete(SyncTransaction& tx, const std::string& type, const std::string& id) {
+    auto existing = tx.Find(type, id);
+    if (!existing) return Status::Ok();  // never reached the service: nothing to remove
+    if (existing->company_id != actor_.company_id) return OtherCompany();
+    if (existing->is_deleted) return Status::Ok();
+    if (auto p = PermissionFor(type, Operation::kDelete); p && !permissions_.Has(*p)) {
+      return NoPermission();
+    }
+    existing->is_deleted = true;
+    tx.Write(*existing, "delete", device_id_, now_);
+    if (existing->document_id) Reconcile(tx, *existing->document_id);
+    return Status::Ok();
+  }
+
+  Status Upsert(SyncTransaction& tx, const std::string& type, const std::string& id, json record) {
+    auto existing = tx.Find(type, id);
+    if (existing && existing->company_id != actor_.company_id) return OtherCompany();
+    if (existing && existing->is_deleted) return Status::Ok();  // deletes are final
+
+    if (type == "invoice") {
+      const auto payments = tx.PaymentsOf(actor_.company_id, id);
+      if (payments.any) ApplyPaid(record, payments.paid_pesewas);
+    }
+    SyncRecord row{type, id, actor_.company_id, record.dump(), false, std::nullopt, std::nullopt};
+    if (type == "payment") {
+      if (record["invoiceId"].is_string()) row.document_id = record["invoiceId"].get<std::string>();
+      row.amount_pesewas = record["amountPesewas"].get<int64_t>();
+    }
+    if (existing && existing->payload == row.payload) return Status::Ok();  // a replay
+
+    if (!Allowed(type, existing ? &existing->payload : nullptr, record)) return NoPermission();
+    tx.Write(row, existing ? "update" : "create", device_id_, now_);
+    if (type == "payment") {
+      if (existing && existing->document_id && existing->document_id != row.document_id) {
+        Reconcile(tx, *existing->document_id);
+      }
+      if (row.document_id) Reconcile(tx, *row.document_id);
+    }
+    return Status::Ok();
+  }
+
+ private:
+  bool Allowed(const std::string& type, const std::string* before, const json& after) const {
+    const auto op = before ? Operation::kUpdate : Operation::kCreate;
+    const auto needed = PermissionFor(type, op);
+    if (!needed || permissions_.Has(*needed)) return true;
+    if (type == "invoice" && before &&
+        (permissions_.Has(Permission::kRecordPayment) ||
+         permissions_.Has(Permission::kSendInvoice))) {
+      return OnlyPaymentFiguresDiffer(json::parse(*before), after);
+    }
+    return false;
+  }
+
+  // Brings a document's figures in line with its payments, logging the change when there is one.
+  void Reconcile(SyncTransaction& tx, const std::string& document_id) {
+    auto doc = tx.Find("invoice", document_id);
+    if (!doc || doc->is_deleted || doc->company_id != actor_.company_id) return;
+    json figures = json::parse(doc->payload);
+    ApplyPaid(figures, tx.PaymentsOf(actor_.company_id, document_id).paid_pesewas);
+    std::string payload = figures.dump();
+    if (payload == doc->payload) return;
+    doc->payload = std::move(payload);
+    tx.Write(*doc, "update", device_id_, now_);
+  }
+
+  const domain::Actor& actor_;
+  const domain::PermissionSet& permissions_;
+  const std::string& device_id_;
+  TimePoint now_;
+};
+
+const std::string* TextField(const json& change, const char* key) {
+  auto it = change.find(key);
+  if (it == change.end() || !it->is_string()) return nullptr;
+  return &it->get_ref<const std::string&>();
+}
+
+}  // namespace
+
+StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::string& device_id,
+                                       const json& changes) {
+  if (!changes.is_array()) return ValidationError("changes must be a list");
+  if (changes.size() > kMaxPushChanges) {
+    return ValidationError("At most " + std::to_string(kMaxPushChanges) + " changes per push");
+  }
+  auto membership = store_.FindMembership(actor.user_id, actor.company_id);
+  if (!membership.ok()) return membership.status();
+  if (!membership->has_value() || !(*membership)->is_active) {
+    return Status(ErrorCode::kForbidden, "You do not have access to this company");
+  }
+  const domain::PermissionSet permissions = (*membership)->permissions();
+  const TimePoint now = clock_.Now();
+  ChangeApplier applier(actor, permissions, device_id, now);
+
+  PushResult result;
+  for (const auto& change : changes) {
+    const std::string* id = change.is_object() ? TextField(change, "entityId") : nullptr;
+    const std::string entity_id = id ? *id : "";
+    auto reject = [&](const Status& s) { result.rejected.push_back({entity_id, s.message()}); };
+    if (!change.is_object()) {
+      reject(Refuse("A change must be an object"));
+      continue;
+    }
+    if (entity_id.empty() || entity_id.size() > kMaxIdLength || !domain::IsCleanText(entity_id)) {
+      reject(Refuse("entityId is required (at most 100 characters)"));
+      continue;
+    }
+    const std::string* type = TextField(change, "entityType");
+    if (type == nullptr || !IsEntityType(*type)) {
+      reject(Refuse("Unknown entity type" + (type ? " \"" + *type + "\"" : std::string())));
+      continue;
+    }
+    const std::string* op_text = TextField(change, "operation");
+    const auto op = op_text ? ParseOperation(*op_text) : std::nullopt;
+    if (!op) {
+      reject(Refuse("Unknown operation" + (op_text ? " \"" + *op_text + "\"" : std::string())));
+      continue;
+    }
+
+    Status applied;
+    if (*op == Operation::kDelete) {
+      applied = store_.RunSyncTransaction(
+          [&](SyncTransaction& tx) { return applier.Delete(tx, *type, entity_id); });
+    } else {
+      auto it = change.find("payload");
+      const std::string* at = TextField(change, "clientTimestamp");
+      TimePoint parsed;
+      const std::string stamp = at && ParseInstant(*at, &parsed) ? *at : FormatInstant(now);
+      auto record = CompleteRecord(*type, entity_id, it == change.end() ? json() : *it, stamp);
+      if (!record.ok()) {
+        reject(record.status());
+        continue;
+      }
+      applied = store_.RunSyncTransaction(
+          [&](SyncTransaction& tx) { return applier.Upsert(tx, *type, entity_id, *record); });
+    }
+    if (applied.code() == ErrorCode::kInternal) return applied;
+    if (applied.ok()) {
+      result.accepted.push_back(entity_id);
+    } else {
+      reject(applied);
+    }
+  }
+  return result;
+}
+
+StatusOr<storage::SyncLogPage> SyncService::Pull(const domain::Actor& actor,
+                                                 int64_t since_version) {
+  if (since_version < 0) return ValidationError("sinceVersion must not be negative");
+  return store_.PullSyncLog(actor.company_id, since_version, kPullPageSize);
+}
+
+}  // namespace lumeno::sync

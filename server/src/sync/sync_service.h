@@ -1,0 +1,61 @@
+#pragma once
+
+// The service side of synchronisation: applying a device's pushed changes to the company's
+// records (each change in its own transaction, logged with its version), and answering pulls
+// from the change log (storage/sql_store_sync.cc describes the log). Thread-safe.
+//
+// Rules of a push:
+// - A change is accepted or rejected on its own; a rejected change stores nothing and the rest of
+//   the batch still applies. Storage failures fail the whole request (the device retries it).
+// - Replays are harmless: a change that would leave the record as it is stores nothing and logs
+//   nothing, a create for an id the company already holds updates that record, an update for an
+//   id not held yet creates it. An id held by another company is rejected.
+// - Deletes are final: the record keeps a tombstone, and a later create or update of that id is
+//   accepted without bringing it back (a retried batch must not revive what was deleted after).
+// - A document's paid amount, balance and status follow the payments the service holds for it,
+//   once it holds any: recomputed whenever one of its payments, or the document itself, is
+//   written, so a replay or two devices paying the same document never count a payment twice.
+// - Permissions: "UseSync" for the call (checked by the handler), then the entity's create, edit
+//   or delete key for each change. A member who may record payments or send documents but not
+//   edit them may still push a document change that touches only its payment figures and status.
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/clock.h"
+#include "common/status.h"
+#include "domain/company_service.h"
+#include "storage/store.h"
+
+namespace lumeno::sync {
+
+struct Rejection {
+  std::string entity_id;
+  std::string reason;
+};
+
+struct PushResult {
+  std::vector<std::string> accepted;
+  std::vector<Rejection> rejected;
+};
+
+class SyncService {
+ public:
+  static constexpr int64_t kPullPageSize = 500;
+  static constexpr std::size_t kMaxPushChanges = 500;
+
+  SyncService(storage::Store& store, const Clock& clock) : store_(store), clock_(clock) {}
+
+  // `changes` is the request's list, entries as the client sends them.
+  StatusOr<PushResult> Push(const domain::Actor& actor, const std::string& device_id,
+                            const nlohmann::json& changes);
+  StatusOr<storage::SyncLogPage> Pull(const domain::Actor& actor, int64_t since_version);
+
+ private:
+  storage::Store& store_;
+  const Clock& clock_;
+};
+
+}  // namespace lumeno::sync

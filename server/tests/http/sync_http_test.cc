@@ -1,0 +1,403 @@
+// POST /sync/push and /sync/pull against the real server: versions, paging, replays, tenancy,
+// validation, payments against documents, deletes and permissions.
+
+#include "domain/records.h"
+#include "http/http_fixture.h"
+
+namespace lumeno::testing {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kAt = "2026-03-01T09:00:00.000Z";
+
+json Change(const std::string& type, const std::string& id, const std::string& op,
+            json payload = json::object()) {
+  return {{"entityType", type},
+          {"entityId", id},
+          {"operation", op},
+          {"payload", std::move(payload)},
+          {"clientTimestamp", kAt}};
+}
+
+json Party(const std::string& id, const std::string& name) {
+  return {{"id", id}, {"name", name}, {"type", "Customer"}, {"createdAt", kAt}, {"updatedAt", kAt}};
+}
+
+json Document(const std::string& id, const std::string& party, int64_t total) {
+  json line = {{"id", id + "-l1"},      {"description", "Rice 50kg"},
+               {"quantity", 2},         {"unitPricePesewas", total / 2},
+               {"totalPesewas", total}, {"createdAt", kAt},
+               {"updatedAt", kAt}};
+  return {{"id", id},
+          {"documentType", "SaleInvoice"},
+          {"invoiceNumber", "INV-0001"},
+          {"partyId", party},
+          {"invoiceDate", "2026-03-01"},
+          {"totalPesewas", total},
+          {"balancePesewas", total},
+          {"status", "Sent"},
+          {"createdByUserId", ""},
+          {"createdAt", kAt},
+          {"updatedAt", kAt},
+          {"lineItems", json::array({line})}};
+}
+
+json Payment(const std::string& id, const std::string& document, int64_t amount) {
+  return {{"id", id},
+          {"direction", "In"},
+          {"partyId", "party-1"},
+          {"invoiceId", document},
+          {"accountId", "account-1"},
+          {"amountPesewas", amount},
+          {"paymentDate", "2026-03-02"},
+          {"paymentMethod", "MobileMoney"},
+          {"createdByUserId", ""},
+          {"createdAt", kAt},
+          {"updatedAt", kAt}};
+}
+
+class Sync : public HttpTest {
+ protected:
+  void SetUp() override {
+    HttpTest::SetUp();
+    if (IsSkipped()) return;
+    owner_ = server().SignIn("0241234567");
+    company_ = server().CreateCompany(owner_, "Kofi Traders");
+  }
+
+  // A list, not json: a braced list of one change would otherwise become that change.
+  HttpAnswer Push(const std::vector<json>& changes, const std::string& company = "",
+                  const std::string& token = "") const {
+    return server().Call(
+        "POST", "/sync/push", {{"deviceId", "device-a"}, {"changes", json(changes)}},
+        token.empty() ? owner_.access_token : token, company.empty() ? company_ : company);
+  }
+  // Pushes and expects every change accepted.
+  void PushAll(const std::vector<json>& changes) const {
+    auto a = Push(changes);
+    ASSERT_EQ(a.status, 200) << a.body;
+    ASSERT_EQ(a.data()["rejected"], json::array()) << a.body;
+    ASSERT_EQ(a.data()["accepted"].size(), changes.size()) << a.body;
+  }
+  json Pull(int64_t since, const std::string& company = "", const std::string& token = "") const {
+    auto a = server().Call(
+        "POST", "/sync/pull", {{"deviceId", "device-b"}, {"sinceVersion", since}},
+        token.empty() ? owner_.access_token : token, company.empty() ? company_ : company);
+    EXPECT_EQ(a.status, 200) << a.body;
+    return a.ok() ? a.data() : json::object();
+  }
+  // The latest pulled change of the entity, or null.
+  json Latest(const std::string& type, const std::string& id) const {
+    json found;
+    const json page = Pull(0);
+    for (const auto& c : page["changes"]) {
+      if (c["entityType"] == type && c["entityId"] == id) found = c;
+    }
+    return found;
+  }
+
+  ServerProcess::Session owner_;
+  std::string company_;
+};
+
+TEST_P(Sync, PushedRecordsComeBackWholeInVersionOrder) {
+  json category = {{"id", "cat-1"}, {"name", "Fuel"}, {"createdAt", kAt}, {"updatedAt", kAt}};
+  json item = {{"id", "item-1"},           {"name", "Rice"},     {"type", "Product"},
+               {"salePricePesewas", 5000}, {"trackBatches", 1},  {"createdAt", kAt},
+               {"updatedAt", kAt},         {"_sync_status", "x"}};
+  // A device's create carries its caller's values without the row's times.
+  json party = Party("party-1", "Ama");
+  party.erase("createdAt");
+  party.erase("updatedAt");
+  json document = Document("doc-1", "party-1", 10000);
+  document["lineItems"][0].erase("createdAt");
+  PushAll({Change("party", "party-1", "create", party), Change("item", "item-1", "create", item),
+           Change("expense_category", "cat-1", "create", category),
+           Change("invoice", "doc-1", "create", document)});
+
+  const json page = Pull(0);
+  ASSERT_EQ(page["changes"].size(), 4u);
+  EXPECT_EQ(page["hasMore"], false);
+  int64_t last = 0;
+  for (const auto& c : page["changes"]) {
+    EXPECT_GT(c["syncVersion"].get<int64_t>(), last);
+    last = c["syncVersion"];
+    EXPECT_EQ(c["operation"], "create");
+  }
+  EXPECT_EQ(page["currentVersion"], last);
+  EXPECT_EQ(page["changes"][0]["entityId"], "party-1");
+  EXPECT_EQ(page["changes"][3]["entityId"], "doc-1");
+
+  // Every field of the client's table is there: defaults filled, flags as booleans, unknown
+  // keys dropped.
+  const json& p = page["changes"][1]["payload"];
+  EXPECT_EQ(p["trackInventory"], true);
+  EXPECT_EQ(p["trackBatches"], true);
+  EXPECT_EQ(p["taxRate"], "Standard");
+  EXPECT_EQ(p["openingStock"], 0);
+  EXPECT_TRUE(p.contains("hsCode") && p["hsCode"].is_null());
+  EXPECT_FALSE(p.contains("_sync_status"));
+  EXPECT_EQ(page["changes"][0]["payload"]["openingBalancePesewas"], 0);
+  EXPECT_EQ(page["changes"][0]["payload"]["createdAt"], kAt);
+  EXPECT_EQ(page["changes"][0]["payload"]["updatedAt"], kAt);
+  const json& doc = page["changes"][3]["payload"];
+  EXPECT_EQ(doc["isTaxInclusive"], false);
+  EXPECT_EQ(doc["fulfillmentStatus"], "Unfulfilled");
+  ASSERT_EQ(doc["lineItems"].size(), 1u);
+  EXPECT_EQ(doc["lineItems"][0]["invoiceId"], "doc-1");
+  EXPECT_EQ(doc["lineItems"][0]["quantityFulfilled"], 0);
+  EXPECT_EQ(doc["lineItems"][0]["createdAt"], kAt);
+
+  // Nothing after the cursor; an update moves the record to the end of the log.
+  const json none = Pull(last);
+  EXPECT_EQ(none["changes"], json::array());
+  EXPECT_EQ(none["currentVersion"], last);
+  PushAll({Change("party", "party-1", "update", Party("party-1", "Ama Mensah"))});
+  const json next = Pull(last);
+  ASSERT_EQ(next["changes"].size(), 1u);
+  EXPECT_EQ(next["changes"][0]["operation"], "update");
+  EXPECT_EQ(next["changes"][0]["payload"]["name"], "Ama Mensah");
+  EXPECT_EQ(next["changes"][0]["syncVersion"], last + 1);
+  EXPECT_EQ(Pull(0)["changes"].size(), 4u);  // one entry per record
+}
+
+TEST_P(Sync, PullPagesUntilHasMoreIsFalse) {
+  for (int batch = 0; batch < 11; ++batch) {
+    std::vector<json> changes;
+    for (int i = 0; i < 50; ++i) {
+      const std::string id = "party-" + std::to_string(batch * 50 + i);
+      changes.push_back(Change("party", id, "create", Party(id, "P")));
+    }
+    PushAll(changes);
+  }
+  json first = Pull(0);
+  ASSERT_EQ(first["changes"].size(), 500u);
+  EXPECT_EQ(first["hasMore"], true);
+  EXPECT_EQ(first["currentVersion"], 550);
+  json second = Pull(first["changes"].back()["syncVersion"]);
+  ASSERT_EQ(second["changes"].size(), 50u);
+  EXPECT_EQ(second["hasMore"], false);
+  EXPECT_EQ(second["changes"].front()["syncVersion"], 501);
+  EXPECT_EQ(second["changes"].back()["syncVersion"], 550);
+}
+
+TEST_P(Sync, ReplaysAndRepeatedCreatesChangeNothingTwice) {
+  const std::vector<json> batch = {
+      Change("party", "party-1", "create", Party("party-1", "Ama")),
+      Change("invoice", "doc-1", "create", Document("doc-1", "party-1", 10000)),
+      Change("payment", "pay-1", "create", Payment("pay-1", "doc-1", 4000))};
+  PushAll(batch);
+  const int64_t version = Pull(0)["currentVersion"];
+  PushAll(batch);  // the answer was lost: the device sends the same batch again
+  EXPECT_EQ(Pull(0)["currentVersion"], version);
+  const json doc = Latest("invoice", "doc-1")["payload"];
+  EXPECT_EQ(doc["paidPesewas"], 4000);
+  EXPECT_EQ(doc["balancePesewas"], 6000);
+  EXPECT_EQ(doc["status"], "PartiallyPaid");
+
+  // A create for an id the company holds updates that record, without a second one.
+  PushAll({Change("party", "party-1", "create", Party("party-1", "Ama Mensah"))});
+  const json page = Pull(0);
+  int parties = 0;
+  for (const auto& c : page["changes"]) parties += c["entityType"] == "party" ? 1 : 0;
+  EXPECT_EQ(parties, 1);
+  EXPECT_EQ(Latest("party", "party-1")["payload"]["name"], "Ama Mensah");
+  EXPECT_EQ(Latest("party", "party-1")["operation"], "update");
+}
+
+TEST_P(Sync, AnotherCompanysIdIsRejected) {
+  PushAll({Change("party", "party-1", "create", Party("party-1", "Ama"))});
+  const auto bob = server().SignIn("0501234567");
+  const std::string other = server().CreateCompany(bob, "Beta");
+  for (const char* op : {"create", "update", "delete"}) {
+    auto a =
+        Push({Change("party", "party-1", op, Party("party-1", "Taken"))}, other, bob.access_token);
+    ASSERT_EQ(a.status, 200) << a.body;
+    EXPECT_EQ(a.data()["accepted"], json::array()) << op;
+    EXPECT_EQ(a.data()["rejected"],
+              json::array({{{"entityId", "party-1"},
+                            {"reason", "This record belongs to another company"}}}))
+        << op;
+  }
+  EXPECT_EQ(Pull(0, other, bob.access_token)["changes"], json::array());
+  EXPECT_EQ(Latest("party", "party-1")["payload"]["name"], "Ama");
+  // Without membership the whole call is refused.
+  EXPECT_EQ(Push({}, other).status, 403);
+}
+
+TEST_P(Sync, InvalidChangesAreRejectedAndTheRestApplies) {
+  auto with = [](json base, const std::string& key, json value) {
+    if (value.is_null()) {
+      base.erase(key);
+    } else {
+      base[key] = std::move(value);
+    }
+    return base;
+  };
+  const json party = Party("bad", "Ama");
+  const json doc = Document("bad", "party-1", 10000);
+  struct Case {
+    json change;
+    std::string reason;
+  } cases[] = {
+      {Change("party", "bad", "create", with(party, "name", nullptr)), "name is required"},
+      {Change("party", "bad", "create", with(party, "name", 12)), "name must be text"},
+      {Change("party", "bad", "create", with(party, "type", "Friend")),
+       "type has an unknown value \"Friend\""},
+      {Change("party", "bad", "create", with(party, "creditLimitPesewas", -1)),
+       "creditLimitPesewas must not be negative"},
+      {Change("party", "bad", "create", with(party, "id", "other")),
+       "payload id does not match entityId"},
+      {Change("party", "bad", "update", "not an object"), "payload must be an object"},
+      {Change("item", "bad", "create",
+              {{"name", "Rice"},
+               {"type", "Product"},
+               {"salePricePesewas", 1.5},
+               {"createdAt", kAt},
+               {"updatedAt", kAt}}),
+       "salePricePesewas must be a whole number"},
+      {Change("invoice", "bad", "create", with(doc, "totalPesewas", -100)),
+       "totalPesewas must not be negative"},
+      {Change("invoice", "bad", "create", with(doc, "invoiceDate", "2026-02-30")),
+       "invoiceDate must be a date (YYYY-MM-DD)"},
+      {Change("invoice", "bad", "create", with(doc, "lineItems", json::array({{{"id", "l"}}}))),
+       "lineItems[0].description is required"},
+      {Change("invoice", "bad", "create", with(doc, "isTaxInclusive", "yes")),
+       "isTaxInclusive must be true or false"},
+      {Change("payment", "bad", "create", Payment("bad", "doc-1", 0)),
+       "amountPesewas must be greater than zero"},
+      {Change("payment", "bad", "create", with(Payment("bad", "doc-1", 5), "createdAt", "soon")),
+       "createdAt must be an ISO 8601 time"},
+      {Change("stock_movement", "bad", "create", party), "Unknown entity type \"stock_movement\""},
+      {Change("party", "bad", "merge", party), "Unknown operation \"merge\""},
+      {Change("party", "", "create", party), "entityId is required (at most 100 characters)"},
+  };
+  std::vector<json> changes;
+  for (const auto& c : cases) changes.push_back(c.change);
+  changes.push_back(Change("party", "party-1", "create", Party("party-1", "Ama")));
+  auto a = Push(changes);
+  ASSERT_EQ(a.status, 200) << a.body;
+  EXPECT_EQ(a.data()["accepted"], json::array({"party-1"}));
+  const json& rejected = a.data()["rejected"];
+  ASSERT_EQ(rejected.size(), std::size(cases)) << a.body;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(rejected[i]["reason"], cases[i].reason) << cases[i].change.dump();
+  }
+  const json page = Pull(0);
+  ASSERT_EQ(page["changes"].size(), 1u);
+  EXPECT_EQ(page["changes"][0]["entityId"], "party-1");
+
+  // A request that is not a push at all is refused as a whole.
+  auto malformed = server().Call("POST", "/sync/push", {{"deviceId", "d"}, {"changes", 3}},
+                                 owner_.access_token, company_);
+  EXPECT_EQ(malformed.status, 400);
+  EXPECT_EQ(malformed.error_code(), "VALIDATION_ERROR");
+  auto negative =
+      server().Call("POST", "/sync/pull", {{"sinceVersion", -1}}, owner_.access_token, company_);
+  EXPECT_EQ(negative.status, 400);
+}
+
+TEST_P(Sync, PaymentsMoveTheirDocumentOnceAndDeletesReverseThem) {
+  PushAll({Change("invoice", "doc-1", "create", Document("doc-1", "party-1", 10000)),
+           Change("payment", "pay-1", "create", Payment("pay-1", "doc-1", 4000))});
+  // The device also sends its own view of the document after paying: the payments decide.
+  json paid_locally = Document("doc-1", "party-1", 10000);
+  paid_locally["paidPesewas"] = 8000;
+  paid_locally["balancePesewas"] = 2000;
+  PushAll({Change("invoice", "doc-1", "update", paid_locally),
+           Change("payment", "pay-1", "update", Payment("pay-1", "doc-1", 4000))});
+  json doc = Latest("invoice", "doc-1")["payload"];
+  EXPECT_EQ(doc["paidPesewas"], 4000);
+  EXPECT_EQ(doc["balancePesewas"], 6000);
+  EXPECT_EQ(doc["status"], "PartiallyPaid");
+  EXPECT_EQ(doc["lineItems"].size(), 1u);
+
+  // A second device pays the rest.
+  PushAll({Change("payment", "pay-2", "create", Payment("pay-2", "doc-1", 6000))});
+  doc = Latest("invoice", "doc-1")["payload"];
+  EXPECT_EQ(doc["paidPesewas"], 10000);
+  EXPECT_EQ(doc["balancePesewas"], 0);
+  EXPECT_EQ(doc["status"], "Paid");
+
+  // Deleting a payment takes it off once, however often the delete arrives.
+  const int64_t before = Pull(0)["currentVersion"];
+  PushAll({Change("payment", "pay-1", "delete"), Change("payment", "pay-1", "delete")});
+  const json after = Pull(before);
+  ASSERT_EQ(after["changes"].size(), 2u) << after.dump();
+  EXPECT_EQ(after["changes"][0]["entityId"], "pay-1");
+  EXPECT_EQ(after["changes"][0]["operation"], "delete");
+  EXPECT_FALSE(after["changes"][0].contains("payload"));
+  EXPECT_EQ(after["changes"][1]["entityId"], "doc-1");
+  EXPECT_EQ(after["changes"][1]["payload"]["paidPesewas"], 6000);
+  EXPECT_EQ(after["changes"][1]["payload"]["balancePesewas"], 4000);
+  EXPECT_EQ(after["changes"][1]["payload"]["status"], "PartiallyPaid");
+
+  // A deleted record stays deleted: a late replay of its create does not bring it back.
+  PushAll({Change("payment", "pay-1", "create", Payment("pay-1", "doc-1", 4000))});
+  EXPECT_EQ(Pull(0)["currentVersion"], after["currentVersion"]);
+  PushAll({Change("payment", "pay-2", "delete")});
+  doc = Latest("invoice", "doc-1")["payload"];
+  EXPECT_EQ(doc["paidPesewas"], 0);
+  EXPECT_EQ(doc["balancePesewas"], 10000);
+  EXPECT_EQ(doc["status"], "Sent");
+  // A delete of an id the service never had is harmless.
+  PushAll({Change("party", "never-pushed", "delete")});
+}
+
+TEST_P(Sync, MembersNeedTheEntitysPermission) {
+  const auto bob = server().SignIn("0501234567");
+  auto store = OpenSameStore();
+  domain::Membership m{company_,     "",           bob.user_id, domain::Role::kSalesperson,
+                       std::nullopt, std::nullopt, true,        FromMillis(1)};
+  ASSERT_TRUE(store->AddMember(m).ok());
+  PushAll({Change("party", "party-1", "create", Party("party-1", "Ama"))});
+
+  // A salesperson creates documents and records payments, but does not add or edit parties.
+  json noted = Document("doc-1", "party-1", 10000);
+  noted["notes"] = "Changed";
+  auto a = Push({Change("party", "party-2", "create", Party("party-2", "Kojo")),
+                 Change("party", "party-1", "update", Party("party-1", "Renamed")),
+                 Change("party", "party-1", "delete"),
+                 Change("invoice", "doc-1", "create", Document("doc-1", "party-1", 10000)),
+                 Change("payment", "pay-1", "create", Payment("pay-1", "doc-1", 10000)),
+                 Change("invoice", "doc-1", "update", noted), Change("payment", "pay-1", "delete")},
+                "", bob.access_token);
+  ASSERT_EQ(a.status, 200) << a.body;
+  EXPECT_EQ(a.data()["accepted"], json::array({"doc-1", "pay-1"}));
+  const std::string no = "You do not have permission to perform this action";
+  EXPECT_EQ(a.data()["rejected"], json::array({{{"entityId", "party-2"}, {"reason", no}},
+                                               {{"entityId", "party-1"}, {"reason", no}},
+                                               {{"entityId", "party-1"}, {"reason", no}},
+                                               {{"entityId", "doc-1"}, {"reason", no}},
+                                               {{"entityId", "pay-1"}, {"reason", no}}}));
+  // The payment figures the device sends back with its document are within his rights.
+  json paid = Document("doc-1", "party-1", 10000);
+  paid["paidPesewas"] = 10000;
+  paid["balancePesewas"] = 0;
+  paid["status"] = "Paid";
+  paid["updatedAt"] = "2026-03-02T10:00:00.000Z";
+  auto b = Push({Change("invoice", "doc-1", "update", paid)}, "", bob.access_token);
+  EXPECT_EQ(b.data()["accepted"], json::array({"doc-1"})) << b.body;
+  EXPECT_EQ(Latest("party", "party-1")["payload"]["name"], "Ama");
+  EXPECT_EQ(Latest("invoice", "doc-1")["payload"]["status"], "Paid");
+
+  // A custom role without "UseSync" cannot call sync at all.
+  ASSERT_TRUE(store
+                  ->CreateCustomRole(
+                      {"role-1", company_, "Viewer", std::nullopt, {"ViewInvoices"}, FromMillis(1)})
+                  .ok());
+  const auto cara = server().SignIn("0551234567");
+  ASSERT_TRUE(store
+                  ->AddMember({company_, "", cara.user_id, domain::Role::kCustom,
+                               std::string("role-1"), std::nullopt, true, FromMillis(1)})
+                  .ok());
+  auto refused = Push({}, "", cara.access_token);
+  EXPECT_EQ(refused.status, 403);
+  EXPECT_EQ(refused.error_code(), "FORBIDDEN");
+}
+
+LUMENO_ON_BOTH_ENGINES(Sync);
+
+}  // namespace
+}  // namespace lumeno::testing
