@@ -80,6 +80,34 @@ TEST_F(BridgeTest, TheStoreKeepsProtectedValuesAcrossARestart) {
   EXPECT_EQ(Call("store_delete", {{"rid", again}, {"key", "auth-storage"}}), (json{{"ok", true}}));
 }
 
+// The company database lives in the web view's IndexedDB, which must outlive the process.
+TEST_F(BridgeTest, TheLocalDatabaseKeepsRowsAcrossARestart) {
+  const auto open_company = [this] {
+    host_->Eval(
+        "history.pushState({}, '', '/diagnostics/database?company=host-test');"
+        "dispatchEvent(new PopStateEvent('popstate')); return true;");
+    return WaitUntil(
+        [this] {
+          return host_->Eval(
+                     "try { await window.lumenoDb.queryOne('SELECT 1'); return true; }"
+                     " catch { return false; }") == true;
+        },
+        milliseconds(30000));
+  };
+  Start();
+  ASSERT_TRUE(open_company()) << "the database did not open in the host";
+  host_->Eval(
+      "await window.lumenoDb.execSQL(\"INSERT OR REPLACE INTO _sync_meta (key, value) VALUES "
+      "('host-test', 'kept')\"); return true;");
+  host_->Terminate();
+
+  Start();
+  ASSERT_TRUE(open_company());
+  EXPECT_EQ(host_->Eval("return (await window.lumenoDb.queryOne("
+                        "\"SELECT value FROM _sync_meta WHERE key = 'host-test'\"))?.value"),
+            "kept");
+}
+
 TEST_F(BridgeTest, FilesAreWrittenOnlyIntoTheTemporaryFolder) {
   Start();
   const std::string temp = TempDir();
