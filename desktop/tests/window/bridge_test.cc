@@ -108,6 +108,34 @@ TEST_F(BridgeTest, TheLocalDatabaseKeepsRowsAcrossARestart) {
             "kept");
 }
 
+// A start with an empty web-view profile finds the sign-in in the host's store, and the page's
+// own storage keeps no tokens.
+TEST_F(BridgeTest, ASignInKeptInTheHostStoreSurvivesAnEmptyProfile) {
+  const json state = {
+      {"state",
+       {{"user",
+         {{"id", "u1"}, {"fullName", "Ama"}, {"email", nullptr}, {"phoneNumber", "0241234567"}}},
+        {"accessToken", "access-1"},
+        {"refreshToken", "refresh-1"},
+        {"isAuthenticated", true},
+        {"selectedCompanyId", nullptr},
+        {"companies", json::array({{{"id", "c1"}, {"name", "Shop One"}, {"role", "Owner"}},
+                                   {{"id", "c2"}, {"name", "Shop Two"}, {"role", "Owner"}}})}}},
+      {"version", 0}};
+  const fs::path folder = fs::path(Env("XDG_DATA_HOME")) / "com.lumeno.desktop";
+  fs::create_directories(folder);
+  std::ofstream(folder / "secure-store.json") << json{{"auth-storage", state.dump()}}.dump();
+
+  Start();
+  EXPECT_TRUE(WaitUntil([this] {
+    return host_->Eval("return location.pathname") == "/select-company" &&
+           host_->Eval("return document.body.innerText.includes('Shop Two')") == true;
+  })) << "the client did not start signed in";
+  EXPECT_EQ(host_->Eval("return JSON.parse(localStorage.getItem('auth-storage')).state"
+                        ".accessToken"),
+            nullptr);
+}
+
 TEST_F(BridgeTest, FilesAreWrittenOnlyIntoTheTemporaryFolder) {
   Start();
   const std::string temp = TempDir();
