@@ -41,8 +41,10 @@ describe("the client served by lumeno-server", () => {
 
   it("loads the client and a deep route from the service", async () => {
     const page = await browser.newPage();
-    await page.goto(`${inject("baseUrl")}/reports`);
-    await expect(page.locator("h1").textContent()).resolves.toBe("Reports");
+    await page.goto(`${inject("baseUrl")}/select-company`);
+    // Signed out, the client moves itself from that deep route to its sign-in screen.
+    await page.waitForURL("**/login");
+    await page.waitForSelector("text=Enter your phone number to sign in");
     const health = await page.evaluate(async () => (await fetch("/health")).status);
     expect(health).toBe(200);
   });

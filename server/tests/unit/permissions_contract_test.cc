@@ -28,7 +28,8 @@ TEST(PermissionsContract, KeysInTheirDefinedOrder) {
 }
 
 TEST(PermissionsContract, BuiltInRoleSets) {
-  for (const auto& [name, keys] : Contract().at("roles").items()) {
+  const nlohmann::json contract = Contract();
+  for (const auto& [name, keys] : contract.at("roles").items()) {
     SCOPED_TRACE(name);
     const std::optional<Role> role = ParseRole(name);
     ASSERT_TRUE(role.has_value());
