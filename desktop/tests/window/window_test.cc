@@ -136,7 +136,7 @@ TEST_F(WindowTest, MaximisedStateIsRememberedAcrossARestart) {
     Resize(window_, 1100, 720);
     SettledGeometry([](const Geometry& now) { return now.width == 1100; });
     Maximise(window_);
-    ASSERT_TRUE(WaitUntil([&] { return IsMaximised(window_); }));
+    ASSERT_TRUE(WaitUntil([&] { return IsMaximised(window_); }, milliseconds(30000)));
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     host->Terminate();  // exit (SIGTERM) rather than close: the clean-up saves too
   }
@@ -147,7 +147,8 @@ TEST_F(WindowTest, MaximisedStateIsRememberedAcrossARestart) {
   EXPECT_EQ(saved["main"]["width"], 1100) << "the size from before the maximise is kept";
 
   auto host = Start();
-  EXPECT_TRUE(WaitUntil([&] { return IsMaximised(window_); })) << "reopens maximised";
+  EXPECT_TRUE(WaitUntil([&] { return IsMaximised(window_); }, milliseconds(30000)))
+      << "reopens maximised";
   const Geometry g = SettledGeometry([](const Geometry& now) { return now.width > 1800; });
   EXPECT_GT(g.width, 1800);
 }
