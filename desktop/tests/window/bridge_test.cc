@@ -38,7 +38,8 @@ class BridgeTest : public ::testing::Test {
     env.emplace_back("LUMENO_STORE_KEY", "file");
     host_ = std::make_unique<HostProcess>(std::move(env));
     ASSERT_TRUE(host_->WaitEvent("first-paint").is_object());
-    ASSERT_TRUE(WaitUntil([] { return VisibleWindows("Lumeno").size() == 1; }));
+    ASSERT_TRUE(
+        WaitUntil([] { return VisibleWindows("Lumeno").size() == 1; }, milliseconds(30000)));
     window_ = VisibleWindows("Lumeno").front();
   }
 

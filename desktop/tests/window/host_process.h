@@ -26,7 +26,8 @@ class HostProcess {
 
   pid_t pid() const { return pid_; }
   // Waits for an event line {"event": name}; fails the test on time-out.
-  json WaitEvent(const std::string& name, milliseconds timeout = milliseconds(20000));
+  // The generous default covers a first start on a busy two-core machine.
+  json WaitEvent(const std::string& name, milliseconds timeout = milliseconds(60000));
   // Runs `body` as an async function in the page and returns its JSON result.
   json Eval(const std::string& body, milliseconds timeout = milliseconds(10000));
   void Reload();

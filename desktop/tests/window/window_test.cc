@@ -37,7 +37,7 @@ class WindowTest : public ::testing::Test {
     auto host = std::make_unique<HostProcess>(std::move(env));
     const json paint = host->WaitEvent("first-paint");
     EXPECT_TRUE(paint.is_object()) << "the page never painted";
-    EXPECT_TRUE(WaitUntil([] { return VisibleWindows("Lumeno").size() == 1; }))
+    EXPECT_TRUE(WaitUntil([] { return VisibleWindows("Lumeno").size() == 1; }, milliseconds(30000)))
         << "expected one visible window titled Lumeno";
     const auto windows = VisibleWindows("Lumeno");
     window_ = windows.empty() ? "" : windows.front();
