@@ -1,3 +1,4 @@
+import { firstErrorMessage } from "@api/envelope";
 import { applyPulledChange } from "@sync/apply-pulled-change";
 import { entityPriority, ORPHAN_ORDER, quoteIdentifier, SYNC_ENTITIES } from "@sync/entities";
 import { downloadNumbering, downloadTaxRates } from "@sync/initial-download";
@@ -6,7 +7,6 @@ import { getCursor, getDeviceId, setMeta } from "@sync/sync-meta";
 import { SyncQueue } from "@sync/sync-queue";
 import type { useSyncStatusStore } from "@sync/sync-status-store";
 import {
-  envelopeError,
   pullResultSchema,
   pushResultSchema,
   type Envelope,
@@ -255,7 +255,7 @@ export class SyncEngine {
     const envelope = await this.call(() =>
       this.deps.api.postQuiet("/sync/push", { deviceId, changes }),
     );
-    if (!envelope.success) throw envelopeError(envelope, "Push failed");
+    if (!envelope.success) throw new Error(firstErrorMessage(envelope, "Push failed"));
     const result = pushResultSchema.parse(envelope.data);
     await this.queue.applyPushResult(batch, result.accepted, result.rejected);
   }
@@ -269,7 +269,7 @@ export class SyncEngine {
       const envelope = await this.call(() =>
         this.deps.api.postQuiet("/sync/pull", { deviceId, sinceVersion: cursor }),
       );
-      if (!envelope.success) throw envelopeError(envelope, "Pull failed");
+      if (!envelope.success) throw new Error(firstErrorMessage(envelope, "Pull failed"));
       const page = pullResultSchema.parse(envelope.data);
       const next =
         page.changes.length > 0

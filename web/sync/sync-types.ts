@@ -1,4 +1,5 @@
 import { z } from "zod";
+import type { ApiEnvelope } from "@api/envelope";
 
 export type SqlValue = string | number | null;
 
@@ -11,12 +12,8 @@ export interface SyncDatabase {
   transaction<T>(work: (db: SyncDatabase) => Promise<T>): Promise<T>;
 }
 
-export const envelopeSchema = z.object({
-  success: z.boolean(),
-  data: z.unknown().optional(),
-  errors: z.array(z.object({ code: z.string().optional(), message: z.string() })).optional(),
-});
-export type Envelope = z.infer<typeof envelopeSchema>;
+/** The service's answer envelope, as the session client parses it. */
+export type Envelope = ApiEnvelope;
 
 /** The service calls the engine makes; `postQuiet` never signs the user out. */
 export interface SyncApi {
@@ -50,8 +47,3 @@ export const pullResultSchema = z.object({
   currentVersion: z.number().int(),
   hasMore: z.boolean(),
 });
-
-/** The first error's message of an unsuccessful envelope, or the fallback. */
-export function envelopeError(envelope: Envelope, fallback: string): Error {
-  return new Error(envelope.errors?.[0]?.message || fallback);
-}
