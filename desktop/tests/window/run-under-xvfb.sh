@@ -24,5 +24,7 @@ status=0
 "$@" || status=$?
 kill "$wm" 2>/dev/null || true
 wait "$wm" 2>/dev/null || true
-rm -rf "$tmp"
+# A web-view helper may still be writing its shader cache as it exits: the clean-up retries and
+# never decides the test's result.
+rm -rf "$tmp" 2>/dev/null || { sleep 1; rm -rf "$tmp" 2>/dev/null || true; }
 exit "$status"
