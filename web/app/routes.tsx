@@ -3,6 +3,7 @@ import { Navigate, Outlet, Route, Routes } from "react-router";
 import { LoginPage } from "@account/login-page";
 import { SelectCompanyPage } from "@account/select-company-page";
 import { useCompanySettings } from "@account/company-settings";
+import { CompanySettingsPage } from "@account/company-settings-page";
 import { SettingsFrame } from "@app/frame/settings-frame";
 import { FullWindowLayout } from "@app/full-window-layout";
 import { RequireAuth } from "@app/guards/require-auth";
@@ -39,6 +40,7 @@ export function AppRoutes() {
             <Route path="/" element={<HomePage />} />
             <Route path="/settings" element={<Settings />}>
               <Route index element={<Navigate to="/settings/company" replace />} />
+              <Route path="company" element={<CompanySettingsPage />} />
               <Route
                 element={
                   <TaxRateClientProvider client={apiClient}>

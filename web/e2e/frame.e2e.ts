@@ -21,7 +21,7 @@ async function newPage(browser: Browser, viewport = WIDE): Promise<Page> {
 
 async function waitForFrame(page: Page) {
   await mainNav(page).waitFor();
-  await page.waitForSelector("text=Synced");
+  await page.waitForSelector("text=Synced", { state: "attached" });
 }
 
 describe("the frame against the real service", () => {
