@@ -66,12 +66,24 @@ function useInvalidateSettings() {
   return () => queries.invalidateQueries({ queryKey: [COMPANY_SETTINGS_KEY] });
 }
 
+/** The account menu and the business switch show the membership's copy of the name. */
+function renameMembership(companyId: string, name: string) {
+  useAuthStore.setState((state) => ({
+    companies: state.companies.map((c) =>
+      c.id === companyId && c.name !== name ? { ...c, name } : c,
+    ),
+  }));
+}
+
 export function useUpdateCompanySettings() {
   const invalidate = useInvalidateSettings();
   return useMutation({
     mutationFn: (body: Record<string, unknown>) =>
       readRecord(apiClient.put("/companies/current", body), "Failed to update company settings"),
-    onSuccess: invalidate,
+    onSuccess: (record) => {
+      renameMembership(record.id, record.name);
+      return invalidate();
+    },
   });
 }
 
