@@ -95,7 +95,12 @@ export function InviteDialog({
           </div>
           <div className="flex flex-col gap-2">
             <Label htmlFor="invite-role">Role</Label>
-            <Select id="invite-role" value={role} onValueChange={chooseRole} options={ROLE_OPTIONS} />
+            <Select
+              id="invite-role"
+              value={role}
+              onValueChange={chooseRole}
+              options={ROLE_OPTIONS}
+            />
           </div>
           {role === "Custom" && (
             <div className="flex flex-col gap-2">

@@ -94,7 +94,7 @@ export const PERMISSION_GROUPS: readonly {
   },
 ];
 
-/** Every key the dialog offers (36). */
+/** Every key the dialog offers. */
 export const OFFERED_KEYS: ReadonlySet<PermissionKey> = new Set(
   PERMISSION_GROUPS.flatMap((group) => group.boxes.map((box) => box.key)),
 );

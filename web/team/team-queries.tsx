@@ -34,9 +34,7 @@ export function TeamClientProvider({
   currentUserId,
   children,
 }: TeamContextValue & { children: ReactNode }) {
-  return (
-    <TeamContext.Provider value={{ client, currentUserId }}>{children}</TeamContext.Provider>
-  );
+  return <TeamContext.Provider value={{ client, currentUserId }}>{children}</TeamContext.Provider>;
 }
 
 export function useTeamContext(): TeamContextValue {
@@ -69,7 +67,10 @@ export function useAuditLog(query: AuditLogQuery) {
   });
 }
 
-function useTeamMutation<T>(run: (client: ServiceClient, input: T) => Promise<void>, roles = false) {
+function useTeamMutation<T>(
+  run: (client: ServiceClient, input: T) => Promise<void>,
+  roles = false,
+) {
   const { client } = useTeamContext();
   const queries = useQueryClient();
   return useMutation({
