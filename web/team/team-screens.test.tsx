@@ -111,7 +111,12 @@ function renderScreen(
   );
 }
 
-const rowOf = async (name: string) => (await screen.findByText(name)).closest("tr")!;
+/** The table row holding `text`. */
+async function rowOf(text: string): Promise<HTMLElement> {
+  const row = (await screen.findByText(text)).closest("tr");
+  if (!row) throw new Error(`no row holds ${text}`);
+  return row;
+}
 
 /** Opens a Radix select and picks the option by its label. */
 async function choose(trigger: HTMLElement, label: string) {
@@ -197,7 +202,7 @@ describe("invite dialog", () => {
     expect(within(dialog).getByRole("combobox", { name: "Role" }).textContent).toBe("Salesperson");
 
     fireEvent.change(within(dialog).getByLabelText("Phone Number"), { target: { value: "   " } });
-    fireEvent.submit(within(dialog).getByLabelText("Phone Number").closest("form")!);
+    fireEvent.click(within(dialog).getByRole("button", { name: "Send Invite" }));
     fireEvent.change(within(dialog).getByLabelText("Phone Number"), {
       target: { value: " 0551234567 " },
     });
@@ -239,8 +244,9 @@ describe("custom roles", () => {
     expect(pos.getAttribute("aria-checked")).toBe("true");
     // Untick both offered keys: nothing is ticked.
     fireEvent.click(pos);
-    const itemsView = view.find((box) => box.getAttribute("aria-checked") === "true")!;
-    fireEvent.click(itemsView);
+    for (const box of view.filter((b) => b.getAttribute("aria-checked") === "true")) {
+      fireEvent.click(box);
+    }
     fireEvent.click(within(dialog).getByRole("button", { name: "Update Role" }));
     expect(notify.error).toHaveBeenCalledWith("Select at least one permission");
     expect(service.writes()).toEqual([]);
