@@ -36,8 +36,10 @@ const COLUMNS: Column<ActivityEntry>[] = [
   {
     key: "details",
     header: "Details",
+    // Takes the width left and cuts the text to one line.
+    className: "w-full max-w-0",
     cell: (e) => (
-      <span className="block max-w-md truncate" title={e.details ?? undefined}>
+      <span className="block truncate" title={e.details ?? undefined}>
         {e.details || "-"}
       </span>
     ),

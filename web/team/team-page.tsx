@@ -93,7 +93,8 @@ export function TeamPage() {
 
   const options = roleOptions(customRoles.data ?? []);
   const columns: Column<TeamMember>[] = [
-    { key: "name", header: "Name", cell: (m) => m.fullName },
+    // Someone invited who has not given a name yet shows "-".
+    { key: "name", header: "Name", cell: (m) => m.fullName || "-" },
     { key: "phone", header: "Phone", cell: (m) => m.phoneNumber },
     {
       key: "role",
