@@ -60,5 +60,34 @@ TEST(RouteTable, CoversEveryRegisteredRouteAndNothingElse) {
   std::filesystem::remove_all(dir);
 }
 
+// The rights the product names for these calls.
+TEST(RouteTable, GuardsTheNamedCallsWithTheirKeys) {
+  using P = domain::Permission;
+  const struct {
+    const char* method;
+    const char* pattern;
+    std::optional<P> key;
+  } named[] = {
+      {"GET", "/api/v1/team", P::kViewTeamMembers},
+      {"POST", "/api/v1/team/invite", P::kInviteTeamMember},
+      {"PUT", "/api/v1/team/:userId/role", P::kChangeTeamRole},
+      {"DELETE", "/api/v1/team/:userId", P::kRemoveTeamMember},
+      {"GET", "/api/v1/team/audit-log", P::kViewAuditLog},
+      {"GET", "/api/v1/team/my-permissions", std::nullopt},
+      {"POST", "/api/v1/custom-roles", P::kChangeTeamRole},
+      {"DELETE", "/api/v1/custom-roles/:id", P::kChangeTeamRole},
+      {"PUT", "/api/v1/companies/current", P::kEditCompanySettings},
+      {"POST", "/api/v1/tax-rates", P::kManageTaxRates},
+      {"POST", "/api/v1/sync/push", P::kUseSync},
+      {"POST", "/api/v1/sync/pull", P::kUseSync},
+  };
+  for (const auto& n : named) {
+    const RouteRule* rule = FindRouteRule(n.method, n.pattern);
+    ASSERT_NE(rule, nullptr) << n.pattern;
+    EXPECT_EQ(rule->access, RouteAccess::kMember) << n.pattern;
+    EXPECT_EQ(rule->permission, n.key) << n.method << " " << n.pattern;
+  }
+}
+
 }  // namespace
 }  // namespace lumeno::http
