@@ -14,6 +14,7 @@ import { apiClient } from "@api/session";
 import { DatabaseDiagnosticsPage } from "@db/diagnostics/database-diagnostics-page";
 import { TaxRateClientProvider } from "@records/tax-rates/tax-rate-queries";
 import { taxRateRoutes } from "@records/tax-rates/tax-rate-routes";
+import { teamRoutes } from "@team/team-routes";
 
 function Settings() {
   const { data } = useCompanySettings();
@@ -50,6 +51,7 @@ export function AppRoutes() {
               >
                 {taxRateRoutes}
               </Route>
+              {teamRoutes}
             </Route>
           </Route>
         </Route>

@@ -4,7 +4,7 @@ import { AccountMenu } from "@account/account-menu";
 import { useCompanySettings } from "@account/company-settings";
 import { Frame } from "@app/frame/frame";
 import { useLowStockBadge } from "@app/frame/low-stock-count";
-import { startOnlineMonitor, useAuthStore, useOnlineStore } from "@api/session";
+import { apiClient, startOnlineMonitor, useAuthStore, useOnlineStore } from "@api/session";
 import { DatabaseGate } from "@db/database-gate";
 import { DesktopMenuHandlers } from "@desktop/desktop-menu-handlers";
 import { isDesktop } from "@desktop/is-desktop";
@@ -15,6 +15,7 @@ import { StartupDataGate } from "@sync/startup-data-gate";
 import { SyncEngineContext } from "@sync/sync-engine-context";
 import { SyncIndicator } from "@sync/sync-indicator";
 import { permissionSetFor } from "@team/current-permissions";
+import { useRefreshCustomPermissions } from "@team/my-permissions";
 import { PermissionsProvider } from "@team/permissions-context";
 import { notify } from "@ui/toaster";
 
@@ -26,6 +27,14 @@ function StartedFrame() {
   const selected = useAuthStore((s) => s.selectedCompanyId);
   const permissions = useMemo(() => permissionSetFor(companies, selected), [companies, selected]);
   const badges = useLowStockBadge(permissions.has("ViewItems"));
+  const setCompanyPermissions = useAuthStore((s) => s.setCompanyPermissions);
+  // The sidebar is shown from here: a custom role's keys are read again while it is.
+  useRefreshCustomPermissions({
+    client: apiClient,
+    companyId: selected,
+    role: companies.find((c) => c.id === selected)?.role,
+    setCompanyPermissions,
+  });
 
   useEffect(() => {
     const stopMonitor = startOnlineMonitor();

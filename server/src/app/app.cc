@@ -12,9 +12,11 @@
 #include "domain/auth_service.h"
 #include "domain/company_service.h"
 #include "domain/tax_rate_service.h"
+#include "domain/team_service.h"
 #include "http/dispatcher.h"
 #include "http/guard.h"
 #include "http/handlers/routes.h"
+#include "http/route_permissions.h"
 #include "http/router.h"
 #include "http/server.h"
 #include "messaging/gateway.h"
@@ -108,14 +110,16 @@ int RunApp(const Config& config) {
   domain::TaxRateService tax_rates(*store, clock);
   http::Guard guard(auth, access);
   sync::SyncService sync(*store, clock);
-  http::Services services{auth, companies, tax_rates, *files, guard, config.public_url, sync};
+  domain::TeamService team(*store, clock);
+  http::Services services{auth, companies, tax_rates, *files, guard, config.public_url, sync, team};
 
   http::Router router;
-  http::RegisterAuthRoutes(router, services);
-  http::RegisterCompanyRoutes(router, services);
-  http::RegisterFileRoutes(router, services);
-  http::RegisterTaxRateRoutes(router, services);
-  http::RegisterSyncRoutes(router, services);
+  http::RegisterAllRoutes(router, services);
+  for (const auto& [method, pattern] : router.Routes()) {
+    if (http::FindRouteRule(method, pattern) == nullptr) {
+      LogError("route without a permission rule: " + method + " " + pattern);
+    }
+  }
   http::Dispatcher dispatcher(router, http::StaticFiles(config.web_root), config.allowed_origins);
 
   http::ServerOptions options;

@@ -107,6 +107,8 @@ class PermissionSet {
   bool Has(Permission p) const { return bits_.test(static_cast<std::size_t>(p)); }
   void Add(Permission p) { bits_.set(static_cast<std::size_t>(p)); }
   std::size_t size() const { return bits_.count(); }
+  // Whether every permission of `other` is in this set.
+  bool Covers(const PermissionSet& other) const { return (other.bits_ & ~bits_).none(); }
   // The keys in their defined order.
   std::vector<std::string> Keys() const;
 

@@ -45,6 +45,18 @@ struct CustomRole {
   TimePoint created_at;
 };
 
+// A row of the team list: a member of the company with their user's name and phone number.
+struct TeamMember {
+  std::string user_id;
+  std::string full_name;
+  std::string phone_number;
+  Role role = Role::kSalesperson;
+  std::optional<std::string> custom_role_id;
+  std::optional<std::string> custom_role_name;
+  TimePoint joined_at;
+  bool is_active = true;
+};
+
 // The invoice template settings; every field optional.
 struct InvoiceSettings {
   std::optional<std::string> paper_size;

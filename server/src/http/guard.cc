@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "http/route_permissions.h"
+
 namespace lumeno::http {
 
 StatusOr<domain::Principal> Guard::User(const Request& request) const {
@@ -17,8 +19,20 @@ StatusOr<domain::Principal> Guard::User(const Request& request) const {
   return auth_.Authenticate(std::string(h));
 }
 
+StatusOr<domain::Actor> Guard::Company(const Request& request) const {
+  return Company(request, std::nullopt);
+}
+
 StatusOr<domain::Actor> Guard::Company(const Request& request,
                                        std::optional<domain::Permission> needed) const {
+  // HEAD is answered by the GET handler, under the GET row.
+  const RouteRule* rule = FindRouteRule(
+      request.method == "HEAD" ? std::string_view("GET") : request.method, request.route);
+  std::optional<domain::Permission> also;
+  if (rule != nullptr) {
+    also = needed && needed != rule->permission ? needed : std::nullopt;
+    needed = rule->permission;
+  }
   auto principal = User(request);
   if (!principal.ok()) return principal.status();
   const std::string_view company = request.Header("x-company-id");
@@ -29,6 +43,9 @@ StatusOr<domain::Actor> Guard::Company(const Request& request,
     return Status(ErrorCode::kForbidden, "You do not have access to this company");
   auto membership = access_.Check(principal->user_id, std::string(company), needed);
   if (!membership.ok()) return membership.status();
+  if (also && !membership->permissions().Has(*also)) {
+    return Status(ErrorCode::kForbidden, "You do not have permission to perform this action");
+  }
   return domain::Actor{principal->user_id, std::string(company)};
 }
 

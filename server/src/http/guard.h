@@ -2,7 +2,7 @@
 
 // The checks in front of protected calls: the bearer token (401 when missing or invalid), then,
 // for company-scoped calls, "X-Company-Id" (400 when missing), membership and the permission the
-// call needs (403).
+// route table (route_permissions.h) gives the matched route (403).
 
 #include <optional>
 
@@ -18,7 +18,11 @@ class Guard {
   Guard(domain::AuthService& auth, domain::AccessService& access) : auth_(auth), access_(access) {}
 
   StatusOr<domain::Principal> User(const Request& request) const;
-  // The caller acting in the company named by X-Company-Id, holding `needed` when given.
+  // The caller acting in the company named by X-Company-Id, holding the permission of the
+  // route's row in the route table.
+  StatusOr<domain::Actor> Company(const Request& request) const;
+  // The same, also holding `needed` when given. A route without a row in the table is guarded
+  // by `needed` alone (and reported when the server starts).
   StatusOr<domain::Actor> Company(const Request& request,
                                   std::optional<domain::Permission> needed) const;
 

@@ -20,8 +20,9 @@ struct Request {
   Fields query;        // decoded query parameters in order
   Fields headers;      // lower-case names
   std::string body;
-  Fields params;     // path parameters filled by the router (":id" -> "id")
-  std::string peer;  // remote address, for the log
+  Fields params;      // path parameters filled by the router (":id" -> "id")
+  std::string route;  // the matched route's pattern, set by the router
+  std::string peer;   // remote address, for the log
   // Set by the transport when it refused the request before the handler could see all of it
   // (malformed HTTP, body over the limit): the handler answers with this status.
   Status rejected;

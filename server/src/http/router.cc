@@ -10,6 +10,7 @@ struct Router::Node {
   std::unique_ptr<Node> param;
   std::string param_name;
   std::map<std::string, Handler, std::less<>> handlers;
+  std::string pattern;  // the pattern the handlers were registered with
 };
 
 namespace {
@@ -57,6 +58,8 @@ void Router::Add(std::string_view method, std::string_view pattern, Handler hand
   if (!node->handlers.emplace(std::string(method), std::move(handler)).second) {
     throw std::logic_error("duplicate route " + std::string(method) + " " + std::string(pattern));
   }
+  node->pattern = std::string(pattern);
+  routes_.emplace_back(std::string(method), std::string(pattern));
 }
 
 namespace {
@@ -96,6 +99,7 @@ Router::Match Router::Find(Request& request, const Handler** handler, std::strin
     return Match::kMethodNotAllowed;
   }
   request.params = std::move(params);
+  request.route = node->pattern;
   *handler = &it->second;
   return Match::kFound;
 }

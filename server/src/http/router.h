@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "http/request.h"
 
@@ -26,13 +28,17 @@ class Router {
   void Add(std::string_view method, std::string_view pattern, Handler handler);
 
   enum class Match { kFound, kNotFound, kMethodNotAllowed };
-  // On kFound sets *handler and fills request.params. On kMethodNotAllowed sets *allow to the
-  // allowed methods ("GET, PUT").
+  // Every registered method and pattern, in registration order.
+  const std::vector<std::pair<std::string, std::string>>& Routes() const { return routes_; }
+
+  // On kFound sets *handler, fills request.params and sets request.route to the pattern. On
+  // kMethodNotAllowed sets *allow to the allowed methods ("GET, PUT").
   Match Find(Request& request, const Handler** handler, std::string* allow) const;
 
  private:
   struct Node;
   std::unique_ptr<Node> root_;
+  std::vector<std::pair<std::string, std::string>> routes_;
 };
 
 }  // namespace lumeno::http

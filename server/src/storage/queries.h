@@ -140,7 +140,8 @@ inline constexpr const char kInsertActivity[] =
     "INSERT INTO activity_log (id, company_id, user_id, action, details, created_at) "
     "VALUES ($1, $2, $3, $4, $5, $6)";
 inline constexpr const char kListActivity[] =
-    "SELECT a.id, a.company_id, a.user_id, COALESCE(u.full_name, ''), a.action, a.details, "
+    "SELECT a.id, a.company_id, a.user_id, COALESCE(NULLIF(u.full_name, ''), u.phone_number, ''), "
+    "a.action, a.details, "
     "a.created_at FROM activity_log a LEFT JOIN users u ON u.id = a.user_id "
     "WHERE a.company_id = $1 AND a.created_at >= $2 AND a.created_at < $3 "
     "ORDER BY a.created_at DESC, a.id DESC LIMIT $4 OFFSET $5";

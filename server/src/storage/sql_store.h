@@ -65,6 +65,28 @@ class SqlStore : public Store {
   StatusOr<std::vector<domain::ActivityEntry>> ListActivity(const std::string& company_id,
                                                             TimePoint from, TimePoint to,
                                                             int64_t limit, int64_t offset) override;
+  StatusOr<int64_t> CountActivity(const std::string& company_id, TimePoint from,
+                                  TimePoint to) override;
+
+  StatusOr<std::vector<domain::TeamMember>> ListTeam(const std::string& company_id) override;
+  StatusOr<std::string> InviteMember(const std::string& company_id, const std::string& phone_number,
+                                     const domain::User& new_user, domain::Role role,
+                                     const std::optional<std::string>& custom_role_id,
+                                     const domain::ActivityEntry& activity) override;
+  Status ChangeMemberRole(const std::string& company_id, const std::string& user_id,
+                          domain::Role role, const std::optional<std::string>& custom_role_id,
+                          const domain::ActivityEntry& activity) override;
+  Status RemoveMember(const std::string& company_id, const std::string& user_id,
+                      const domain::ActivityEntry& activity) override;
+  StatusOr<std::vector<domain::CustomRole>> ListCustomRoles(const std::string& company_id) override;
+  StatusOr<std::optional<domain::CustomRole>> FindCustomRole(const std::string& company_id,
+                                                             const std::string& id) override;
+  Status AddCustomRole(const domain::CustomRole& role,
+                       const domain::ActivityEntry& activity) override;
+  Status UpdateCustomRole(const domain::CustomRole& role,
+                          const domain::ActivityEntry& activity) override;
+  Status DeleteCustomRole(const std::string& company_id, const std::string& id,
+                          const domain::ActivityEntry& activity) override;
 
   Status RunSyncTransaction(const std::function<Status(SyncTransaction&)>& fn) override;
   StatusOr<SyncLogPage> PullSyncLog(const std::string& company_id, int64_t since,

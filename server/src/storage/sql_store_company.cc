@@ -94,6 +94,23 @@ Company RowToCompany(const SqlRow& r) {
   return c;
 }
 
+Membership RowToMembership(const SqlRow& r) {
+  Membership m;
+  m.company_id = r.Text(0);
+  m.company_name = r.Text(1);
+  m.user_id = r.Text(2);
+  m.role = domain::ParseRole(r.Text(3)).value_or(domain::Role::kCustom);
+  m.custom_role_id = r.OptText(4);
+  if (m.role == domain::Role::kCustom && m.custom_role_id && !r.IsNull(5)) {
+    m.custom_permissions = SplitKeys(r.Text(5));
+  }
+  m.is_active = r.Bool(6);
+  m.joined_at = TimeAt(r, 7);
+  return m;
+}
+
+}  // namespace
+
 std::vector<std::string> SplitKeys(const std::string& s) {
   std::vector<std::string> out;
   std::stringstream ss(s);
@@ -112,23 +129,6 @@ std::string JoinKeys(const std::vector<std::string>& keys) {
   }
   return out;
 }
-
-Membership RowToMembership(const SqlRow& r) {
-  Membership m;
-  m.company_id = r.Text(0);
-  m.company_name = r.Text(1);
-  m.user_id = r.Text(2);
-  m.role = domain::ParseRole(r.Text(3)).value_or(domain::Role::kCustom);
-  m.custom_role_id = r.OptText(4);
-  if (m.role == domain::Role::kCustom && m.custom_role_id && !r.IsNull(5)) {
-    m.custom_permissions = SplitKeys(r.Text(5));
-  }
-  m.is_active = r.Bool(6);
-  m.joined_at = TimeAt(r, 7);
-  return m;
-}
-
-}  // namespace
 
 void InsertActivity(SqlConnection& c, const ActivityEntry& a) {
   c.Execute(q::kInsertActivity,

@@ -43,4 +43,8 @@ inline TimePoint TimeAt(const SqlRow& row, std::size_t i) { return FromMillis(ro
 void InsertActivity(SqlConnection& c, const domain::ActivityEntry& entry);
 void InsertTaxRate(SqlConnection& c, const domain::TaxRate& rate);
 
+// A custom role's keys are stored as one comma-separated text.
+std::vector<std::string> SplitKeys(const std::string& s);
+std::string JoinKeys(const std::vector<std::string>& keys);
+
 }  // namespace lumeno::storage

@@ -76,6 +76,8 @@ class SqlSyncTransaction : public SyncTransaction {
     return version;
   }
 
+  void RecordActivity(const domain::ActivityEntry& entry) override { InsertActivity(c_, entry); }
+
  private:
   SqlConnection& c_;
 };

@@ -1,7 +1,10 @@
 #include "sync/sync_service.h"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 
+#include "common/crypto.h"
 #include "domain/validation.h"
 #include "sync/entities.h"
 
@@ -52,6 +55,40 @@ void ApplyPaid(json& doc, int64_t paid) {
   }
 }
 
+// The activity name of a pushed change: the record's kind in joined capitalised words
+// ("expense_category" -> "ExpenseCategory"; a document by its type, "SaleInvoice") and what
+// happened to it ("Created", "Updated", "Deleted").
+std::string ActivityAction(const std::string& type, const json& record, const char* what) {
+  std::string kind;
+  if (type == "invoice" && record.is_object() && record.contains("documentType") &&
+      record["documentType"].is_string()) {
+    kind = record["documentType"].get<std::string>();
+  } else {
+    bool upper = true;
+    for (char ch : type) {
+      if (ch == '_') {
+        upper = true;
+        continue;
+      }
+      kind += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+      upper = false;
+    }
+  }
+  return kind + what;
+}
+
+// A short label of the record for the log: its number or name.
+std::optional<std::string> ActivityDetails(const json& record) {
+  if (!record.is_object()) return std::nullopt;
+  for (const char* key : {"invoiceNumber", "name", "paymentNumber", "description"}) {
+    auto it = record.find(key);
+    if (it != record.end() && it->is_string() && !it->get_ref<const std::string&>().empty()) {
+      return it->get<std::string>().substr(0, 200);
+    }
+  }
+  return std::nullopt;
+}
+
 class ChangeApplier {
  public:
   ChangeApplier(const domain::Actor& actor, const domain::PermissionSet& permissions,
@@ -68,6 +105,7 @@ class ChangeApplier {
     }
     existing->is_deleted = true;
     tx.Write(*existing, "delete", device_id_, now_);
+    Log(tx, type, json::parse(existing->payload, nullptr, false), "Deleted");
     if (existing->document_id) Reconcile(tx, *existing->document_id);
     return Status::Ok();
   }
@@ -90,6 +128,7 @@ class ChangeApplier {
 
     if (!Allowed(type, existing ? &existing->payload : nullptr, record)) return NoPermission();
     tx.Write(row, existing ? "update" : "create", device_id_, now_);
+    Log(tx, type, record, existing ? "Updated" : "Created");
     if (type == "payment") {
       if (existing && existing->document_id && existing->document_id != row.document_id) {
         Reconcile(tx, *existing->document_id);
@@ -100,6 +139,12 @@ class ChangeApplier {
   }
 
  private:
+  // Every accepted change is in the company's activity log, written in the change's transaction.
+  void Log(SyncTransaction& tx, const std::string& type, const json& record, const char* what) {
+    tx.RecordActivity({NewUuid(), actor_.company_id, actor_.user_id, "",
+                       ActivityAction(type, record, what), ActivityDetails(record), now_});
+  }
+
   bool Allowed(const std::string& type, const std::string* before, const json& after) const {
     const auto op = before ? Operation::kUpdate : Operation::kCreate;
     const auto needed = PermissionFor(type, op);

@@ -237,6 +237,74 @@ TEST_P(StoreContract, ActivityIsListedNewestFirstWithTheActorsName) {
   EXPECT_EQ(store_->ListActivity(c.id, At(0), At(500), 1, 1)->size(), 1u);
 }
 
+// The team's writes: each with its activity entry in one transaction, refusals writing nothing.
+TEST_P(StoreContract, TeamChangesAreAtomicWithTheirActivity) {
+  const User owner = MakeUser("0241234567");
+  const Company c = MakeCompany(owner, "Alpha");
+  auto entry = [&](const char* action, int64_t at) {
+    return ActivityEntry{NewUuid(), c.id, owner.id, "", action, std::nullopt, At(at)};
+  };
+  const User fresh{NewUuid(), "0551234567", "", std::nullopt, At(300), At(300)};
+
+  // A new number gets a user; inviting again while active is refused and logs nothing.
+  auto invited = store_->InviteMember(c.id, "0551234567", fresh, Role::kManager, std::nullopt,
+                                      entry("TeamMemberInvited", 300));
+  ASSERT_TRUE(invited.ok()) << invited.status().message();
+  EXPECT_EQ(*invited, fresh.id);
+  EXPECT_EQ(store_
+                ->InviteMember(c.id, "0551234567", fresh, Role::kAdmin, std::nullopt,
+                               entry("TeamMemberInvited", 301))
+                .status()
+                .code(),
+            ErrorCode::kConflict);
+
+  domain::CustomRole till{NewUuid(), c.id, "Till", std::nullopt, {"UsePOS"}, At(310)};
+  ASSERT_TRUE(store_->AddCustomRole(till, entry("CustomRoleCreated", 310)).ok());
+  ASSERT_TRUE(
+      store_
+          ->ChangeMemberRole(c.id, fresh.id, Role::kCustom, till.id, entry("TeamRoleChanged", 320))
+          .ok());
+  EXPECT_EQ(store_->DeleteCustomRole(c.id, till.id, entry("CustomRoleDeleted", 330)).code(),
+            ErrorCode::kConflict);
+
+  auto team = *store_->ListTeam(c.id);
+  ASSERT_EQ(team.size(), 2u);
+  EXPECT_EQ(team[0].role, Role::kOwner);
+  EXPECT_EQ(team[1].custom_role_name, "Till");
+  EXPECT_EQ(team[1].phone_number, "0551234567");
+
+  // Removed: the row stays inactive, the role can go, and an invitation brings the member back.
+  ASSERT_TRUE(store_->RemoveMember(c.id, fresh.id, entry("TeamMemberRemoved", 340)).ok());
+  EXPECT_EQ(store_->RemoveMember(c.id, fresh.id, entry("TeamMemberRemoved", 341)).code(),
+            ErrorCode::kNotFound);
+  EXPECT_EQ(store_
+                ->ChangeMemberRole(c.id, fresh.id, Role::kAdmin, std::nullopt,
+                                   entry("TeamRoleChanged", 342))
+                .code(),
+            ErrorCode::kNotFound);
+  ASSERT_TRUE(store_->DeleteCustomRole(c.id, till.id, entry("CustomRoleDeleted", 350)).ok());
+  EXPECT_FALSE(store_->FindCustomRole(c.id, till.id)->has_value());
+  EXPECT_FALSE((*store_->FindMembership(fresh.id, c.id))->custom_role_id);
+  ASSERT_TRUE(store_
+                  ->InviteMember(c.id, "0551234567", fresh, Role::kSalesperson, std::nullopt,
+                                 entry("TeamMemberInvited", 360))
+                  .ok());
+  EXPECT_TRUE((*store_->FindMembership(fresh.id, c.id))->is_active);
+
+  std::vector<std::string> actions;
+  const auto log = store_->ListActivity(c.id, At(0), At(1000), 100, 0);
+  ASSERT_TRUE(log.ok());
+  for (const auto& a : *log) {
+    actions.push_back(a.action);
+  }
+  EXPECT_EQ(actions,
+            (std::vector<std::string>{"TeamMemberInvited", "CustomRoleDeleted", "TeamMemberRemoved",
+                                      "TeamRoleChanged", "CustomRoleCreated", "TeamMemberInvited",
+                                      "CompanyCreated"}));
+  EXPECT_EQ(*store_->CountActivity(c.id, At(0), At(1000)), 7);
+  EXPECT_EQ(*store_->CountActivity(c.id, At(300), At(341)), 4);
+}
+
 TEST_P(StoreContract, OpeningTwiceAppliesMigrationsOnce) {
   auto again = OpenStore(db_->url(), 1);
   ASSERT_TRUE(again.ok()) << again.status().message();

@@ -7,6 +7,7 @@
 #include "domain/auth_service.h"
 #include "domain/company_service.h"
 #include "domain/tax_rate_service.h"
+#include "domain/team_service.h"
 #include "http/guard.h"
 #include "http/router.h"
 #include "storage/file_store.h"
@@ -22,6 +23,7 @@ struct Services {
   const Guard& guard;
   std::string public_url;  // empty: file addresses are built from the request's Host
   sync::SyncService& sync;
+  domain::TeamService& team;
 };
 
 void RegisterAuthRoutes(Router& router, const Services& services);
@@ -29,5 +31,8 @@ void RegisterCompanyRoutes(Router& router, const Services& services);
 void RegisterFileRoutes(Router& router, const Services& services);
 void RegisterTaxRateRoutes(Router& router, const Services& services);
 void RegisterSyncRoutes(Router& router, const Services& services);
+void RegisterTeamRoutes(Router& router, const Services& services);
+// All of the above.
+void RegisterAllRoutes(Router& router, const Services& services);
 
 }  // namespace lumeno::http

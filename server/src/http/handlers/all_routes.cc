@@ -1,0 +1,16 @@
+// Every group of routes, in one place for the server and for the tests of the route table.
+
+#include "http/handlers/routes.h"
+
+namespace lumeno::http {
+
+void RegisterAllRoutes(Router& router, const Services& services) {
+  RegisterAuthRoutes(router, services);
+  RegisterCompanyRoutes(router, services);
+  RegisterFileRoutes(router, services);
+  RegisterTaxRateRoutes(router, services);
+  RegisterSyncRoutes(router, services);
+  RegisterTeamRoutes(router, services);
+}
+
+}  // namespace lumeno::http

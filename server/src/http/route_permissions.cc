@@ -1,0 +1,75 @@
+#include "http/route_permissions.h"
+
+#include <map>
+#include <string>
+#include <utility>
+
+namespace lumeno::http {
+namespace {
+
+using domain::Permission;
+using P = Permission;
+constexpr auto kPublic = RouteAccess::kPublic;
+constexpr auto kSignedIn = RouteAccess::kSignedIn;
+constexpr auto kMember = RouteAccess::kMember;
+
+}  // namespace
+
+const std::vector<RouteRule>& RouteRules() {
+  static const std::vector<RouteRule> kRules = {
+      // Sign-in.
+      {"POST", "/api/v1/auth/send-otp", kPublic, std::nullopt},
+      {"POST", "/api/v1/auth/verify-otp", kPublic, std::nullopt},
+      {"POST", "/api/v1/auth/refresh", kPublic, std::nullopt},
+      {"POST", "/api/v1/auth/logout", kSignedIn, std::nullopt},
+      {"PUT", "/api/v1/auth/me", kSignedIn, std::nullopt},
+
+      // Companies. Every member reads the settings and the numbering (every screen needs them).
+      {"POST", "/api/v1/companies", kSignedIn, std::nullopt},
+      {"GET", "/api/v1/companies/current", kMember, std::nullopt},
+      {"PUT", "/api/v1/companies/current", kMember, P::kEditCompanySettings},
+      {"POST", "/api/v1/companies/current/logo", kMember, P::kEditCompanySettings},
+      {"POST", "/api/v1/companies/current/signature", kMember, P::kEditCompanySettings},
+      {"DELETE", "/api/v1/companies/current/signature", kMember, P::kEditCompanySettings},
+      {"GET", "/api/v1/companies/current/numbering", kMember, std::nullopt},
+      // Stored logos are public: the document renderer fetches them without credentials.
+      {"GET", "/api/v1/files/:name", kPublic, std::nullopt},
+
+      // Tax rates: every member reads them (the first synchronisation downloads them).
+      {"GET", "/api/v1/tax-rates", kMember, std::nullopt},
+      {"GET", "/api/v1/tax-rates/:id", kMember, std::nullopt},
+      {"POST", "/api/v1/tax-rates", kMember, P::kManageTaxRates},
+      {"PUT", "/api/v1/tax-rates/:id", kMember, P::kManageTaxRates},
+      {"DELETE", "/api/v1/tax-rates/:id", kMember, P::kManageTaxRates},
+
+      // Synchronisation; each pushed change is checked against its record's key as well.
+      {"POST", "/api/v1/sync/push", kMember, P::kUseSync},
+      {"POST", "/api/v1/sync/pull", kMember, P::kUseSync},
+
+      // Team and custom roles.
+      {"GET", "/api/v1/team", kMember, P::kViewTeamMembers},
+      {"POST", "/api/v1/team/invite", kMember, P::kInviteTeamMember},
+      {"PUT", "/api/v1/team/:userId/role", kMember, P::kChangeTeamRole},
+      {"DELETE", "/api/v1/team/:userId", kMember, P::kRemoveTeamMember},
+      {"GET", "/api/v1/team/my-permissions", kMember, std::nullopt},
+      {"GET", "/api/v1/team/audit-log", kMember, P::kViewAuditLog},
+      {"GET", "/api/v1/custom-roles", kMember, P::kViewTeamMembers},
+      {"POST", "/api/v1/custom-roles", kMember, P::kChangeTeamRole},
+      {"PUT", "/api/v1/custom-roles/:id", kMember, P::kChangeTeamRole},
+      {"DELETE", "/api/v1/custom-roles/:id", kMember, P::kChangeTeamRole},
+  };
+  return kRules;
+}
+
+const RouteRule* FindRouteRule(std::string_view method, std::string_view pattern) {
+  using Key = std::pair<std::string_view, std::string_view>;
+  static const std::map<Key, const RouteRule*> kIndex = [] {
+    std::map<Key, const RouteRule*> index;
+    for (const auto& rule : RouteRules()) index[{rule.method, rule.pattern}] = &rule;
+    return index;
+  }();
+  const auto it = kIndex.find({method, pattern});
+  return it == kIndex.end() ? nullptr : it->second;
+}
+
+}  // namespace lumeno::http
