@@ -5,7 +5,9 @@
 // plain names; every value a request carries is a bound parameter.
 
 #include <cctype>
+#include <mutex>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "storage/sql_store_internal.h"
 
@@ -19,6 +21,16 @@ constexpr const char kTakeNumber[] =
     "UPDATE number_series SET next_number = next_number + 1 "
     "WHERE company_id = $1 AND document_type = $2 RETURNING prefix, next_number - 1";
 
+// Connections keep prepared statements by the address of their text, so a statement built here
+// is kept once for the life of the process and always passed at the same address. The set stays
+// small: statements differ only by which of the code's filters, joins and orders they use.
+const char* Interned(std::string sql) {
+  static std::mutex mutex;
+  static auto* texts = new std::unordered_set<std::string>();
+  std::lock_guard<std::mutex> lock(mutex);
+  return texts->insert(std::move(sql)).first->c_str();
+}
+
 bool IsPlainName(const std::string& name) {
   if (name.empty()) return false;
   for (char ch : name) {
@@ -27,7 +39,7 @@ bool IsPlainName(const std::string& name) {
   return true;
 }
 
-const std::string& Checked(const std::string& name) {
+std::string Checked(std::string name) {
   if (!IsPlainName(name)) throw std::invalid_argument("not a plain field name: " + name);
   return name;
 }
@@ -41,7 +53,7 @@ class ListStatement {
   std::string Field(const std::string& ref) const {
     const auto dot = ref.find('.');
     const std::string table = dot == std::string::npos ? "r" : "j_" + Checked(ref.substr(0, dot));
-    const std::string& name = Checked(dot == std::string::npos ? ref : ref.substr(dot + 1));
+    const std::string name = Checked(dot == std::string::npos ? ref : ref.substr(dot + 1));
     if (postgres_) return "(" + table + ".payload::jsonb ->> '" + name + "')";
     return "json_extract(" + table + ".payload, '$." + name + "')";
   }
@@ -60,8 +72,8 @@ class ListStatement {
              Checked(j.entity_type) + "' AND " + t + ".company_id = r.company_id AND " + t +
              ".id = " + Field(j.key_field);
     }
-    sql += " WHERE r.company_id = " + Bind(q_.company_id) +
-           " AND r.entity_type = " + Bind(q_.entity_type) + " AND r.is_deleted = 0";
+    sql += " WHERE r.company_id = " + Bind(q_.company_id);
+    sql += " AND r.entity_type = " + Bind(q_.entity_type) + " AND r.is_deleted = 0";
     for (const auto& c : q_.conditions) {
       const char* op = c.op == RecordCondition::Op::kEquals    ? " = "
                        : c.op == RecordCondition::Op::kAtLeast ? " >= "
@@ -129,7 +141,7 @@ StatusOr<RecordListPage> SqlStore::ListSyncRecords(const RecordListQuery& query)
     RecordListPage page;
     ListStatement count(query, postgres_);
     const std::string count_sql = "SELECT COUNT(*)" + count.FromWhere();
-    page.total_count = c.Query(count_sql.c_str(), count.params()).front().Int(0);
+    page.total_count = c.Query(Interned(count_sql), count.params()).front().Int(0);
 
     ListStatement list(query, postgres_);
     std::string sql = "SELECT r.payload";
@@ -139,7 +151,7 @@ StatusOr<RecordListPage> SqlStore::ListSyncRecords(const RecordListQuery& query)
       sql += " LIMIT " + list.Bind(query.limit);
       sql += " OFFSET " + list.Bind(query.offset);
     }
-    for (const auto& row : c.Query(sql.c_str(), list.params())) {
+    for (const auto& row : c.Query(Interned(sql), list.params())) {
       ListedRecord record{row.Text(0), {}};
       for (std::size_t i = 0; i < query.extra_fields.size(); ++i) {
         record.extras.push_back(row.OptText(i + 1));
