@@ -66,6 +66,25 @@ describe("useRecordRead chooses one path", () => {
     expect(service).toHaveBeenCalledTimes(1);
   });
 
+  it("asks the service only for the document that is missing, not the one shown before", async () => {
+    const service = vi.fn(async () => ({ id: "remote" }));
+    const { wrapper } = setup(true);
+    const { result, rerender } = renderHook(
+      ({ id }: { id: string }) =>
+        useRecordRead({
+          key: ["invoices", id],
+          local: async () => (id === "missing" ? null : { id }),
+          service,
+          serviceWhenMissing: true,
+        }),
+      { wrapper, initialProps: { id: "missing" } },
+    );
+    await waitFor(() => expect(result.current.data).toEqual({ id: "remote" }));
+    rerender({ id: "d2" });
+    await waitFor(() => expect(result.current.data).toEqual({ id: "d2" }));
+    expect(service).toHaveBeenCalledTimes(1);
+  });
+
   it("reports a failed service read with its message", async () => {
     const { wrapper } = setup(false);
     const { result } = renderHook(

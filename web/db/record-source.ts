@@ -52,8 +52,14 @@ export interface RecordReadResult<T> {
 export function useRecordRead<T>(operation: RecordReadOptions<T>): RecordReadResult<T> {
   const ready = useDatabaseReady();
   const keyText = JSON.stringify(operation.key);
-  const local = useLocalQuery(operation.local, [keyText]);
-  const localMissed = ready && local.data === null && !local.isLoading && local.error === null;
+  // Each local answer remembers its key, so an answer for the previous key never counts as
+  // "not found" for the next one.
+  const local = useLocalQuery(
+    async () => ({ key: keyText, value: await operation.local() }),
+    [keyText],
+  );
+  const current = local.data?.key === keyText ? local.data : undefined;
+  const localMissed = ready && current?.value === null && local.error === null;
   const useService = !ready || (operation.serviceWhenMissing === true && localMissed);
   const remote = useQuery({
     queryKey: operation.key,
@@ -70,8 +76,8 @@ export function useRecordRead<T>(operation: RecordReadOptions<T>): RecordReadRes
     };
   }
   return {
-    data: local.data,
-    isLoading: local.isLoading || (local.data === undefined && local.error === null),
+    data: local.data?.value,
+    isLoading: local.isLoading || (current === undefined && local.error === null),
     error: local.error,
     refetch: local.refetch,
   };
