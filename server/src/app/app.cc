@@ -111,7 +111,9 @@ int RunApp(const Config& config) {
   http::Guard guard(auth, access);
   sync::SyncService sync(*store, clock);
   domain::TeamService team(*store, clock);
-  http::Services services{auth, companies, tax_rates, *files, guard, config.public_url, sync, team};
+  sync::RecordService records(*store, sync, clock);
+  http::Services services{auth, companies, tax_rates, *files, guard, config.public_url,
+                          sync, team,      records};
 
   http::Router router;
   http::RegisterAllRoutes(router, services);

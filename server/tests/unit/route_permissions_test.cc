@@ -18,6 +18,7 @@
 #include "http/handlers/routes.h"
 #include "messaging/gateway.h"
 #include "storage/file_store.h"
+#include "sync/record_service.h"
 #include "sync/sync_service.h"
 
 namespace lumeno::http {
@@ -37,8 +38,9 @@ TEST(RouteTable, CoversEveryRegisteredRouteAndNothingElse) {
   domain::TaxRateService tax_rates(**store, clock);
   domain::TeamService team(**store, clock);
   sync::SyncService sync(**store, clock);
+  sync::RecordService records(**store, sync, clock);
   Guard guard(auth, access);
-  Services services{auth, companies, tax_rates, *files, guard, "", sync, team};
+  Services services{auth, companies, tax_rates, *files, guard, "", sync, team, records};
   Router router;
   RegisterAllRoutes(router, services);
 

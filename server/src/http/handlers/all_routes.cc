@@ -11,6 +11,7 @@ void RegisterAllRoutes(Router& router, const Services& services) {
   RegisterTaxRateRoutes(router, services);
   RegisterSyncRoutes(router, services);
   RegisterTeamRoutes(router, services);
+  RegisterRecordRoutes(router, services);
 }
 
 }  // namespace lumeno::http

@@ -1,6 +1,6 @@
 #pragma once
 
-// The API's routes, grouped by Part. Each Register function adds its calls under /api/v1.
+// The API's routes, grouped by feature. Each Register function adds its calls under /api/v1.
 
 #include <string>
 
@@ -11,6 +11,7 @@
 #include "http/guard.h"
 #include "http/router.h"
 #include "storage/file_store.h"
+#include "sync/record_service.h"
 #include "sync/sync_service.h"
 
 namespace lumeno::http {
@@ -24,6 +25,7 @@ struct Services {
   std::string public_url;  // empty: file addresses are built from the request's Host
   sync::SyncService& sync;
   domain::TeamService& team;
+  sync::RecordService& records;
 };
 
 void RegisterAuthRoutes(Router& router, const Services& services);
@@ -32,6 +34,7 @@ void RegisterFileRoutes(Router& router, const Services& services);
 void RegisterTaxRateRoutes(Router& router, const Services& services);
 void RegisterSyncRoutes(Router& router, const Services& services);
 void RegisterTeamRoutes(Router& router, const Services& services);
+void RegisterRecordRoutes(Router& router, const Services& services);
 // All of the above.
 void RegisterAllRoutes(Router& router, const Services& services);
 
