@@ -3,7 +3,7 @@ import viteConfig from "./vite.config";
 
 // End-to-end flows: real Chromium (Debian's) driven by playwright-core against the built client.
 export default defineConfig({
-  // The client's path aliases, for flows that run the client's modules in Node.
+  // The client's module aliases: some flows run the client's modules (the sync engine) in Node.
   resolve: { alias: viteConfig.resolve?.alias ?? {} },
   test: {
     environment: "node",

@@ -1,6 +1,5 @@
 import { isSyncEntityType, quoteIdentifier, SYNC_ENTITIES } from "@sync/entities";
 import { fromPullPayload } from "@sync/payload-case";
-import type { SyncQueue } from "@sync/sync-queue";
 import type { PulledChange, SyncDatabase } from "@sync/sync-types";
 import { replaceRow, type TableColumns } from "@sync/table-columns";
 
@@ -13,7 +12,8 @@ import { replaceRow, type TableColumns } from "@sync/table-columns";
 export async function applyPulledChange(
   db: SyncDatabase,
   columns: TableColumns,
-  queue: SyncQueue,
+  /** The entities with a change of ours waiting to be pushed. */
+  pending: ReadonlySet<string>,
   change: PulledChange,
 ): Promise<void> {
   if (!isSyncEntityType(change.entityType)) return;
@@ -29,7 +29,7 @@ export async function applyPulledChange(
   }
   if (!change.payload) return;
 
-  if (await queue.hasPending(change.entityId, db)) {
+  if (pending.has(change.entityId)) {
     await db.execSQL(`UPDATE ${quoteIdentifier(table)} SET _sync_version = ? WHERE id = ?`, [
       change.syncVersion,
       change.entityId,

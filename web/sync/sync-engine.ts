@@ -276,9 +276,10 @@ export class SyncEngine {
           ? Math.max(...page.changes.map((c) => c.syncVersion))
           : Math.max(cursor, page.currentVersion);
       await db.transaction(async (tx) => {
+        const pending = await this.queue.pendingEntityIds(tx);
         for (const change of page.changes) {
           try {
-            await applyPulledChange(tx, this.columns, this.queue, change);
+            await applyPulledChange(tx, this.columns, pending, change);
           } catch (error) {
             throw new Error(
               `Could not apply ${change.entityType} ${change.entityId}: ${messageOf(error)}`,

@@ -112,12 +112,14 @@ export class SyncQueue {
     await this.db().execSQL("DELETE FROM _sync_queue WHERE status = 'synced'");
   }
 
-  /** Whether the entity still has a change waiting to be pushed. */
-  async hasPending(entityId: string, db: SyncDatabase = this.db()): Promise<boolean> {
-    const row = await db.queryOne<{ found: number }>(
-      "SELECT 1 AS found FROM _sync_queue WHERE status = 'pending' AND entity_id = ? LIMIT 1",
-      [entityId],
+  /**
+   * The entities that still have a change waiting to be pushed. Read once per pulled page: one
+   * pass over the queue instead of one per pulled change.
+   */
+  async pendingEntityIds(db: SyncDatabase = this.db()): Promise<Set<string>> {
+    const rows = await db.queryAll<{ entity_id: string }>(
+      "SELECT DISTINCT entity_id FROM _sync_queue WHERE status = 'pending'",
     );
-    return row !== null;
+    return new Set(rows.map((row) => row.entity_id));
   }
 }

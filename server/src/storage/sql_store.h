@@ -92,6 +92,9 @@ class SqlStore : public Store {
                           const domain::ActivityEntry& activity) override;
 
   Status RunSyncTransaction(const std::function<Status(SyncTransaction&)>& fn) override;
+  StatusOr<std::vector<Status>> RunSyncBatch(
+      const std::string& company_id,
+      const std::vector<std::function<Status(SyncTransaction&)>>& changes) override;
   StatusOr<SyncLogPage> PullSyncLog(const std::string& company_id, int64_t since,
                                     int64_t limit) override;
 

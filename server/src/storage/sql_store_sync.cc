@@ -23,6 +23,11 @@
 // it is now, never as it was. The log stays as large as the number of records, and a first
 // download of a company reads each record once.
 //
+// Push batches. A device's batch runs in one transaction (one commit for the whole batch) that
+// takes the company's counter row first, so two batches of one company queue up behind each other
+// instead of locking records in opposite orders. Each change runs inside a savepoint: a refused
+// change rolls back to it and leaves nothing behind, neither its record nor its log entry.
+//
 // Pull. The current version is read first, then the entries with since < version <= current, in
 // version order, each joined with its record (no payload for a delete). Reading the bound first
 // keeps `currentVersion` from running ahead of the entries the page could see. The page asks
@@ -110,6 +115,32 @@ Status SqlStore::RunSyncTransaction(const std::function<Status(SyncTransaction&)
   });
   if (!stored.ok()) return stored;
   return refusal;
+}
+
+StatusOr<std::vector<Status>> SqlStore::RunSyncBatch(
+    const std::string& company_id,
+    const std::vector<std::function<Status(SyncTransaction&)>>& changes) {
+  return With<std::vector<Status>>("sync batch", [&](SqlConnection& c) {
+    return InTransaction(c, [&] {
+      c.Execute(q::kLockSyncVersion, {company_id});
+      SqlSyncTransaction tx(c);
+      std::vector<Status> outcomes;
+      outcomes.reserve(changes.size());
+      for (const auto& change : changes) {
+        c.ExecuteScript(q::kSavepoint);
+        Status s;
+        try {
+          s = change(tx);
+        } catch (const Refused& r) {
+          s = r.status;
+        }
+        if (!s.ok()) c.ExecuteScript(q::kRollbackToSavepoint);
+        c.ExecuteScript(q::kReleaseSavepoint);
+        outcomes.push_back(std::move(s));
+      }
+      return outcomes;
+    });
+  });
 }
 
 StatusOr<SyncLogPage> SqlStore::PullSyncLog(const std::string& company_id, int64_t since,

@@ -259,6 +259,14 @@ class Store {
   // Synchronised records and the change log (sql_store_sync.cc). `fn` runs in one write
   // transaction; it commits when `fn` returns OK and rolls back otherwise (its status returned).
   virtual Status RunSyncTransaction(const std::function<Status(SyncTransaction&)>& fn) = 0;
+  // Runs the changes of one pushed batch of the company in one write transaction that takes the
+  // company's version counter first. Each change runs in its own savepoint: a change that returns
+  // a refusal (or meets a record of another company while writing) rolls back its savepoint only
+  // and that status is its entry of the answer; the others commit together. A storage failure
+  // rolls back the whole batch and is returned instead.
+  virtual StatusOr<std::vector<Status>> RunSyncBatch(
+      const std::string& company_id,
+      const std::vector<std::function<Status(SyncTransaction&)>>& changes) = 0;
   // The company's changes with since < version, oldest first, at most `limit`.
   virtual StatusOr<SyncLogPage> PullSyncLog(const std::string& company_id, int64_t since,
                                             int64_t limit) = 0;

@@ -22,6 +22,13 @@ inline constexpr const char kNextSyncVersion[] =
     "INSERT INTO sync_versions (company_id, version) VALUES ($1, 1) "
     "ON CONFLICT (company_id) DO UPDATE SET version = sync_versions.version + 1 "
     "RETURNING version";
+// Takes the company's counter row without moving it, so a batch holds it from its start.
+inline constexpr const char kLockSyncVersion[] =
+    "INSERT INTO sync_versions (company_id, version) VALUES ($1, 0) "
+    "ON CONFLICT (company_id) DO UPDATE SET version = sync_versions.version";
+inline constexpr const char kSavepoint[] = "SAVEPOINT sync_change";
+inline constexpr const char kReleaseSavepoint[] = "RELEASE SAVEPOINT sync_change";
+inline constexpr const char kRollbackToSavepoint[] = "ROLLBACK TO SAVEPOINT sync_change";
 inline constexpr const char kCurrentSyncVersion[] =
     "SELECT version FROM sync_versions WHERE company_id = $1";
 inline constexpr const char kDropOlderSyncChanges[] =

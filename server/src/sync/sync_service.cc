@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <optional>
 
 #include "common/crypto.h"
@@ -205,35 +206,42 @@ StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::st
   const TimePoint now = clock_.Now();
   ChangeApplier applier(actor, *permissions, device_id, now);
 
-  PushResult result;
-  for (const auto& change : changes) {
+  // Checks every change first; the ones that pass are applied together, each in its own
+  // savepoint. `outcomes[i]` is the refusal of change i, or empty while it waits to be applied.
+  std::vector<std::string> ids(changes.size());
+  std::vector<std::optional<Status>> outcomes(changes.size());
+  std::vector<std::size_t> applied_index;
+  std::vector<std::function<Status(SyncTransaction&)>> batch;
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    const json& change = changes[i];
     const std::string* id = change.is_object() ? TextField(change, "entityId") : nullptr;
-    const std::string entity_id = id ? *id : "";
-    auto reject = [&](const Status& s) { result.rejected.push_back({entity_id, s.message()}); };
+    ids[i] = id ? *id : "";
+    const std::string& entity_id = ids[i];
     if (!change.is_object()) {
-      reject(Refuse("A change must be an object"));
+      outcomes[i] = Refuse("A change must be an object");
       continue;
     }
     if (entity_id.empty() || entity_id.size() > kMaxIdLength || !domain::IsCleanText(entity_id)) {
-      reject(Refuse("entityId is required (at most 100 characters)"));
+      outcomes[i] = Refuse("entityId is required (at most 100 characters)");
       continue;
     }
     const std::string* type = TextField(change, "entityType");
     if (type == nullptr || !IsEntityType(*type)) {
-      reject(Refuse("Unknown entity type" + (type ? " \"" + *type + "\"" : std::string())));
+      outcomes[i] = Refuse("Unknown entity type" + (type ? " \"" + *type + "\"" : std::string()));
       continue;
     }
     const std::string* op_text = TextField(change, "operation");
     const auto op = op_text ? ParseOperation(*op_text) : std::nullopt;
     if (!op) {
-      reject(Refuse("Unknown operation" + (op_text ? " \"" + *op_text + "\"" : std::string())));
+      outcomes[i] =
+          Refuse("Unknown operation" + (op_text ? " \"" + *op_text + "\"" : std::string()));
       continue;
     }
 
-    Status applied;
     if (*op == Operation::kDelete) {
-      applied = store_.RunSyncTransaction(
-          [&](SyncTransaction& tx) { return applier.Delete(tx, *type, entity_id); });
+      batch.push_back([&applier, type = *type, &entity_id](SyncTransaction& tx) {
+        return applier.Delete(tx, type, entity_id);
+      });
     } else {
       auto it = change.find("payload");
       const std::string* at = TextField(change, "clientTimestamp");
@@ -241,17 +249,31 @@ StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::st
       const std::string stamp = at && ParseInstant(*at, &parsed) ? *at : FormatInstant(now);
       auto record = CompleteRecord(*type, entity_id, it == change.end() ? json() : *it, stamp);
       if (!record.ok()) {
-        reject(record.status());
+        outcomes[i] = record.status();
         continue;
       }
-      applied = store_.RunSyncTransaction(
-          [&](SyncTransaction& tx) { return applier.Upsert(tx, *type, entity_id, *record); });
+      batch.push_back([&applier, type = *type, &entity_id,
+                       record = std::move(record).value()](SyncTransaction& tx) {
+        return applier.Upsert(tx, type, entity_id, record);
+      });
     }
-    if (applied.code() == ErrorCode::kInternal) return applied;
-    if (applied.ok()) {
-      result.accepted.push_back(entity_id);
+    applied_index.push_back(i);
+  }
+
+  if (!batch.empty()) {
+    auto applied = store_.RunSyncBatch(actor.company_id, batch);
+    if (!applied.ok()) return applied.status();
+    for (std::size_t k = 0; k < applied_index.size(); ++k) {
+      outcomes[applied_index[k]] = std::move((*applied)[k]);
+    }
+  }
+
+  PushResult result;
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    if (outcomes[i]->ok()) {
+      result.accepted.push_back(ids[i]);
     } else {
-      reject(applied);
+      result.rejected.push_back({ids[i], outcomes[i]->message()});
     }
   }
   return result;

@@ -1,12 +1,16 @@
 #pragma once
 
 // The service side of synchronisation: applying a device's pushed changes to the company's
-// records (each change in its own transaction, logged with its version), and answering pulls
-// from the change log (storage/sql_store_sync.cc describes the log). Thread-safe.
+// records (a batch in one transaction, each change in its own savepoint and logged with its
+// version), and answering pulls from the change log (storage/sql_store_sync.cc describes the
+// log). Thread-safe.
 //
 // Rules of a push:
-// - A change is accepted or rejected on its own; a rejected change stores nothing and the rest of
-//   the batch still applies. Storage failures fail the whole request (the device retries it).
+// - Changes apply in the order received, each seeing the ones before it. A change is accepted or
+//   rejected on its own: a rejected change rolls back its savepoint, so it stores and logs
+//   nothing, and the rest of the batch still applies.
+// - A storage failure fails the whole request and commits nothing of the batch, so the device
+//   retries it as it was; nothing is ever half-applied.
 // - Replays are harmless: a change that would leave the record as it is stores nothing and logs
 //   nothing, a create for an id the company already holds updates that record, an update for an
 //   id not held yet creates it. An id held by another company is rejected.
