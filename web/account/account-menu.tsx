@@ -43,14 +43,20 @@ export function AccountMenu() {
   return (
     <>
       <DropdownMenu.Root>
-        <DropdownMenu.Trigger className="flex w-full items-center gap-2 rounded-md px-2 py-1.5 text-left hover:bg-muted">
-          <div className="min-w-0 flex-1">
+        <DropdownMenu.Trigger className="flex w-full items-center gap-2 rounded-md px-1 py-1.5 text-left hover:bg-muted">
+          <div
+            aria-hidden
+            className="flex size-6 shrink-0 items-center justify-center rounded-md bg-primary text-xs font-semibold text-primary-foreground"
+          >
+            {(company?.name ?? "?").trim().charAt(0).toUpperCase()}
+          </div>
+          <div data-sidebar-label className="min-w-0 flex-1">
             <p className="truncate text-sm font-medium">{company?.name ?? "No company"}</p>
             <p className="truncate text-xs text-muted-foreground">
               {user?.fullName || "User"} {user?.phoneNumber}
             </p>
           </div>
-          <ChevronsUpDownIcon className="size-4 shrink-0" />
+          <ChevronsUpDownIcon data-sidebar-label className="size-4 shrink-0" />
         </DropdownMenu.Trigger>
         <DropdownMenu.Portal>
           <DropdownMenu.Content

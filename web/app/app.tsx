@@ -3,6 +3,7 @@ import { Tooltip } from "radix-ui";
 import { BrowserRouter } from "react-router";
 import { queryClient } from "@app/query-client";
 import { AppRoutes } from "@app/routes";
+import { ConfirmDialogHost } from "@ui/confirm-dialog";
 import { ThemeProvider } from "@ui/theme";
 import { Toaster } from "@ui/toaster";
 
@@ -16,6 +17,7 @@ export function App() {
             <AppRoutes />
           </BrowserRouter>
           <Toaster />
+          <ConfirmDialogHost />
         </Tooltip.Provider>
       </ThemeProvider>
     </QueryClientProvider>

@@ -1,8 +1,10 @@
-import { Navigate, Route, Routes } from "react-router";
+import type { ReactNode } from "react";
+import { Navigate, Outlet, Route, Routes } from "react-router";
 import { LoginPage } from "@account/login-page";
 import { SelectCompanyPage } from "@account/select-company-page";
 import { useCompanySettings } from "@account/company-settings";
 import { SettingsFrame } from "@app/frame/settings-frame";
+import { FullWindowLayout } from "@app/full-window-layout";
 import { RequireAuth } from "@app/guards/require-auth";
 import { RequirePermission } from "@app/guards/require-permission";
 import { HomePage } from "@app/home-page";
@@ -17,9 +19,13 @@ function Settings() {
   return <SettingsFrame multiCurrencyEnabled={data?.multiCurrencyEnabled === true} />;
 }
 
+/** Signed-in screens without the frame or the company database ("/pos" when it is built). */
+const fullWindowRoutes: ReactNode[] = [];
+
 /**
  * The route table. Public screens first; signed-in screens sit inside the sign-in guard, the
- * company's database and the frame. A path that matches nothing shows an empty window.
+ * company's database and the frame, and every signed-in path passes the guard of the route
+ * permission table. A path that matches nothing shows an empty window.
  */
 export function AppRoutes() {
   return (
@@ -29,20 +35,23 @@ export function AppRoutes() {
       <Route path="/diagnostics/database" element={<DatabaseDiagnosticsPage />} />
       <Route element={<RequireAuth />}>
         <Route element={<SignedInLayout />}>
-          <Route path="/" element={<HomePage />} />
-          <Route path="/settings" element={<Settings />}>
-            <Route index element={<Navigate to="/settings/company" replace />} />
-            <Route
-              element={
-                <TaxRateClientProvider client={apiClient}>
-                  <RequirePermission permission="ManageTaxRates" />
-                </TaxRateClientProvider>
-              }
-            >
-              {taxRateRoutes}
+          <Route element={<RequirePermission />}>
+            <Route path="/" element={<HomePage />} />
+            <Route path="/settings" element={<Settings />}>
+              <Route index element={<Navigate to="/settings/company" replace />} />
+              <Route
+                element={
+                  <TaxRateClientProvider client={apiClient}>
+                    <Outlet />
+                  </TaxRateClientProvider>
+                }
+              >
+                {taxRateRoutes}
+              </Route>
             </Route>
           </Route>
         </Route>
+        <Route element={<FullWindowLayout />}>{fullWindowRoutes}</Route>
       </Route>
     </Routes>
   );

@@ -3,8 +3,12 @@ import { Outlet } from "react-router";
 import { AccountMenu } from "@account/account-menu";
 import { useCompanySettings } from "@account/company-settings";
 import { Frame } from "@app/frame/frame";
+import { useLowStockBadge } from "@app/frame/low-stock-count";
 import { startOnlineMonitor, useAuthStore, useOnlineStore } from "@api/session";
 import { DatabaseGate } from "@db/database-gate";
+import { DesktopMenuHandlers } from "@desktop/desktop-menu-handlers";
+import { isDesktop } from "@desktop/is-desktop";
+import { UpdateBanner } from "@desktop/update-banner";
 import { syncEngine } from "@sync/engine-instance";
 import { OfflineBanner } from "@sync/offline-banner";
 import { StartupDataGate } from "@sync/startup-data-gate";
@@ -12,6 +16,7 @@ import { SyncEngineContext } from "@sync/sync-engine-context";
 import { SyncIndicator } from "@sync/sync-indicator";
 import { permissionSetFor } from "@team/current-permissions";
 import { PermissionsProvider } from "@team/permissions-context";
+import { notify } from "@ui/toaster";
 
 /** The frame's first layer: online monitor and first download, then the frame itself. */
 function StartedFrame() {
@@ -20,6 +25,7 @@ function StartedFrame() {
   const companies = useAuthStore((s) => s.companies);
   const selected = useAuthStore((s) => s.selectedCompanyId);
   const permissions = useMemo(() => permissionSetFor(companies, selected), [companies, selected]);
+  const badges = useLowStockBadge(permissions.has("ViewItems"));
 
   useEffect(() => {
     const stopMonitor = startOnlineMonitor();
@@ -34,13 +40,20 @@ function StartedFrame() {
           <Frame
             permissions={permissions}
             businessType={settings?.businessType}
+            badges={badges}
             sidebarFooter={
               <>
                 <SyncIndicator online={online} onSyncNow={() => syncEngine.runCycle()} />
                 <AccountMenu />
               </>
             }
-            banners={<OfflineBanner online={online} />}
+            banners={
+              <>
+                {isDesktop && <UpdateBanner notify={notify} />}
+                <OfflineBanner online={online} />
+              </>
+            }
+            extras={isDesktop && <DesktopMenuHandlers notify={notify} />}
           />
         </StartupDataGate>
       </PermissionsProvider>

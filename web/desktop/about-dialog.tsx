@@ -1,3 +1,13 @@
+import { Button } from "@ui/button";
+import {
+  Dialog,
+  DialogContent,
+  DialogDescription,
+  DialogFooter,
+  DialogHeader,
+  DialogTitle,
+} from "@ui/dialog";
+
 interface AboutDialogProps {
   open: boolean;
   version: string;
@@ -6,18 +16,23 @@ interface AboutDialogProps {
 
 /** The About box opened from the host's Help menu. */
 export function AboutDialog({ open, version, onClose }: AboutDialogProps) {
-  if (!open) return null;
   return (
-    <div className="about-backdrop">
-      <div role="dialog" aria-modal="true" aria-labelledby="about-title" className="about-dialog">
-        <img src="/logos/icon/icon-primary.png" alt="Lumeno" width={64} height={64} />
-        <h2 id="about-title">Lumeno</h2>
-        <p>Billing, invoicing &amp; accounting for Ghanaian businesses</p>
-        <p>Version {version}</p>
-        <button type="button" className="button-outline" onClick={onClose}>
-          Close
-        </button>
-      </div>
-    </div>
+    <Dialog open={open} onOpenChange={(next) => !next && onClose()}>
+      <DialogContent className="max-w-sm" hideClose>
+        <DialogHeader className="items-center text-center sm:text-center">
+          <img src="/logos/icon/icon-primary.png" alt="Lumeno" width={64} height={64} />
+          <DialogTitle>Lumeno</DialogTitle>
+          <DialogDescription>
+            Billing, invoicing &amp; accounting for Ghanaian businesses
+          </DialogDescription>
+        </DialogHeader>
+        <p className="text-center text-sm text-muted-foreground">Version {version}</p>
+        <DialogFooter className="sm:justify-center">
+          <Button variant="outline" onClick={onClose}>
+            Close
+          </Button>
+        </DialogFooter>
+      </DialogContent>
+    </Dialog>
   );
 }

@@ -1,3 +1,4 @@
+import { DownloadIcon, InfoIcon, XIcon } from "lucide-react";
 import { useMemo, useState } from "react";
 import { updateAvailableSchema, type UpdateAvailable } from "@desktop/host-events";
 import type { HostNotify } from "@desktop/host-notify";
@@ -40,14 +41,28 @@ export function UpdateBanner({ notify }: { notify: HostNotify }) {
   };
 
   return (
-    <div role="status" className="update-banner">
+    <div
+      role="status"
+      className="flex items-center gap-2 border-b border-blue-200 bg-blue-50 px-4 py-2 text-sm text-blue-900 dark:border-blue-900 dark:bg-blue-950/60 dark:text-blue-100"
+    >
+      <InfoIcon aria-hidden className="size-4 shrink-0" />
       <span>A new version ({update.newVersion}) is available.</span>
-      <button type="button" className="link-button" disabled={installing} onClick={install}>
-        <span aria-hidden="true">⤓ </span>
+      <button
+        type="button"
+        className="inline-flex items-center gap-1 font-medium underline-offset-4 hover:underline disabled:opacity-60"
+        disabled={installing}
+        onClick={install}
+      >
+        <DownloadIcon aria-hidden className="size-4" />
         {installing ? "Installing..." : "Update now"}
       </button>
-      <button type="button" aria-label="Close" onClick={() => setDismissed(true)}>
-        <span aria-hidden="true">×</span>
+      <button
+        type="button"
+        aria-label="Close"
+        className="ml-auto rounded-sm p-1 opacity-70 hover:opacity-100"
+        onClick={() => setDismissed(true)}
+      >
+        <XIcon aria-hidden className="size-4" />
       </button>
     </div>
   );

@@ -90,13 +90,19 @@ export function visibleSettingsGroups(
   })).filter((group) => group.links.length > 0);
 }
 
-/** "/settings" and its children: a 220-pixel column of links beside the current page. */
+/**
+ * "/settings" and its children: a 220-pixel column of links beside the current page; on narrow
+ * windows the links sit above it in two columns.
+ */
 export function SettingsFrame({ multiCurrencyEnabled }: { multiCurrencyEnabled: boolean }) {
   const groups = visibleSettingsGroups(usePermissions(), multiCurrencyEnabled);
   return (
-    <div className="flex gap-6">
-      <nav className="w-[220px] shrink-0" aria-label="Settings">
-        <h2 className="mb-3 text-lg font-semibold">Settings</h2>
+    <div className="flex flex-col gap-6 md:flex-row">
+      <nav
+        className="grid shrink-0 grid-cols-2 gap-x-4 md:block md:w-[220px]"
+        aria-label="Settings"
+      >
+        <h2 className="col-span-2 mb-3 text-lg font-semibold">Settings</h2>
         {groups.map((group) => (
           <div key={group.title} className="mb-4">
             <p className="mb-1 text-xs font-medium uppercase text-muted-foreground">

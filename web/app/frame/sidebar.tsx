@@ -138,7 +138,16 @@ function SidebarBody({
           <EntryLink entry={SETTINGS_ENTRY} compact={compact} />
         </div>
       </nav>
-      <div className="border-t border-border p-2">{footer}</div>
+      <div
+        className={cn(
+          "border-t border-border p-2",
+          // Icons only: the sync label and the account texts give way in the narrow column.
+          compact &&
+            "[&_[data-sidebar-label]]:hidden [&_button>span]:hidden [&_button]:justify-center",
+        )}
+      >
+        {footer}
+      </div>
     </div>
   );
 }

@@ -1,42 +1,65 @@
 import { EllipsisIcon, PlusIcon } from "lucide-react";
-import { DropdownMenu } from "radix-ui";
-import { useState } from "react";
 import { Link, useNavigate } from "react-router";
+import { Badge } from "@ui/badge";
 import { Button } from "@ui/button";
 import { Card, CardContent } from "@ui/card";
+import { confirm } from "@ui/confirm-dialog";
+import { DataTable, type Column } from "@ui/data-table";
 import {
-  Dialog,
-  DialogContent,
-  DialogDescription,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
-} from "@ui/dialog";
+  DropdownMenu,
+  DropdownMenuContent,
+  DropdownMenuItem,
+  DropdownMenuTrigger,
+} from "@ui/dropdown-menu";
 import { notify } from "@ui/toaster";
 import { useDeactivateTaxRate, useTaxRates } from "./tax-rate-queries";
 import type { TaxRate } from "./tax-rate-service";
 
-const COLUMNS = ["Name", "Tax Type", "Rate %", "Effective From", "Effective To", "Status", ""];
-
 /** "/settings/tax-rates": every rate of the company, with its edit and deactivate actions. */
 export function TaxRateListPage() {
   const rates = useTaxRates();
-  const [confirming, setConfirming] = useState<TaxRate | null>(null);
   const deactivate = useDeactivateTaxRate();
 
-  const confirmDeactivate = () => {
-    if (!confirming) return;
-    const id = confirming.id;
-    setConfirming(null);
-    deactivate.mutate(id, {
+  const askDeactivate = async (rate: TaxRate) => {
+    const yes = await confirm({
+      title: "Deactivate this tax rate?",
+      description: rate.name,
+      confirmText: "Deactivate",
+      destructive: true,
+    });
+    if (!yes) return;
+    deactivate.mutate(rate.id, {
       onSuccess: () => notify.success("Tax rate deactivated"),
       onError: (error) => notify.error(error.message),
     });
   };
 
+  const columns: Column<TaxRate>[] = [
+    { key: "name", header: "Name", cell: (r) => r.name },
+    { key: "type", header: "Tax Type", cell: (r) => r.taxType },
+    { key: "rate", header: "Rate %", cell: (r) => `${r.rate}%`, align: "right" },
+    { key: "from", header: "Effective From", cell: (r) => r.effectiveFrom },
+    { key: "to", header: "Effective To", cell: (r) => r.effectiveTo || "-" },
+    {
+      key: "status",
+      header: "Status",
+      cell: (r) => (
+        <Badge variant={r.isActive ? "success" : "secondary"}>
+          {r.isActive ? "Active" : "Inactive"}
+        </Badge>
+      ),
+    },
+    {
+      key: "actions",
+      header: "",
+      align: "right",
+      cell: (r) => <RowMenu rate={r} onDeactivate={(rate) => void askDeactivate(rate)} />,
+    },
+  ];
+
   return (
     <div className="flex flex-col gap-4">
-      <div className="flex items-center justify-between">
+      <div className="flex flex-wrap items-center justify-between gap-2">
         <h1 className="text-2xl font-semibold">Tax Rates</h1>
         <Button asChild>
           <Link to="/settings/tax-rates/new">
@@ -47,102 +70,39 @@ export function TaxRateListPage() {
       </div>
       <Card>
         <CardContent className="p-0">
-          {rates.isPending ? (
-            <p className="p-6 text-muted-foreground">Loading...</p>
-          ) : rates.isError ? (
-            <p role="alert" className="p-6 text-destructive">
-              {rates.error.message}
-            </p>
-          ) : rates.data.length === 0 ? (
-            <p className="p-6 text-muted-foreground">
-              No tax rates configured. Add your first tax rate!
-            </p>
-          ) : (
-            <table className="w-full text-sm">
-              <thead>
-                <tr className="border-b border-border text-left">
-                  {COLUMNS.map((title) => (
-                    <th key={title} className="px-4 py-2 font-medium">
-                      {title}
-                    </th>
-                  ))}
-                </tr>
-              </thead>
-              <tbody>
-                {rates.data.map((rate) => (
-                  <TaxRateRow key={rate.id} rate={rate} onDeactivate={setConfirming} />
-                ))}
-              </tbody>
-            </table>
-          )}
+          <DataTable
+            columns={columns}
+            rows={rates.data}
+            rowKey={(r) => r.id}
+            isLoading={rates.isPending}
+            error={rates.isError ? rates.error.message : null}
+            empty="No tax rates configured. Add your first tax rate!"
+          />
         </CardContent>
       </Card>
-      <Dialog open={confirming !== null} onOpenChange={(open) => !open && setConfirming(null)}>
-        <DialogContent>
-          <DialogHeader>
-            <DialogTitle>Deactivate this tax rate?</DialogTitle>
-            <DialogDescription>{confirming?.name}</DialogDescription>
-          </DialogHeader>
-          <DialogFooter>
-            <Button variant="outline" onClick={() => setConfirming(null)}>
-              Cancel
-            </Button>
-            <Button variant="destructive" onClick={confirmDeactivate}>
-              Deactivate
-            </Button>
-          </DialogFooter>
-        </DialogContent>
-      </Dialog>
     </div>
   );
 }
 
-function TaxRateRow({
-  rate,
-  onDeactivate,
-}: {
-  rate: TaxRate;
-  onDeactivate: (rate: TaxRate) => void;
-}) {
+function RowMenu({ rate, onDeactivate }: { rate: TaxRate; onDeactivate: (rate: TaxRate) => void }) {
   const navigate = useNavigate();
   return (
-    <tr className="border-b border-border last:border-0">
-      <td className="px-4 py-2">{rate.name}</td>
-      <td className="px-4 py-2">{rate.taxType}</td>
-      <td className="px-4 py-2">{`${rate.rate}%`}</td>
-      <td className="px-4 py-2">{rate.effectiveFrom}</td>
-      <td className="px-4 py-2">{rate.effectiveTo || "-"}</td>
-      <td className="px-4 py-2">{rate.isActive ? "Active" : "Inactive"}</td>
-      <td className="px-4 py-2 text-right">
-        <DropdownMenu.Root>
-          <DropdownMenu.Trigger asChild>
-            <Button variant="ghost" size="icon" aria-label={`Actions for ${rate.name}`}>
-              <EllipsisIcon />
-            </Button>
-          </DropdownMenu.Trigger>
-          <DropdownMenu.Portal>
-            <DropdownMenu.Content
-              align="end"
-              className="z-50 min-w-32 rounded-md border border-border bg-background p-1 shadow-md"
-            >
-              <DropdownMenu.Item
-                className="cursor-pointer rounded-sm px-2 py-1.5 text-sm outline-none data-[highlighted]:bg-muted"
-                onSelect={() => void navigate(`/settings/tax-rates/${rate.id}/edit`)}
-              >
-                Edit
-              </DropdownMenu.Item>
-              {rate.isActive && (
-                <DropdownMenu.Item
-                  className="cursor-pointer rounded-sm px-2 py-1.5 text-sm text-destructive outline-none data-[highlighted]:bg-muted"
-                  onSelect={() => onDeactivate(rate)}
-                >
-                  Deactivate
-                </DropdownMenu.Item>
-              )}
-            </DropdownMenu.Content>
-          </DropdownMenu.Portal>
-        </DropdownMenu.Root>
-      </td>
-    </tr>
+    <DropdownMenu>
+      <DropdownMenuTrigger asChild>
+        <Button variant="ghost" size="icon" aria-label={`Actions for ${rate.name}`}>
+          <EllipsisIcon />
+        </Button>
+      </DropdownMenuTrigger>
+      <DropdownMenuContent align="end">
+        <DropdownMenuItem onSelect={() => void navigate(`/settings/tax-rates/${rate.id}/edit`)}>
+          Edit
+        </DropdownMenuItem>
+        {rate.isActive && (
+          <DropdownMenuItem variant="destructive" onSelect={() => onDeactivate(rate)}>
+            Deactivate
+          </DropdownMenuItem>
+        )}
+      </DropdownMenuContent>
+    </DropdownMenu>
   );
 }

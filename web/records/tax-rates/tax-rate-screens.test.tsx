@@ -2,6 +2,7 @@ import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { MemoryRouter, Routes, useLocation } from "react-router";
 import { beforeEach, describe, expect, it, vi } from "vitest";
+import { ConfirmDialogHost } from "@ui/confirm-dialog";
 import { validateTaxRateForm, type TaxRateFormValues } from "./tax-rate-form";
 import { TaxRateClientProvider } from "./tax-rate-queries";
 import { taxRateRoutes } from "./tax-rate-routes";
@@ -69,6 +70,7 @@ function renderAt(path: string, service: FakeService) {
         <MemoryRouter initialEntries={[path]}>
           <Routes>{taxRateRoutes}</Routes>
           <Where />
+          <ConfirmDialogHost />
         </MemoryRouter>
       </TaxRateClientProvider>
     </QueryClientProvider>,
@@ -162,15 +164,15 @@ describe("tax rate list", () => {
       fireEvent.keyDown(inactiveMenu, { key: "Escape" });
 
       fireEvent.click(within(await openMenu("Standard VAT")).getByText("Deactivate"));
-      const dialog = await screen.findByRole("dialog");
+      const dialog = await screen.findByRole("alertdialog");
       expect(within(dialog).getByText("Deactivate this tax rate?")).toBeTruthy();
       fireEvent.click(within(dialog).getByRole("button", { name: "Cancel" }));
-      await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+      await waitFor(() => expect(screen.queryByRole("alertdialog")).toBeNull());
       expect(service.writes()).toEqual([]);
 
       fireEvent.click(within(await openMenu("Standard VAT")).getByText("Deactivate"));
       fireEvent.click(
-        within(await screen.findByRole("dialog")).getByRole("button", {
+        within(await screen.findByRole("alertdialog")).getByRole("button", {
           name: "Deactivate",
         }),
       );
@@ -193,7 +195,7 @@ describe("tax rate list", () => {
     });
     fireEvent.click(within(await screen.findByRole("menu")).getByText("Deactivate"));
     fireEvent.click(
-      within(await screen.findByRole("dialog")).getByRole("button", {
+      within(await screen.findByRole("alertdialog")).getByRole("button", {
         name: "Deactivate",
       }),
     );
