@@ -20,6 +20,7 @@
 #include "messaging/gateway.h"
 #include "storage/file_store.h"
 #include "storage/store.h"
+#include "sync/party_figures.h"
 #include "sync/sync_service.h"
 
 namespace lumeno {
@@ -109,8 +110,10 @@ int RunApp(const Config& config) {
   http::Guard guard(auth, access);
   sync::SyncService sync(*store, clock);
   sync::RecordService records(*store, sync, clock);
-  http::Services services{auth,  companies,         tax_rates, *files,
-                          guard, config.public_url, sync,      records};
+  domain::PartyService parties(*store, clock);
+  sync::ConnectPartyFigures(records, sync, *store, clock, parties);
+  http::Services services{auth, companies, tax_rates, *files, guard, config.public_url,
+                          sync, records,   parties};
 
   http::Router router;
   http::RegisterAuthRoutes(router, services);
@@ -119,6 +122,7 @@ int RunApp(const Config& config) {
   http::RegisterTaxRateRoutes(router, services);
   http::RegisterSyncRoutes(router, services);
   http::RegisterRecordRoutes(router, services);
+  http::RegisterPartyRoutes(router, services);
   http::Dispatcher dispatcher(router, http::StaticFiles(config.web_root), config.allowed_origins);
 
   http::ServerOptions options;

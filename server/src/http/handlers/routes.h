@@ -6,6 +6,7 @@
 
 #include "domain/auth_service.h"
 #include "domain/company_service.h"
+#include "domain/party_service.h"
 #include "domain/tax_rate_service.h"
 #include "http/guard.h"
 #include "http/router.h"
@@ -24,6 +25,7 @@ struct Services {
   std::string public_url;  // empty: file addresses are built from the request's Host
   sync::SyncService& sync;
   sync::RecordService& records;
+  domain::PartyService& parties;
 };
 
 void RegisterAuthRoutes(Router& router, const Services& services);
@@ -32,5 +34,6 @@ void RegisterFileRoutes(Router& router, const Services& services);
 void RegisterTaxRateRoutes(Router& router, const Services& services);
 void RegisterSyncRoutes(Router& router, const Services& services);
 void RegisterRecordRoutes(Router& router, const Services& services);
+void RegisterPartyRoutes(Router& router, const Services& services);
 
 }  // namespace lumeno::http
