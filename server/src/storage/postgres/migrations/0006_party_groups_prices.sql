@@ -8,7 +8,7 @@ CREATE TABLE party_groups (
   name TEXT NOT NULL,
   description TEXT,
   created_at BIGINT NOT NULL,
-  updated_at INTEGER NOT NULL
+  updated_at BIGINT NOT NULL
 );
 CREATE INDEX party_groups_company ON party_groups(company_id, name);
 
