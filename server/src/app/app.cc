@@ -22,6 +22,7 @@
 #include "messaging/gateway.h"
 #include "storage/file_store.h"
 #include "storage/store.h"
+#include "sync/party_figures.h"
 #include "sync/sync_service.h"
 
 namespace lumeno {
@@ -112,8 +113,10 @@ int RunApp(const Config& config) {
   sync::SyncService sync(*store, clock);
   domain::TeamService team(*store, clock);
   sync::RecordService records(*store, sync, clock);
+  domain::PartyService parties(*store, clock);
+  sync::ConnectPartyFigures(records, sync, *store, clock, parties);
   http::Services services{auth, companies, tax_rates, *files, guard, config.public_url,
-                          sync, team,      records};
+                          sync, team,      records,   parties};
 
   http::Router router;
   http::RegisterAllRoutes(router, services);

@@ -105,6 +105,27 @@ class SqlStore : public Store {
   StatusOr<std::string> TakeDocumentNumber(const std::string& company_id,
                                            const std::string& document_type) override;
 
+  StatusOr<std::vector<domain::LedgerRow>> ListPartyLedger(
+      const std::string& company_id, const std::vector<std::string>& party_ids) override;
+  StatusOr<domain::PagedRows<domain::PartyGroup>> ListPartyGroups(
+      const std::string& company_id, const std::optional<std::string>& search, int64_t limit,
+      int64_t offset) override;
+  StatusOr<std::optional<domain::PartyGroup>> FindPartyGroup(const std::string& company_id,
+                                                             const std::string& id) override;
+  Status CreatePartyGroup(const domain::PartyGroup& group,
+                          const domain::ActivityEntry& activity) override;
+  Status UpdatePartyGroup(const domain::PartyGroup& group,
+                          const domain::ActivityEntry& activity) override;
+  Status DeletePartyGroup(const std::string& company_id, const std::string& id,
+                          const domain::ActivityEntry& activity) override;
+  StatusOr<domain::PagedRows<domain::PartyItemPrice>> ListPartyItemPrices(
+      const std::string& company_id, const std::optional<std::string>& party_id,
+      const std::optional<std::string>& item_id, int64_t limit, int64_t offset) override;
+  StatusOr<domain::PartyItemPrice> SetPartyItemPrice(
+      const domain::PartyItemPrice& price, const domain::ActivityEntry& activity) override;
+  Status DeletePartyItemPrice(const std::string& company_id, const std::string& id,
+                              const domain::ActivityEntry& activity) override;
+
  private:
   // Runs `fn(connection)`, turning SqlError into a Status (details to the log).
   template <typename T, typename Fn>

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "domain/party_rules.h"
 #include "domain/validation.h"
 
 namespace lumeno::sync {
@@ -63,7 +64,7 @@ const std::vector<Field>& PartyFields() {
       Optional("city", Kind::kText),
       Optional("region", Kind::kText),
       Optional("creditLimitPesewas", Kind::kMoney),
-      Defaulted("openingBalancePesewas", Kind::kSignedMoney, 0),
+      Defaulted("openingBalancePesewas", Kind::kMoney, 0),
       Optional("groupId", Kind::kText),
       Optional("notes", Kind::kText),
   }));
@@ -362,6 +363,12 @@ StatusOr<json> CompleteRecord(std::string_view entity_type, const std::string& i
   given["id"] = id;
   Stamp(given, stamp, stamp);
   auto record = Complete(*fields, given, "");
+  if (record.ok() && entity_type == "party") {
+    const json& region = (*record)["region"];
+    LUMENO_RETURN_IF_ERROR(domain::CheckPartyFields(
+        (*record)["name"].get<std::string>(),
+        region.is_string() ? std::optional<std::string>(region.get<std::string>()) : std::nullopt));
+  }
   if (!record.ok() || entity_type != "invoice") return record;
 
   json lines = json::array();

@@ -12,6 +12,7 @@
 #include "domain/access.h"
 #include "domain/auth_service.h"
 #include "domain/company_service.h"
+#include "domain/party_service.h"
 #include "domain/tax_rate_service.h"
 #include "domain/team_service.h"
 #include "http/guard.h"
@@ -40,7 +41,8 @@ TEST(RouteTable, CoversEveryRegisteredRouteAndNothingElse) {
   sync::SyncService sync(**store, clock);
   sync::RecordService records(**store, sync, clock);
   Guard guard(auth, access);
-  Services services{auth, companies, tax_rates, *files, guard, "", sync, team, records};
+  domain::PartyService parties(**store, clock);
+  Services services{auth, companies, tax_rates, *files, guard, "", sync, team, records, parties};
   Router router;
   RegisterAllRoutes(router, services);
 

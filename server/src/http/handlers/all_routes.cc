@@ -12,6 +12,7 @@ void RegisterAllRoutes(Router& router, const Services& services) {
   RegisterSyncRoutes(router, services);
   RegisterTeamRoutes(router, services);
   RegisterRecordRoutes(router, services);
+  RegisterPartyRoutes(router, services);
 }
 
 }  // namespace lumeno::http

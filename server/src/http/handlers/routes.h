@@ -6,6 +6,7 @@
 
 #include "domain/auth_service.h"
 #include "domain/company_service.h"
+#include "domain/party_service.h"
 #include "domain/tax_rate_service.h"
 #include "domain/team_service.h"
 #include "http/guard.h"
@@ -26,6 +27,7 @@ struct Services {
   sync::SyncService& sync;
   domain::TeamService& team;
   sync::RecordService& records;
+  domain::PartyService& parties;
 };
 
 void RegisterAuthRoutes(Router& router, const Services& services);
@@ -35,6 +37,7 @@ void RegisterTaxRateRoutes(Router& router, const Services& services);
 void RegisterSyncRoutes(Router& router, const Services& services);
 void RegisterTeamRoutes(Router& router, const Services& services);
 void RegisterRecordRoutes(Router& router, const Services& services);
+void RegisterPartyRoutes(Router& router, const Services& services);
 // All of the above.
 void RegisterAllRoutes(Router& router, const Services& services);
 
