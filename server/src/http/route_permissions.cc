@@ -57,6 +57,43 @@ const std::vector<RouteRule>& RouteRules() {
       {"POST", "/api/v1/custom-roles", kMember, P::kChangeTeamRole},
       {"PUT", "/api/v1/custom-roles/:id", kMember, P::kChangeTeamRole},
       {"DELETE", "/api/v1/custom-roles/:id", kMember, P::kChangeTeamRole},
+      // The synced records through the service (the local database's other path). Each change is
+      // checked again against the record's key by the record service.
+      {"GET", "/api/v1/parties", kMember, P::kViewParties},
+      {"GET", "/api/v1/parties/:id", kMember, P::kViewParties},
+      {"POST", "/api/v1/parties", kMember, P::kCreateParty},
+      {"PUT", "/api/v1/parties/:id", kMember, P::kEditParty},
+      {"DELETE", "/api/v1/parties/:id", kMember, P::kDeleteParty},
+      {"GET", "/api/v1/items", kMember, P::kViewItems},
+      {"GET", "/api/v1/items/:id", kMember, P::kViewItems},
+      {"POST", "/api/v1/items", kMember, P::kCreateItem},
+      {"PUT", "/api/v1/items/:id", kMember, P::kEditItem},
+      {"DELETE", "/api/v1/items/:id", kMember, P::kDeleteItem},
+      {"GET", "/api/v1/invoices", kMember, P::kViewInvoices},
+      {"GET", "/api/v1/invoices/:id", kMember, P::kViewInvoices},
+      {"POST", "/api/v1/invoices", kMember, P::kCreateInvoice},
+      {"PUT", "/api/v1/invoices/:id", kMember, P::kEditInvoice},
+      {"DELETE", "/api/v1/invoices/:id", kMember, P::kVoidInvoice},
+      {"POST", "/api/v1/invoices/:id/payments", kMember, P::kRecordPayment},
+      {"GET", "/api/v1/payments", kMember, P::kViewPayments},
+      {"GET", "/api/v1/payments/:id", kMember, P::kViewPayments},
+      {"DELETE", "/api/v1/payments/:id", kMember, P::kDeletePayment},
+      {"GET", "/api/v1/accounts", kMember, P::kViewAccounts},
+      {"GET", "/api/v1/accounts/:id", kMember, P::kViewAccounts},
+      {"POST", "/api/v1/accounts", kMember, P::kCreateAccount},
+      {"PUT", "/api/v1/accounts/:id", kMember, P::kEditAccount},
+      {"DELETE", "/api/v1/accounts/:id", kMember, P::kDeleteAccount},
+
+      // Parties' statements, groups and party-specific prices.
+      {"GET", "/api/v1/parties/:id/statement", kMember, P::kViewParties},
+      {"GET", "/api/v1/party-groups", kMember, P::kViewParties},
+      {"GET", "/api/v1/party-groups/:id", kMember, P::kViewParties},
+      {"POST", "/api/v1/party-groups", kMember, P::kManagePartyGroups},
+      {"PUT", "/api/v1/party-groups/:id", kMember, P::kManagePartyGroups},
+      {"DELETE", "/api/v1/party-groups/:id", kMember, P::kManagePartyGroups},
+      {"GET", "/api/v1/party-item-prices", kMember, P::kManagePartyPricing},
+      {"POST", "/api/v1/party-item-prices", kMember, P::kManagePartyPricing},
+      {"DELETE", "/api/v1/party-item-prices/:id", kMember, P::kManagePartyPricing},
   };
   return kRules;
 }
