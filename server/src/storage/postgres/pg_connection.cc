@@ -131,7 +131,8 @@ class PgConnection : public SqlConnection {
   std::string url_;
   std::unique_ptr<pqxx::connection> conn_;
   std::optional<pqxx::work> work_;
-  std::unordered_map<const char*, std::string> names_;
+  // Keyed by the text, not the pointer: queries built at run time may reuse an address.
+  std::unordered_map<std::string, std::string> names_;
 };
 
 }  // namespace

@@ -125,7 +125,8 @@ class SqliteConnection : public SqlConnection {
   }
 
   sqlite3* db_ = nullptr;
-  std::unordered_map<const char*, sqlite3_stmt*> statements_;
+  // Keyed by the text, not the pointer: queries built at run time may reuse an address.
+  std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 
 }  // namespace
