@@ -1,8 +1,11 @@
 // SqlStore: the synchronised records as the entity endpoints read them. A list is one SELECT over
 // `sync_records` whose filters, searches and orders read fields of the records' JSON
-// (json_extract on SQLite, the jsonb ->> operator on PostgreSQL), with a separate COUNT under the
-// same conditions. Field and type names come from the service's own code and are checked to be
-// plain names; every value a request carries is a bound parameter.
+// (json_extract on SQLite, the ->> operator on PostgreSQL's parsed copy, migration 0004), with a
+// separate COUNT under the same conditions. Fields of other records (a document's party name) are
+// read by a primary-key lookup per row rather than a join: a join's plan depends on the table's
+// statistics, and right after a large first synchronisation PostgreSQL may not have them yet. Field
+// and type names come from the service's own code and are checked to be plain names; every value a
+// request carries is a bound parameter.
 
 #include <cctype>
 #include <mutex>
@@ -49,13 +52,20 @@ class ListStatement {
  public:
   ListStatement(const RecordListQuery& q, bool postgres) : q_(q), postgres_(postgres) {}
 
-  // "name" reads the listed record, "party.name" a joined one.
+  // "name" reads the listed record; "party.name" reads the record a join names, by its primary
+  // key (a lookup per listed row, whatever the planner knows of the table).
   std::string Field(const std::string& ref) const {
     const auto dot = ref.find('.');
-    const std::string table = dot == std::string::npos ? "r" : "j_" + Checked(ref.substr(0, dot));
-    const std::string name = Checked(dot == std::string::npos ? ref : ref.substr(dot + 1));
-    if (postgres_) return "(" + table + ".payload::jsonb ->> '" + name + "')";
-    return "json_extract(" + table + ".payload, '$." + name + "')";
+    if (dot == std::string::npos) return Extract("r", Checked(ref));
+    const std::string alias = ref.substr(0, dot);
+    for (const auto& j : q_.joins) {
+      if (j.alias != alias) continue;
+      return "(SELECT " + Extract("j", Checked(ref.substr(dot + 1))) +
+             " FROM sync_records j WHERE j.entity_type = '" + Checked(j.entity_type) +
+             "' AND j.id = " + Extract("r", Checked(j.key_field)) +
+             " AND j.company_id = r.company_id)";
+    }
+    throw std::invalid_argument("no join named " + alias);
   }
 
   std::string Bind(SqlValue value) {
@@ -65,14 +75,7 @@ class ListStatement {
 
   // FROM ... WHERE ..., binding the values it needs.
   std::string FromWhere() {
-    std::string sql = " FROM sync_records r";
-    for (const auto& j : q_.joins) {
-      const std::string t = "j_" + Checked(j.alias);
-      sql += " LEFT JOIN sync_records " + t + " ON " + t + ".entity_type = '" +
-             Checked(j.entity_type) + "' AND " + t + ".company_id = r.company_id AND " + t +
-             ".id = " + Field(j.key_field);
-    }
-    sql += " WHERE r.company_id = " + Bind(q_.company_id);
+    std::string sql = " FROM sync_records r WHERE r.company_id = " + Bind(q_.company_id);
     sql += " AND r.entity_type = " + Bind(q_.entity_type) + " AND r.is_deleted = 0";
     for (const auto& c : q_.conditions) {
       const char* op = c.op == RecordCondition::Op::kEquals    ? " = "
@@ -113,6 +116,11 @@ class ListStatement {
   const SqlParams& params() const { return params_; }
 
  private:
+  std::string Extract(const std::string& table, const std::string& name) const {
+    if (postgres_) return "(" + table + ".payload_jsonb ->> '" + name + "')";
+    return "json_extract(" + table + ".payload, '$." + name + "')";
+  }
+
   std::string Number(const std::string& field) const {
     return postgres_ ? field + "::bigint" : field;
   }

@@ -1,7 +1,5 @@
 #include "sync/record_kinds.h"
 
-#include <stdexcept>
-
 namespace lumeno::sync {
 namespace {
 
@@ -31,9 +29,6 @@ std::vector<RecordKind> MakeKinds() {
                     "notes"};
   party.create_only = {"openingBalancePesewas"};
   party.view = Permission::kViewParties;
-  party.create = Permission::kCreateParty;
-  party.edit = Permission::kEditParty;
-  party.remove = Permission::kDeleteParty;
   kinds.push_back(party);
 
   RecordKind item;
@@ -59,9 +54,6 @@ std::vector<RecordKind> MakeKinds() {
                    "imageUrl"};
   item.create_only = {"openingStock"};
   item.view = Permission::kViewItems;
-  item.create = Permission::kCreateItem;
-  item.edit = Permission::kEditItem;
-  item.remove = Permission::kDeleteItem;
   kinds.push_back(item);
 
   RecordKind document;
@@ -77,9 +69,6 @@ std::vector<RecordKind> MakeKinds() {
   document.order = {{"invoiceDate", true}, {"createdAt", true}};
   document.extras = {{"party.name", "partyName"}};
   document.view = Permission::kViewInvoices;
-  document.create = Permission::kCreateInvoice;
-  document.edit = Permission::kEditInvoice;
-  document.remove = Permission::kVoidInvoice;
   kinds.push_back(document);
 
   RecordKind payment;
@@ -97,9 +86,6 @@ std::vector<RecordKind> MakeKinds() {
                     {"document.invoiceNumber", "invoiceNumber"},
                     {"account.name", "accountName"}};
   payment.view = Permission::kViewPayments;
-  payment.create = Permission::kRecordPayment;
-  payment.edit = Permission::kRecordPayment;
-  payment.remove = Permission::kDeletePayment;
   kinds.push_back(payment);
 
   RecordKind account;
@@ -111,9 +97,6 @@ std::vector<RecordKind> MakeKinds() {
                       "isDefault", "currencyCode"};
   account.create_only = {"openingBalancePesewas", "currencyCode"};
   account.view = Permission::kViewAccounts;
-  account.create = Permission::kCreateAccount;
-  account.edit = Permission::kEditAccount;
-  account.remove = Permission::kDeleteAccount;
   kinds.push_back(account);
   return kinds;
 }
@@ -130,13 +113,6 @@ const RecordKind* FindRecordKind(std::string_view word) {
     if (k.word == word) return &k;
   }
   return nullptr;
-}
-
-const RecordKind& RecordKindOf(std::string_view entity_type) {
-  for (const auto& k : Kinds()) {
-    if (k.entity_type == entity_type) return k;
-  }
-  throw std::invalid_argument("no record kind for an entity type");
 }
 
 }  // namespace lumeno::sync

@@ -36,11 +36,11 @@ struct RecordKind {
   // The fields a create sets from the request; `create_only` ones are never changed afterwards.
   std::vector<std::string> writable;
   std::vector<std::string> create_only;
-  domain::Permission view, create, edit, remove;
+  // Reading needs this key; a change needs the key sync checks for it (entities.h).
+  domain::Permission view;
 };
 
 // The kind served under /<word>, or none.
 const RecordKind* FindRecordKind(std::string_view word);
-const RecordKind& RecordKindOf(std::string_view entity_type);
 
 }  // namespace lumeno::sync

@@ -8,6 +8,7 @@
 #include "http/envelope.h"
 #include "http/handlers/routes.h"
 #include "http/json_input.h"
+#include "sync/entities.h"
 #include "sync/record_kinds.h"
 
 namespace lumeno::http {
@@ -48,6 +49,11 @@ StatusOr<sync::ListRequest> ReadListRequest(const Request& r, const sync::Record
   return request;
 }
 
+// The key a change needs: the same one sync checks for each pushed change.
+domain::Permission ChangeKey(const sync::RecordKind& kind, sync::Operation op) {
+  return *sync::PermissionFor(kind.entity_type, op);
+}
+
 Response RecordAnswer(const StatusOr<nlohmann::json>& record, int status = 200) {
   if (!record.ok()) return Error(record.status());
   return Ok(*record, status);
@@ -75,7 +81,7 @@ void RegisterKind(Router& router, const Services& s, const sync::RecordKind& kin
   });
 
   router.Add("DELETE", base + "/:id", [&s, k](Request& r) {
-    auto actor = s.guard.Company(r, k->remove);
+    auto actor = s.guard.Company(r, ChangeKey(*k, sync::Operation::kDelete));
     if (!actor.ok()) return Error(actor.status());
     const std::string id(r.Param("id"));
     if (auto deleted = s.records.Delete(*actor, *k, id); !deleted.ok()) return Error(deleted);
@@ -85,14 +91,14 @@ void RegisterKind(Router& router, const Services& s, const sync::RecordKind& kin
   if (kind.entity_type == "payment") return;  // recorded against their document, never edited
 
   router.Add("POST", base, [&s, k](Request& r) {
-    auto actor = s.guard.Company(r, k->create);
+    auto actor = s.guard.Company(r, ChangeKey(*k, sync::Operation::kCreate));
     if (!actor.ok()) return Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
     return RecordAnswer(s.records.Create(*actor, *k, body), 201);
   });
 
   router.Add("PUT", base + "/:id", [&s, k](Request& r) {
-    auto actor = s.guard.Company(r, k->edit);
+    auto actor = s.guard.Company(r, ChangeKey(*k, sync::Operation::kUpdate));
     if (!actor.ok()) return Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
     return RecordAnswer(s.records.Update(*actor, *k, std::string(r.Param("id")), body));
