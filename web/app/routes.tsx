@@ -11,6 +11,7 @@ import { HomePage } from "@app/home-page";
 import { SignedInLayout } from "@app/signed-in-layout";
 import { apiClient } from "@api/session";
 import { DatabaseDiagnosticsPage } from "@db/diagnostics/database-diagnostics-page";
+import { partyGroupRoutes, partyRoutes } from "@records/parties/party-routes";
 import { TaxRateClientProvider } from "@records/tax-rates/tax-rate-queries";
 import { taxRateRoutes } from "@records/tax-rates/tax-rate-routes";
 
@@ -37,6 +38,7 @@ export function AppRoutes() {
         <Route element={<SignedInLayout />}>
           <Route element={<RequirePermission />}>
             <Route path="/" element={<HomePage />} />
+            {partyRoutes}
             <Route path="/settings" element={<Settings />}>
               <Route index element={<Navigate to="/settings/company" replace />} />
               <Route
@@ -48,6 +50,7 @@ export function AppRoutes() {
               >
                 {taxRateRoutes}
               </Route>
+              {partyGroupRoutes}
             </Route>
           </Route>
         </Route>
