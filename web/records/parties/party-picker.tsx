@@ -82,7 +82,8 @@ export function PartyPicker({
     setOpen(next.trim() !== "");
   };
 
-  const loading = searching && (results.isLoading || search !== text.trim());
+  // Waiting for the typing to settle counts as searching too.
+  const loading = search !== text.trim() || (searching && results.isLoading);
   const rows = results.data?.rows ?? [];
   const noun = partyType === "Vendor" ? "vendor" : "customer";
 
