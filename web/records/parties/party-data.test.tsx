@@ -80,10 +80,10 @@ describe("parties on the local path", () => {
         [party.id],
       ),
     ).toEqual({ phone: null, credit_limit_pesewas: null, opening_balance_pesewas: 1250 });
-    const queued = await queryAll<{ operation: string }>(
-      "SELECT operation FROM _sync_queue ORDER BY id",
-    );
-    expect(queued.map((q) => q.operation)).toEqual(["create", "update"]);
+    expect(await queryAll("SELECT operation FROM _sync_queue ORDER BY id")).toEqual([
+      { operation: "create" },
+      { operation: "update" },
+    ]);
 
     // A lower-case search finds the name anywhere; phone numbers are not searched.
     const found = await listPartiesLocally({ search: "mensah" });
