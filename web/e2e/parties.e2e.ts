@@ -112,6 +112,8 @@ describe("parties in Chromium against the real service", () => {
     await page.click("text=Save Changes");
     await page.waitForSelector("text=Party updated");
     await page.waitForSelector("text=Tema");
+    // The group's name comes from the service.
+    await page.waitForSelector("p:has-text('Group: Wholesale Customers')");
 
     // A sale invoice and a payment on the service; the statement adds them up.
     const line = { id: "l1", description: "Rice", quantity: 1, unitPricePesewas: 11800 };
@@ -177,6 +179,20 @@ describe("parties in Chromium against the real service", () => {
     await other.waitForSelector("td:has-text('Ama Mensah')");
     await other.screenshot({ path: "test-results/party-list.png" });
     await other.context().close();
+
+    // Deleting the group unassigns the party.
+    await open(page, "/settings/party-groups");
+    await page.waitForSelector("tr:has-text('Wholesale Customers') td:has-text('1')");
+    await page.click("button[aria-label='Actions for Wholesale Customers']");
+    await page.click("[role=menuitem]:has-text('Delete')");
+    await page.waitForSelector(
+      'text=Delete group "Wholesale Customers"? Parties in this group will be unassigned.',
+    );
+    await page.click("[role=alertdialog] button:has-text('Delete')");
+    await page.waitForSelector("text=Party group deleted");
+    await page.waitForSelector("text=No party groups found. Create one to organize your parties.");
+    const unassigned = await api<PartyAnswer>(page, "GET", `/parties/${partyId}`);
+    expect(unassigned.envelope.data.groupId).toBeUndefined();
 
     // Delete from the detail page.
     await open(page, `/parties/${partyId}`);

@@ -63,6 +63,8 @@ export function usePartyGroups(filters: GroupFilters = {}) {
       );
       return { ...page, rows: page.rows.map((row) => partyGroupSchema.parse(row)) };
     },
+    // Party counts change with every party saved (on either path): read them afresh each time.
+    staleTime: 0,
   });
 }
 
