@@ -12,6 +12,7 @@ import { HomePage } from "@app/home-page";
 import { SignedInLayout } from "@app/signed-in-layout";
 import { apiClient } from "@api/session";
 import { DatabaseDiagnosticsPage } from "@db/diagnostics/database-diagnostics-page";
+import { partyGroupRoutes, partyRoutes } from "@records/parties/party-routes";
 import { TaxRateClientProvider } from "@records/tax-rates/tax-rate-queries";
 import { taxRateRoutes } from "@records/tax-rates/tax-rate-routes";
 import { teamRoutes } from "@team/team-routes";
@@ -39,6 +40,7 @@ export function AppRoutes() {
         <Route element={<SignedInLayout />}>
           <Route element={<RequirePermission />}>
             <Route path="/" element={<HomePage />} />
+            {partyRoutes}
             <Route path="/settings" element={<Settings />}>
               <Route index element={<Navigate to="/settings/company" replace />} />
               <Route path="company" element={<CompanySettingsPage />} />
@@ -52,6 +54,7 @@ export function AppRoutes() {
                 {taxRateRoutes}
               </Route>
               {teamRoutes}
+              {partyGroupRoutes}
             </Route>
           </Route>
         </Route>

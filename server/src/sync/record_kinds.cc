@@ -13,7 +13,7 @@ std::vector<RecordKind> MakeKinds() {
   party.word = "parties";
   party.entity_type = "party";
   party.filters = {{"type", "type"}};
-  party.search_fields = {"name"};
+  party.search_fields = {"name", "phone"};
   party.order = {{"name"}};
   party.writable = {"name",
                     "type",

@@ -221,6 +221,11 @@ TEST_P(Parties, DeletingAGroupUnassignsItsPartiesForEveryDevice) {
   Create({{"name", "Kofi"}, {"type", "Customer"}, {"groupId", group}});
   Create({{"name", "Esi"}, {"type", "Customer"}});
 
+  // The service's party search also matches phone numbers.
+  Call("PUT", "/parties/" + a,
+       {{"name", "Ama"}, {"type", "Customer"}, {"groupId", group}, {"phone", "0244123456"}});
+  EXPECT_EQ(Call("GET", "/parties?search=24412").json["meta"]["totalCount"], 1);
+
   auto list = Call("GET", "/party-groups?search=wholesale");
   ASSERT_EQ(list.status, 200) << list.body;
   ASSERT_EQ(list.data().size(), 1u);

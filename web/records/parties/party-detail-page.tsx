@@ -1,0 +1,245 @@
+import { ArrowLeftIcon, FileTextIcon, PencilIcon, Trash2Icon } from "lucide-react";
+import type { ReactNode } from "react";
+import { Link, useNavigate, useParams } from "react-router";
+import { apiClient } from "@api/session";
+import { localRecords, serviceRecords } from "@db/offline-entities";
+import { useRecordRead } from "@db/record-source";
+import { formatGhs } from "@money/format";
+import { Badge } from "@ui/badge";
+import { Button } from "@ui/button";
+import { Card, CardContent, CardHeader, CardTitle } from "@ui/card";
+import { cn } from "@ui/cn";
+import { confirm } from "@ui/confirm-dialog";
+import { DataTable, type Column } from "@ui/data-table";
+import { formatDate } from "@ui/date";
+import { LoadingState } from "@ui/states";
+import { notify } from "@ui/toaster";
+import { useDeleteParty, useParty } from "./party-data";
+import { balanceOf, balanceTone, partyTypeBadge, type Party } from "./party-model";
+import { usePartyGroup } from "./party-service";
+
+/** "/parties/:id". */
+export function PartyDetailPage() {
+  const { id = "" } = useParams();
+  const navigate = useNavigate();
+  const party = useParty(id);
+  const remove = useDeleteParty();
+
+  if (party.isLoading) return <LoadingState text="Loading party..." />;
+  if (!party.data) {
+    return (
+      <div className="flex flex-col items-center gap-4 py-10">
+        <p className="text-lg font-medium">Party not found</p>
+        <Button variant="outline" onClick={() => void navigate("/parties")}>
+          <ArrowLeftIcon />
+          Back to Parties
+        </Button>
+      </div>
+    );
+  }
+  const p = party.data;
+
+  const askDelete = async () => {
+    const yes = await confirm({
+      title: `Delete "${p.name}"? This cannot be undone.`,
+      confirmText: "Delete",
+      destructive: true,
+    });
+    if (!yes) return;
+    remove.mutate(p.id, {
+      onSuccess: () => {
+        notify.success("Party deleted");
+        void navigate("/parties");
+      },
+      onError: (error) => notify.error(error.message),
+    });
+  };
+
+  return (
+    <div className="flex flex-col gap-4">
+      <div className="flex flex-wrap items-start justify-between gap-2">
+        <div className="flex flex-col gap-1">
+          <div className="flex items-center gap-2">
+            <h1 className="text-2xl font-semibold">{p.name}</h1>
+            <Badge variant={partyTypeBadge(p.type)}>{p.type}</Badge>
+          </div>
+          {p.createdAt && (
+            <p className="text-sm text-muted-foreground">
+              Added {new Date(p.createdAt).toLocaleDateString()}
+            </p>
+          )}
+        </div>
+        <div className="flex flex-wrap gap-2">
+          <Button variant="outline" asChild>
+            <Link to={`/parties/${p.id}/statement`}>
+              <FileTextIcon />
+              Statement
+            </Link>
+          </Button>
+          <Button variant="outline" asChild>
+            <Link to={`/parties/${p.id}/edit`}>
+              <PencilIcon />
+              Edit
+            </Link>
+          </Button>
+          <Button variant="destructive" onClick={() => void askDelete()}>
+            <Trash2Icon />
+            Delete
+          </Button>
+        </div>
+      </div>
+      <div className="grid gap-4 sm:grid-cols-3">
+        <Figure label="Receivable" className="text-green-700 dark:text-green-400">
+          {formatGhs(p.totalReceivablePesewas ?? 0)}
+        </Figure>
+        <Figure label="Payable" className="text-destructive">
+          {formatGhs(p.totalPayablePesewas ?? 0)}
+        </Figure>
+        <Figure label="Net Balance" className={balanceTone(balanceOf(p))}>
+          {formatGhs(balanceOf(p))}
+        </Figure>
+      </div>
+      <div className="grid gap-4 md:grid-cols-2">
+        <ContactCard party={p} />
+        <BusinessCard party={p} />
+      </div>
+      {p.notes && (
+        <Card>
+          <CardHeader>
+            <CardTitle>Notes</CardTitle>
+          </CardHeader>
+          <CardContent className="whitespace-pre-wrap text-sm">{p.notes}</CardContent>
+        </Card>
+      )}
+      <RecentInvoices partyId={p.id} />
+    </div>
+  );
+}
+
+function Figure({
+  label,
+  className,
+  children,
+}: {
+  label: string;
+  className: string;
+  children: ReactNode;
+}) {
+  return (
+    <Card>
+      <CardContent className="flex flex-col gap-1 pt-6">
+        <span className="text-sm text-muted-foreground">{label}</span>
+        <span className={cn("text-2xl font-semibold tabular-nums", className)}>{children}</span>
+      </CardContent>
+    </Card>
+  );
+}
+
+function Line({ label, value }: { label: string; value: ReactNode }) {
+  return (
+    <p className="text-sm">
+      <span className="text-muted-foreground">{label}</span>
+      {value}
+    </p>
+  );
+}
+
+function ContactCard({ party }: { party: Party }) {
+  const empty = !party.phone && !party.email && !party.address;
+  return (
+    <Card>
+      <CardHeader>
+        <CardTitle>Contact</CardTitle>
+      </CardHeader>
+      <CardContent className="flex flex-col gap-1">
+        {empty && <p className="text-sm text-muted-foreground">No contact information</p>}
+        {party.phone && <Line label="Phone: " value={party.phone} />}
+        {party.email && <Line label="Email: " value={party.email} />}
+        {party.address && <Line label="Address: " value={party.address} />}
+        {party.city && <Line label="City: " value={party.city} />}
+        {party.region && <Line label="Region: " value={party.region} />}
+      </CardContent>
+    </Card>
+  );
+}
+
+function BusinessCard({ party }: { party: Party }) {
+  const group = usePartyGroup(party.groupId);
+  const limit = party.creditLimitPesewas;
+  return (
+    <Card>
+      <CardHeader>
+        <CardTitle>Business</CardTitle>
+      </CardHeader>
+      <CardContent className="flex flex-col gap-1">
+        {party.tin && <Line label="TIN: " value={party.tin} />}
+        {party.groupId && group.data && <Line label="Group: " value={group.data.name} />}
+        <Line label="Credit Limit: " value={limit ? formatGhs(limit) : "None"} />
+        <Line label="Opening Balance: " value={formatGhs(party.openingBalancePesewas)} />
+      </CardContent>
+    </Card>
+  );
+}
+
+interface InvoiceRow {
+  id: string;
+  invoiceNumber: string;
+  invoiceDate: string;
+  totalPesewas: number;
+  balancePesewas: number;
+  status: string;
+}
+
+function asInvoiceRow(record: Record<string, unknown>): InvoiceRow {
+  const text = (key: string) => (typeof record[key] === "string" ? String(record[key]) : "");
+  const number = (key: string) => (typeof record[key] === "number" ? Number(record[key]) : 0);
+  return {
+    id: text("id"),
+    invoiceNumber: text("invoiceNumber"),
+    invoiceDate: text("invoiceDate"),
+    totalPesewas: number("totalPesewas"),
+    balancePesewas: number("balancePesewas"),
+    status: text("status"),
+  };
+}
+
+/** The party's first 10 documents from the document list. */
+function RecentInvoices({ partyId }: { partyId: string }) {
+  const navigate = useNavigate();
+  const filters = { partyId, page: 1, pageSize: 10 };
+  const invoices = useRecordRead({
+    key: ["invoices", "list", filters],
+    local: () => localRecords.list("invoices", filters),
+    service: () => serviceRecords(apiClient).list("invoices", filters),
+  });
+  const columns: Column<InvoiceRow>[] = [
+    { key: "number", header: "Number", cell: (r) => r.invoiceNumber },
+    { key: "date", header: "Date", cell: (r) => formatDate(r.invoiceDate) },
+    { key: "total", header: "Total", align: "right", cell: (r) => formatGhs(r.totalPesewas) },
+    {
+      key: "balance",
+      header: "Balance",
+      align: "right",
+      cell: (r) => formatGhs(r.balancePesewas),
+    },
+    { key: "status", header: "Status", cell: (r) => <Badge variant="secondary">{r.status}</Badge> },
+  ];
+  return (
+    <Card>
+      <CardHeader>
+        <CardTitle>Recent Invoices</CardTitle>
+      </CardHeader>
+      <CardContent className="p-0">
+        <DataTable
+          columns={columns}
+          rows={invoices.data?.rows.map(asInvoiceRow)}
+          rowKey={(r) => r.id}
+          isLoading={invoices.isLoading}
+          error={invoices.error?.message ?? null}
+          empty="No invoices yet"
+          onRowClick={(r) => void navigate(`/invoices/${r.id}`)}
+        />
+      </CardContent>
+    </Card>
+  );
+}
