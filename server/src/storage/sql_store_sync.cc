@@ -124,16 +124,22 @@ StatusOr<std::vector<Status>> SqlStore::RunSyncBatch(
       SqlSyncTransaction tx(c);
       std::vector<Status> outcomes;
       outcomes.reserve(changes.size());
-      for (const auto& change : changes) {
-        c.ExecuteScript(q::kSavepoint);
+      // The savepoint of the first change opens here; each later one opens as the previous
+      // change is kept or undone. The last change's savepoint is released by the commit.
+      c.ExecuteScript(q::kSavepoint);
+      for (std::size_t i = 0; i < changes.size(); ++i) {
         Status s;
         try {
-          s = change(tx);
+          s = changes[i](tx);
         } catch (const Refused& r) {
           s = r.status;
         }
-        if (!s.ok()) c.ExecuteScript(q::kRollbackToSavepoint);
-        c.ExecuteScript(q::kReleaseSavepoint);
+        const bool last = i + 1 == changes.size();
+        if (s.ok()) {
+          if (!last) c.ExecuteScript(q::kKeepAndNextSavepoint);
+        } else {
+          c.ExecuteScript(last ? q::kRollbackToSavepoint : q::kUndoAndNextSavepoint);
+        }
         outcomes.push_back(std::move(s));
       }
       return outcomes;

@@ -26,8 +26,13 @@ inline constexpr const char kNextSyncVersion[] =
 inline constexpr const char kLockSyncVersion[] =
     "INSERT INTO sync_versions (company_id, version) VALUES ($1, 0) "
     "ON CONFLICT (company_id) DO UPDATE SET version = sync_versions.version";
+// The savepoint around each change of a batch. Moving from one change to the next is one script
+// (one round trip to PostgreSQL): keep the last change, or undo it, and open the next savepoint.
 inline constexpr const char kSavepoint[] = "SAVEPOINT sync_change";
-inline constexpr const char kReleaseSavepoint[] = "RELEASE SAVEPOINT sync_change";
+inline constexpr const char kKeepAndNextSavepoint[] =
+    "RELEASE SAVEPOINT sync_change; SAVEPOINT sync_change";
+inline constexpr const char kUndoAndNextSavepoint[] =
+    "ROLLBACK TO SAVEPOINT sync_change; RELEASE SAVEPOINT sync_change; SAVEPOINT sync_change";
 inline constexpr const char kRollbackToSavepoint[] = "ROLLBACK TO SAVEPOINT sync_change";
 inline constexpr const char kCurrentSyncVersion[] =
     "SELECT version FROM sync_versions WHERE company_id = $1";
