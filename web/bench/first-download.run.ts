@@ -61,6 +61,26 @@ function seedChange(i: number, total: number, userId: string) {
   return { entityType: "invoice", entityId: id, payload };
 }
 
+interface CpuProfile {
+  nodes: { id: number; callFrame: { functionName: string; url: string; lineNumber: number } }[];
+  samples?: number[];
+  timeDeltas?: number[];
+}
+
+function printTopFunctions(profile: CpuProfile): void {
+  const byId = new Map(profile.nodes.map((n) => [n.id, n]));
+  const self = new Map<string, number>();
+  (profile.samples ?? []).forEach((id, i) => {
+    const frame = byId.get(id)?.callFrame;
+    const name = frame
+      ? `${frame.functionName || "(anonymous)"} ${frame.url.split("/").pop() ?? ""}:${frame.lineNumber}`
+      : "?";
+    self.set(name, (self.get(name) ?? 0) + (profile.timeDeltas?.[i] ?? 0) / 1000);
+  });
+  const top = [...self.entries()].sort((a, b) => b[1] - a[1]).slice(0, 25);
+  for (const [name, ms] of top) console.log(`${ms.toFixed(0).padStart(8)} ms  ${name}`);
+}
+
 it("downloads a large company into an empty client in Chromium", async () => {
   const total = Number(process.env["LUMENO_BENCH_RECORDS"] ?? 100_000);
   const store = (process.env["LUMENO_BENCH_STORE"] ?? "sqlite") as StoreKind;
@@ -96,6 +116,12 @@ it("downloads a large company into an empty client in Chromium", async () => {
     }
     // With one company the client opens it straight after sign-in: it creates and migrates the
     // empty local database, then the start-up data gate shows while the first download runs.
+    // LUMENO_BENCH_PROFILE=1: a CPU profile of the page during the whole run, summed by function.
+    const profiler = process.env["LUMENO_BENCH_PROFILE"]
+      ? await page.context().newCDPSession(page)
+      : null;
+    await profiler?.send("Profiler.enable");
+    await profiler?.send("Profiler.start");
     start = performance.now();
     await page.click("text=Verify & Sign In");
     await page.waitForSelector("text=Setting up your data...", { timeout: 120_000 });
@@ -105,6 +131,7 @@ it("downloads a large company into an empty client in Chromium", async () => {
     await page.waitForSelector("text=Synced", { timeout: 60_000 });
     const done = performance.now();
     const firstDownloadSeconds = (done - gateShown) / 1000;
+    if (profiler) printTopFunctions((await profiler.send("Profiler.stop")).profile);
     const signInToReadySeconds = (done - start) / 1000;
     await page.screenshot({ path: "test-results/first-download-done.png" });
 
