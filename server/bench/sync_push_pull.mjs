@@ -1,6 +1,8 @@
 // Push and pull throughput of the sync calls: starts lumeno-server on a fresh SQLite data folder
 // (or LUMENO_DATABASE_URL), signs in through the outbox, pushes COUNT parties in batches of 50
-// (the client's batch size) and pulls them all back page by page. Prints changes per second.
+// (the client's batch size) and pulls them all back page by page. Prints changes per second and
+// the service's own CPU time per change (from /proc), which does not depend on what else the
+// machine is doing.
 //
 //   node server/bench/sync_push_pull.mjs [path/to/lumeno-server] [COUNT]
 import { spawn } from "node:child_process";
@@ -13,7 +15,17 @@ const count = Number(process.argv[3] ?? 20000);
 const dataDir = mkdtempSync(join(tmpdir(), "lumeno-sync-bench-"));
 const server = spawn(
   binary,
-  ["--port", "0", "--address", "127.0.0.1", "--data-dir", dataDir],
+  [
+    "--port",
+    "0",
+    "--address",
+    "127.0.0.1",
+    "--data-dir",
+    dataDir,
+    ...(process.env.LUMENO_DATABASE_URL
+      ? ["--database", process.env.LUMENO_DATABASE_URL]
+      : []),
+  ],
   {
     stdio: ["ignore", "pipe", "pipe"],
   },
@@ -29,6 +41,12 @@ const port = await new Promise((resolve, reject) => {
   server.stderr.on("data", seen);
   server.on("exit", () => reject(new Error(`server exited: ${text}`)));
 });
+
+// User plus system CPU time of the service so far, in milliseconds.
+function serviceCpuMs() {
+  const fields = readFileSync(`/proc/${server.pid}/stat`, "utf8").split(") ")[1].split(" ");
+  return ((Number(fields[11]) + Number(fields[12])) * 1000) / 100;
+}
 
 async function call(path, body, token, company) {
   const headers = { "Content-Type": "application/json" };
@@ -60,6 +78,7 @@ try {
   );
 
   const at = new Date().toISOString();
+  let cpu = serviceCpuMs();
   let start = performance.now();
   for (let i = 0; i < count; i += 50) {
     const changes = [];
@@ -86,6 +105,8 @@ try {
       throw new Error("a change was rejected");
   }
   const pushSeconds = (performance.now() - start) / 1000;
+  const pushCpuMs = serviceCpuMs() - cpu;
+  cpu = serviceCpuMs();
 
   start = performance.now();
   let since = 0;
@@ -103,12 +124,15 @@ try {
     if (!page.hasMore) break;
   }
   const pullSeconds = (performance.now() - start) / 1000;
+  const pullCpuMs = serviceCpuMs() - cpu;
   if (pulled !== count) throw new Error(`pulled ${pulled} of ${count}`);
   console.log(
     JSON.stringify({
       changes: count,
       pushPerSecond: Math.round(count / pushSeconds),
       pullPerSecond: Math.round(count / pullSeconds),
+      serviceCpuMicrosecondsPerPushedChange: Math.round((pushCpuMs * 1000) / count),
+      serviceCpuMicrosecondsPerPulledChange: Math.round((pullCpuMs * 1000) / count),
     }),
   );
 } finally {

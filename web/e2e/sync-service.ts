@@ -48,7 +48,11 @@ export class SyncService {
   private readonly pgName = `lumeno_sync_${randomUUID().replaceAll("-", "")}`;
   baseUrl = "";
 
-  constructor(readonly store: StoreKind) {
+  /** `webRoot`: the built client to serve as well (web/dist), for flows in the browser. */
+  constructor(
+    readonly store: StoreKind,
+    private readonly webRoot?: string,
+  ) {
     if (!existsSync(SERVER_BIN)) throw new Error(`${SERVER_BIN} is missing: build the service`);
     if (store === "postgres") {
       execFileSync(pgBin("createdb"), [...pgTarget(this.pgName).args, this.pgName]);
@@ -63,6 +67,7 @@ export class SyncService {
     const args = ["--port", "0", "--address", "127.0.0.1", "--data-dir", this.dataDir];
     args.push("--otp-cooldown", "0");
     if (this.store === "postgres") args.push("--database", pgTarget(this.pgName).url);
+    if (this.webRoot) args.push("--web-root", this.webRoot);
     const child = spawn(SERVER_BIN, args, { stdio: ["ignore", "pipe", "pipe"] });
     this.child = child;
     const port = await new Promise<number>((resolvePort, reject) => {

@@ -12,16 +12,16 @@
 //
 // Versions. Each company has one counter in `sync_versions`. Every change to a record takes the
 // next value with an INSERT ... ON CONFLICT DO UPDATE ... RETURNING inside the same transaction
-// as the change, and appends (version, entity type, id, operation, device) to `sync_changes`.
+// as the change, and writes (version, entity type, id, operation, device) to `sync_changes`.
 // Taking the counter locks the company's counter row (PostgreSQL) or the database (SQLite's
 // BEGIN IMMEDIATE) until commit, so changes of one company commit in version order: a reader that
 // sees version n has already been able to see every version below n. A cursor therefore never
 // skips a change that commits later.
 //
-// One entry per record. Appending a change removes the record's older entries, so the log holds
-// only the latest change of each record. A pull needs nothing more: it answers with the record as
-// it is now, never as it was. The log stays as large as the number of records, and a first
-// download of a company reads each record once.
+// One entry per record. A change replaces its record's entry (a unique key on company, type and
+// id; the entry takes the new version), so the log holds only the latest change of each record. A
+// pull needs nothing more: it answers with the record as it is now, never as it was. The log stays
+// as large as the number of records, and a first download of a company reads each record once.
 //
 // Push batches. A device's batch runs in one transaction (one commit for the whole batch) that
 // takes the company's counter row first, so two batches of one company queue up behind each other
@@ -75,8 +75,7 @@ class SqlSyncTransaction : public SyncTransaction {
     }
     const auto rows = c_.Query(q::kNextSyncVersion, {r.company_id});
     const int64_t version = rows.front().Int(0);
-    c_.Execute(q::kDropOlderSyncChanges, {r.company_id, r.entity_type, r.id});
-    c_.Execute(q::kInsertSyncChange, {r.company_id, version, r.entity_type, r.id, operation,
+    c_.Execute(q::kUpsertSyncChange, {r.company_id, version, r.entity_type, r.id, operation,
                                       device_id.empty() ? Null() : SqlValue(device_id), Ms(at)});
     return version;
   }
@@ -126,16 +125,22 @@ StatusOr<std::vector<Status>> SqlStore::RunSyncBatch(
       SqlSyncTransaction tx(c);
       std::vector<Status> outcomes;
       outcomes.reserve(changes.size());
-      for (const auto& change : changes) {
-        c.ExecuteScript(q::kSavepoint);
+      // The savepoint of the first change opens here; each later one opens as the previous
+      // change is kept or undone. The last change's savepoint is released by the commit.
+      c.ExecuteScript(q::kSavepoint);
+      for (std::size_t i = 0; i < changes.size(); ++i) {
         Status s;
         try {
-          s = change(tx);
+          s = changes[i](tx);
         } catch (const Refused& r) {
           s = r.status;
         }
-        if (!s.ok()) c.ExecuteScript(q::kRollbackToSavepoint);
-        c.ExecuteScript(q::kReleaseSavepoint);
+        const bool last = i + 1 == changes.size();
+        if (s.ok()) {
+          if (!last) c.ExecuteScript(q::kKeepAndNextSavepoint);
+        } else {
+          c.ExecuteScript(last ? q::kRollbackToSavepoint : q::kUndoAndNextSavepoint);
+        }
         outcomes.push_back(std::move(s));
       }
       return outcomes;

@@ -26,16 +26,23 @@ inline constexpr const char kNextSyncVersion[] =
 inline constexpr const char kLockSyncVersion[] =
     "INSERT INTO sync_versions (company_id, version) VALUES ($1, 0) "
     "ON CONFLICT (company_id) DO UPDATE SET version = sync_versions.version";
+// The savepoint around each change of a batch. Moving from one change to the next is one script
+// (one round trip to PostgreSQL): keep the last change, or undo it, and open the next savepoint.
 inline constexpr const char kSavepoint[] = "SAVEPOINT sync_change";
-inline constexpr const char kReleaseSavepoint[] = "RELEASE SAVEPOINT sync_change";
+inline constexpr const char kKeepAndNextSavepoint[] =
+    "RELEASE SAVEPOINT sync_change; SAVEPOINT sync_change";
+inline constexpr const char kUndoAndNextSavepoint[] =
+    "ROLLBACK TO SAVEPOINT sync_change; RELEASE SAVEPOINT sync_change; SAVEPOINT sync_change";
 inline constexpr const char kRollbackToSavepoint[] = "ROLLBACK TO SAVEPOINT sync_change";
 inline constexpr const char kCurrentSyncVersion[] =
     "SELECT version FROM sync_versions WHERE company_id = $1";
-inline constexpr const char kDropOlderSyncChanges[] =
-    "DELETE FROM sync_changes WHERE company_id = $1 AND entity_type = $2 AND entity_id = $3";
-inline constexpr const char kInsertSyncChange[] =
+// A record has one entry in the log: its latest change, which takes the new version.
+inline constexpr const char kUpsertSyncChange[] =
     "INSERT INTO sync_changes (company_id, version, entity_type, entity_id, operation, device_id, "
-    "created_at) VALUES ($1, $2, $3, $4, $5, $6, $7)";
+    "created_at) VALUES ($1, $2, $3, $4, $5, $6, $7) "
+    "ON CONFLICT (company_id, entity_type, entity_id) DO UPDATE SET version = excluded.version, "
+    "operation = excluded.operation, device_id = excluded.device_id, "
+    "created_at = excluded.created_at";
 inline constexpr const char kListSyncChanges[] =
     "SELECT c.version, c.entity_type, c.entity_id, c.operation, r.payload, r.is_deleted "
     "FROM sync_changes c LEFT JOIN sync_records r "
