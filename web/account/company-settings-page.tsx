@@ -1,4 +1,4 @@
-import { useState, type ReactNode } from "react";
+import { useState } from "react";
 import { CompanyImagesCard } from "@account/company-images-card";
 import {
   useCompanySettings,
@@ -14,6 +14,7 @@ import { Button } from "@ui/button";
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@ui/card";
 import { Checkbox } from "@ui/checkbox";
 import { DateInput } from "@ui/date";
+import { FormField } from "@ui/form-field";
 import { Input, Label } from "@ui/input";
 import { Select } from "@ui/select";
 import { ErrorState, LoadingState } from "@ui/states";
@@ -21,15 +22,6 @@ import { Switch } from "@ui/switch";
 import { notify } from "@ui/toaster";
 
 type Update = <K extends keyof CompanySettingsForm>(key: K, value: CompanySettingsForm[K]) => void;
-
-function Field({ id, label, children }: { id: string; label: string; children: ReactNode }) {
-  return (
-    <div className="flex flex-col gap-2">
-      <Label htmlFor={id}>{label}</Label>
-      {children}
-    </div>
-  );
-}
 
 function TextField({
   form,
@@ -48,7 +40,7 @@ function TextField({
 }) {
   const id = `company-${name}`;
   return (
-    <Field id={id} label={label}>
+    <FormField id={id} label={label}>
       <Input
         id={id}
         type={type}
@@ -56,7 +48,7 @@ function TextField({
         placeholder={placeholder}
         onChange={(event) => update(name, event.target.value)}
       />
-    </Field>
+    </FormField>
   );
 }
 
@@ -110,7 +102,11 @@ function TaxCard({ form, update }: { form: CompanySettingsForm; update: Update }
         <CardTitle>Tax Settings</CardTitle>
       </CardHeader>
       <CardContent className="flex flex-col gap-4">
-        <Field id="company-tax-scheme" label="Tax Scheme">
+        <FormField
+          id="company-tax-scheme"
+          label="Tax Scheme"
+          hint="Standard scheme applies VAT + NHIL + GETFund + COVID Levy separately. Flat Rate applies a single 4% rate."
+        >
           <Select
             id="company-tax-scheme"
             className="md:w-72"
@@ -121,11 +117,7 @@ function TaxCard({ form, update }: { form: CompanySettingsForm; update: Update }
               { value: "FlatRate", label: "Flat Rate (4%)" },
             ]}
           />
-          <p className="text-xs text-muted-foreground">
-            Standard scheme applies VAT + NHIL + GETFund + COVID Levy separately. Flat Rate applies
-            a single 4% rate.
-          </p>
-        </Field>
+        </FormField>
         <div className="flex items-start gap-3">
           <Checkbox
             id="company-tax-inclusive"
@@ -247,7 +239,7 @@ function BusinessTypeCard({ form, update }: { form: CompanySettingsForm; update:
         </CardDescription>
       </CardHeader>
       <CardContent className="flex flex-col gap-4">
-        <Field id="company-business-type" label="Business Type">
+        <FormField id="company-business-type" label="Business Type">
           <Select
             id="company-business-type"
             className="md:w-72"
@@ -258,29 +250,33 @@ function BusinessTypeCard({ form, update }: { form: CompanySettingsForm; update:
               { value: "Pharmacy", label: "Pharmacy" },
             ]}
           />
-        </Field>
+        </FormField>
         {form.businessType === "Pharmacy" && (
           <div className="flex flex-col gap-4 rounded-md border border-border p-4">
             <h4 className="font-medium">Pharmacy License Details</h4>
             <div className="grid gap-4 md:grid-cols-2">
               {PHARMACY_TEXTS.map(([key, label, placeholder]) => (
-                <Field key={key} id={`company-${key}`} label={label}>
+                <FormField key={key} id={`company-${key}`} label={label}>
                   <Input
                     id={`company-${key}`}
                     value={form[key]}
                     placeholder={placeholder}
                     onChange={(event) => update(key, event.target.value)}
                   />
-                </Field>
+                </FormField>
               ))}
-              <Field id="company-license-expiry" label="License Expiry Date">
+              <FormField id="company-license-expiry" label="License Expiry Date">
                 <DateInput
                   id="company-license-expiry"
                   value={form.pharmacyLicenseExpiryDate}
                   onValueChange={(value) => update("pharmacyLicenseExpiryDate", value)}
                 />
-              </Field>
-              <Field id="company-expiry-alert-days" label="Expiry Alert Days">
+              </FormField>
+              <FormField
+                id="company-expiry-alert-days"
+                label="Expiry Alert Days"
+                hint="Get alerts for items expiring within this many days."
+              >
                 <Input
                   id="company-expiry-alert-days"
                   type="number"
@@ -289,10 +285,7 @@ function BusinessTypeCard({ form, update }: { form: CompanySettingsForm; update:
                   value={form.expiryAlertDays}
                   onChange={(event) => update("expiryAlertDays", event.target.value)}
                 />
-                <p className="text-xs text-muted-foreground">
-                  Get alerts for items expiring within this many days.
-                </p>
-              </Field>
+              </FormField>
             </div>
           </div>
         )}

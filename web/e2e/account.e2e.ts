@@ -177,7 +177,14 @@ describe("sign-in, onboarding and company settings against the service", () => {
     await toast(page, "Logo uploaded successfully");
     await page.waitForSelector('img[alt="Logo"]');
     expect(String((await readCompany(page))["logoUrl"])).toMatch(/\/api\/v1\/files\/logo-/);
-    await page.screenshot({ path: "test-results/company-settings.png", fullPage: true });
+    await page.screenshot({ path: "test-results/company-settings-light.png" });
+    await page.evaluate(() => localStorage.setItem("lumeno-theme", "dark"));
+    await page.setViewportSize({ width: 700, height: 900 });
+    await page.reload();
+    await page.waitForSelector("text=Pharmacy License Details");
+    await page.screenshot({ path: "test-results/company-settings-dark-700.png" });
+    await page.evaluate(() => localStorage.setItem("lumeno-theme", "light"));
+    await page.setViewportSize({ width: 1280, height: 900 });
   });
 
   it("returns a user with one business to the remembered screen after signing in", async () => {

@@ -170,6 +170,10 @@ describe("the frame against the real service", () => {
               : expanded
                 ? "expanded"
                 : "collapsed";
+          if (viewport === WIDE && !expanded) {
+            await page.hover('nav[aria-label="Main navigation"] a[href="/parties"]');
+            await page.locator("[role=tooltip]", { hasText: "Parties" }).waitFor();
+          }
           await page.screenshot({
             path: `test-results/frame-${theme}-${state}-${String(viewport.width)}.png`,
           });

@@ -16,6 +16,7 @@ import {
 import { useSidebar } from "@app/frame/sidebar-state";
 import { cn } from "@ui/cn";
 import { useTheme } from "@ui/theme";
+import { Tooltip } from "@ui/tooltip";
 
 interface SidebarProps extends NavContext {
   /** Badges by entry url, for example the low-stock count on "/items". */
@@ -46,19 +47,21 @@ function EntryLink({
   const active = isEntryActive(entry.url, pathname);
   const Icon = entry.icon;
   return (
-    <Link
-      to={entry.url}
-      title={compact ? entry.title : undefined}
-      aria-current={active ? "page" : undefined}
-      className={cn(
-        "flex h-8 items-center gap-2 rounded-md px-2 text-sm hover:bg-muted",
-        active && "bg-muted font-medium text-primary",
-      )}
-    >
-      {Icon && <Icon className="size-4 shrink-0" />}
-      {!compact && <span className="truncate">{entry.title}</span>}
-      {!compact && <Badge count={badge} />}
-    </Link>
+    <Tooltip content={entry.title} side="right" disabled={!compact}>
+      <Link
+        to={entry.url}
+        aria-current={active ? "page" : undefined}
+        className={cn(
+          "flex h-8 items-center gap-2 rounded-md px-2 text-sm hover:bg-muted",
+          active && "bg-muted font-medium text-primary",
+        )}
+      >
+        {Icon && <Icon className="size-4 shrink-0" />}
+        {!compact && <span className="truncate">{entry.title}</span>}
+        {!compact && <Badge count={badge} />}
+        {compact && <span className="sr-only">{entry.title}</span>}
+      </Link>
+    </Tooltip>
   );
 }
 
