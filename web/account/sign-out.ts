@@ -1,6 +1,6 @@
 import { closeDatabase } from "@db/database";
 import { apiClient, useAuthStore } from "@api/session";
-import { queryClient } from "@app/query-client";
+import { forgetCompanyMemory } from "@app/query-client";
 import { syncEngine } from "@sync/engine-instance";
 
 /** Stops syncing, tells the service (failures ignored), closes the database, clears the sign-in. */
@@ -14,5 +14,5 @@ export async function signOut(): Promise<void> {
   await closeDatabase().catch(() => undefined);
   useAuthStore.getState().logout();
   // Answers cached for this user must not be shown to the next one.
-  queryClient.clear();
+  forgetCompanyMemory();
 }

@@ -1,7 +1,8 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { App } from "@app/app";
-import { restoreSession } from "@api/session";
+import { restoreSession, useAuthStore } from "@api/session";
+import { forgetOnSessionChange } from "@app/query-client";
 import "@app/app.css";
 
 const container = document.getElementById("root");
@@ -10,6 +11,7 @@ if (!container) throw new Error("The page shell has no #root element");
 // The signed-in state is loaded (on the desktop, from the host's protected store first) before
 // the first screen is shown.
 void restoreSession().then(() => {
+  forgetOnSessionChange(useAuthStore);
   createRoot(container).render(
     <StrictMode>
       <App />

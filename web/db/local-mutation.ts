@@ -6,6 +6,11 @@ interface CallOptions<R> {
   onError?: (error: Error) => void;
 }
 
+interface MutationOptions<R> extends CallOptions<R> {
+  /** Whether the change writes the local database (and so needs a sync); true unless given. */
+  queuesChange?: boolean;
+}
+
 export interface LocalMutationResult<V, R> {
   mutate: (variables: V, options?: CallOptions<R>) => void;
   mutateAsync: (variables: V) => Promise<R>;
@@ -20,7 +25,7 @@ export interface LocalMutationResult<V, R> {
  */
 export function useLocalMutation<V, R>(
   change: (variables: V) => Promise<R>,
-  options: CallOptions<R> = {},
+  options: MutationOptions<R> = {},
 ): LocalMutationResult<V, R> {
   const engine = useSyncEngine();
   const [isLoading, setLoading] = useState(false);
@@ -36,8 +41,10 @@ export function useLocalMutation<V, R>(
       setError(null);
       try {
         const result = await latest.current.change(variables);
-        engine.scheduleCycle();
-        await engine.refreshPendingCount();
+        if (latest.current.options.queuesChange !== false) {
+          engine.scheduleCycle();
+          await engine.refreshPendingCount();
+        }
         latest.current.options.onSuccess?.(result);
         call.onSuccess?.(result);
         return result;

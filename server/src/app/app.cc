@@ -108,7 +108,9 @@ int RunApp(const Config& config) {
   domain::TaxRateService tax_rates(*store, clock);
   http::Guard guard(auth, access);
   sync::SyncService sync(*store, clock);
-  http::Services services{auth, companies, tax_rates, *files, guard, config.public_url, sync};
+  sync::RecordService records(*store, sync, clock);
+  http::Services services{auth,  companies,         tax_rates, *files,
+                          guard, config.public_url, sync,      records};
 
   http::Router router;
   http::RegisterAuthRoutes(router, services);
@@ -116,6 +118,7 @@ int RunApp(const Config& config) {
   http::RegisterFileRoutes(router, services);
   http::RegisterTaxRateRoutes(router, services);
   http::RegisterSyncRoutes(router, services);
+  http::RegisterRecordRoutes(router, services);
   http::Dispatcher dispatcher(router, http::StaticFiles(config.web_root), config.allowed_origins);
 
   http::ServerOptions options;

@@ -34,7 +34,8 @@ StatusOr<std::unique_ptr<Store>> OpenStore(const std::string& url, std::size_t p
     const std::string path = url.rfind("sqlite:", 0) == 0 ? url.substr(7) : url;
     factory = [path] { return OpenSqlite(path); };
   }
-  auto store = std::make_unique<SqlStore>(std::make_unique<ConnectionPool>(factory, pool_size));
+  auto store =
+      std::make_unique<SqlStore>(std::make_unique<ConnectionPool>(factory, pool_size), postgres);
   LUMENO_RETURN_IF_ERROR(store->Migrate(postgres ? postgres_migrations() : sqlite_migrations()));
   return std::unique_ptr<Store>(std::move(store));
 }

@@ -13,7 +13,10 @@ namespace lumeno::storage {
 
 class SqlStore : public Store {
  public:
-  explicit SqlStore(std::unique_ptr<ConnectionPool> pool) : pool_(std::move(pool)) {}
+  // `postgres`: the pool's engine is PostgreSQL (the few statements that differ, such as reading
+  // a JSON field, are written for it).
+  explicit SqlStore(std::unique_ptr<ConnectionPool> pool, bool postgres = false)
+      : pool_(std::move(pool)), postgres_(postgres) {}
 
   // Applies the migrations not applied yet, in order, each in its own transaction.
   Status Migrate(const std::vector<Migration>& migrations);
@@ -70,6 +73,13 @@ class SqlStore : public Store {
   StatusOr<SyncLogPage> PullSyncLog(const std::string& company_id, int64_t since,
                                     int64_t limit) override;
 
+  StatusOr<std::optional<SyncRecord>> FindSyncRecord(const std::string& company_id,
+                                                     const std::string& entity_type,
+                                                     const std::string& id) override;
+  StatusOr<RecordListPage> ListSyncRecords(const RecordListQuery& query) override;
+  StatusOr<std::string> TakeDocumentNumber(const std::string& company_id,
+                                           const std::string& document_type) override;
+
  private:
   // Runs `fn(connection)`, turning SqlError into a Status (details to the log).
   template <typename T, typename Fn>
@@ -78,6 +88,7 @@ class SqlStore : public Store {
   Status WithStatus(const char* what, Fn&& fn);
 
   std::unique_ptr<ConnectionPool> pool_;
+  bool postgres_ = false;
 };
 
 }  // namespace lumeno::storage

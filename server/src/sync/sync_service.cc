@@ -130,6 +130,17 @@ class ChangeApplier {
   TimePoint now_;
 };
 
+// The caller's rights in the company, or FORBIDDEN without an active membership.
+StatusOr<domain::PermissionSet> ActivePermissions(storage::Store& store,
+                                                  const domain::Actor& actor) {
+  auto membership = store.FindMembership(actor.user_id, actor.company_id);
+  if (!membership.ok()) return membership.status();
+  if (!membership->has_value() || !(*membership)->is_active) {
+    return Status(ErrorCode::kForbidden, "You do not have access to this company");
+  }
+  return (*membership)->permissions();
+}
+
 const std::string* TextField(const json& change, const char* key) {
   auto it = change.find(key);
   if (it == change.end() || !it->is_string()) return nullptr;
@@ -144,14 +155,10 @@ StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::st
   if (changes.size() > kMaxPushChanges) {
     return ValidationError("At most " + std::to_string(kMaxPushChanges) + " changes per push");
   }
-  auto membership = store_.FindMembership(actor.user_id, actor.company_id);
-  if (!membership.ok()) return membership.status();
-  if (!membership->has_value() || !(*membership)->is_active) {
-    return Status(ErrorCode::kForbidden, "You do not have access to this company");
-  }
-  const domain::PermissionSet permissions = (*membership)->permissions();
+  auto permissions = ActivePermissions(store_, actor);
+  if (!permissions.ok()) return permissions.status();
   const TimePoint now = clock_.Now();
-  ChangeApplier applier(actor, permissions, device_id, now);
+  ChangeApplier applier(actor, *permissions, device_id, now);
 
   PushResult result;
   for (const auto& change : changes) {
@@ -209,6 +216,23 @@ StatusOr<storage::SyncLogPage> SyncService::Pull(const domain::Actor& actor,
                                                  int64_t since_version) {
   if (since_version < 0) return ValidationError("sinceVersion must not be negative");
   return store_.PullSyncLog(actor.company_id, since_version, kPullPageSize);
+}
+
+Status SyncService::Apply(const domain::Actor& actor, const std::string& entity_type,
+                          const std::string& id, Operation op, const json& payload) {
+  auto permissions = ActivePermissions(store_, actor);
+  if (!permissions.ok()) return permissions.status();
+  const TimePoint now = clock_.Now();
+  const std::string no_device;
+  ChangeApplier applier(actor, *permissions, no_device, now);
+  if (op == Operation::kDelete) {
+    return store_.RunSyncTransaction(
+        [&](SyncTransaction& tx) { return applier.Delete(tx, entity_type, id); });
+  }
+  auto record = CompleteRecord(entity_type, id, payload, FormatInstant(now));
+  if (!record.ok()) return record.status();
+  return store_.RunSyncTransaction(
+      [&](SyncTransaction& tx) { return applier.Upsert(tx, entity_type, id, *record); });
 }
 
 }  // namespace lumeno::sync

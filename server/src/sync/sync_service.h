@@ -28,6 +28,7 @@
 #include "common/status.h"
 #include "domain/company_service.h"
 #include "storage/store.h"
+#include "sync/entities.h"
 
 namespace lumeno::sync {
 
@@ -52,6 +53,11 @@ class SyncService {
   StatusOr<PushResult> Push(const domain::Actor& actor, const std::string& device_id,
                             const nlohmann::json& changes);
   StatusOr<storage::SyncLogPage> Pull(const domain::Actor& actor, int64_t since_version);
+
+  // One change made through the entity endpoints: `payload` is checked and completed, stored and
+  // logged (without a device) under the same rules as a pushed change.
+  Status Apply(const domain::Actor& actor, const std::string& entity_type, const std::string& id,
+               Operation op, const nlohmann::json& payload);
 
  private:
   storage::Store& store_;

@@ -10,6 +10,7 @@
 #include "http/guard.h"
 #include "http/router.h"
 #include "storage/file_store.h"
+#include "sync/record_service.h"
 #include "sync/sync_service.h"
 
 namespace lumeno::http {
@@ -22,6 +23,7 @@ struct Services {
   const Guard& guard;
   std::string public_url;  // empty: file addresses are built from the request's Host
   sync::SyncService& sync;
+  sync::RecordService& records;
 };
 
 void RegisterAuthRoutes(Router& router, const Services& services);
@@ -29,5 +31,6 @@ void RegisterCompanyRoutes(Router& router, const Services& services);
 void RegisterFileRoutes(Router& router, const Services& services);
 void RegisterTaxRateRoutes(Router& router, const Services& services);
 void RegisterSyncRoutes(Router& router, const Services& services);
+void RegisterRecordRoutes(Router& router, const Services& services);
 
 }  // namespace lumeno::http

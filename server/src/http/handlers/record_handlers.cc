@@ -1,0 +1,116 @@
+// The synchronised records over REST, for clients whose local database is not open:
+// GET, POST /parties, /items, /invoices, /accounts; GET /payments; GET, PUT, DELETE on /<word>/:id
+// (no PUT for payments); POST /invoices/:id/payments. Each call needs the entity's view, create,
+// edit or delete key.
+
+#include <charconv>
+
+#include "http/envelope.h"
+#include "http/handlers/routes.h"
+#include "http/json_input.h"
+#include "sync/record_kinds.h"
+
+namespace lumeno::http {
+namespace {
+
+// A positive whole number from the query, `fallback` when absent.
+StatusOr<int64_t> PositiveQuery(const Request& r, std::string_view name, int64_t fallback) {
+  const auto text = r.Query(name);
+  if (text.empty()) return fallback;
+  int64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < 1) {
+    return ValidationError(std::string(name) + " must be a whole number from 1");
+  }
+  return value;
+}
+
+StatusOr<sync::ListRequest> ReadListRequest(const Request& r, const sync::RecordKind& kind) {
+  sync::ListRequest request;
+  auto page = PositiveQuery(r, "page", 1);
+  if (!page.ok()) return page.status();
+  auto size = PositiveQuery(r, "pageSize", 20);
+  if (!size.ok()) return size.status();
+  request.page = *page;
+  request.page_size = *size;
+  std::vector<std::string> names = {"search"};
+  for (const auto& f : kind.filters) names.push_back(f.param);
+  if (kind.low_stock_filter) {
+    const auto low = r.Query("lowStockOnly");
+    if (!low.empty() && low != "true" && low != "false") {
+      return ValidationError("lowStockOnly must be true or false");
+    }
+    names.push_back("lowStockOnly");
+  }
+  for (const auto& name : names) {
+    if (const auto value = r.Query(name); !value.empty()) request.params[name] = std::string(value);
+  }
+  return request;
+}
+
+Response RecordAnswer(const StatusOr<nlohmann::json>& record, int status = 200) {
+  if (!record.ok()) return Error(record.status());
+  return Ok(*record, status);
+}
+
+void RegisterKind(Router& router, const Services& s, const sync::RecordKind& kind) {
+  const std::string base = "/api/v1/" + kind.word;
+  const sync::RecordKind* k = &kind;
+
+  router.Add("GET", base, [&s, k](Request& r) {
+    auto actor = s.guard.Company(r, k->view);
+    if (!actor.ok()) return Error(actor.status());
+    auto request = ReadListRequest(r, *k);
+    if (!request.ok()) return Error(request.status());
+    auto list = s.records.List(*actor, *k, *request);
+    if (!list.ok()) return Error(list.status());
+    if (!k->paged) return Ok(list->records);
+    return OkPage(list->records, {list->page, list->page_size, list->total_count});
+  });
+
+  router.Add("GET", base + "/:id", [&s, k](Request& r) {
+    auto actor = s.guard.Company(r, k->view);
+    if (!actor.ok()) return Error(actor.status());
+    return RecordAnswer(s.records.Get(*actor, *k, std::string(r.Param("id"))));
+  });
+
+  router.Add("DELETE", base + "/:id", [&s, k](Request& r) {
+    auto actor = s.guard.Company(r, k->remove);
+    if (!actor.ok()) return Error(actor.status());
+    const std::string id(r.Param("id"));
+    if (auto deleted = s.records.Delete(*actor, *k, id); !deleted.ok()) return Error(deleted);
+    return Ok({{"id", id}});
+  });
+
+  if (kind.entity_type == "payment") return;  // recorded against their document, never edited
+
+  router.Add("POST", base, [&s, k](Request& r) {
+    auto actor = s.guard.Company(r, k->create);
+    if (!actor.ok()) return Error(actor.status());
+    LUMENO_PARSE_BODY(body, r);
+    return RecordAnswer(s.records.Create(*actor, *k, body), 201);
+  });
+
+  router.Add("PUT", base + "/:id", [&s, k](Request& r) {
+    auto actor = s.guard.Company(r, k->edit);
+    if (!actor.ok()) return Error(actor.status());
+    LUMENO_PARSE_BODY(body, r);
+    return RecordAnswer(s.records.Update(*actor, *k, std::string(r.Param("id")), body));
+  });
+}
+
+}  // namespace
+
+void RegisterRecordRoutes(Router& router, const Services& s) {
+  for (const char* word : {"parties", "items", "invoices", "payments", "accounts"}) {
+    RegisterKind(router, s, *sync::FindRecordKind(word));
+  }
+  router.Add("POST", "/api/v1/invoices/:id/payments", [&s](Request& r) {
+    auto actor = s.guard.Company(r, domain::Permission::kRecordPayment);
+    if (!actor.ok()) return Error(actor.status());
+    LUMENO_PARSE_BODY(body, r);
+    return RecordAnswer(s.records.RecordPayment(*actor, std::string(r.Param("id")), body), 201);
+  });
+}
+
+}  // namespace lumeno::http

@@ -1,0 +1,176 @@
+// SqlStore: the synchronised records as the entity endpoints read them. A list is one SELECT over
+// `sync_records` whose filters, searches and orders read fields of the records' JSON
+// (json_extract on SQLite, the jsonb ->> operator on PostgreSQL), with a separate COUNT under the
+// same conditions. Field and type names come from the service's own code and are checked to be
+// plain names; every value a request carries is a bound parameter.
+
+#include <cctype>
+#include <mutex>
+#include <stdexcept>
+#include <unordered_set>
+
+#include "storage/sql_store_internal.h"
+
+namespace lumeno::storage {
+namespace {
+
+constexpr const char kFindRecord[] =
+    "SELECT entity_type, id, company_id, payload, is_deleted, document_id, amount_pesewas "
+    "FROM sync_records WHERE company_id = $1 AND entity_type = $2 AND id = $3";
+constexpr const char kTakeNumber[] =
+    "UPDATE number_series SET next_number = next_number + 1 "
+    "WHERE company_id = $1 AND document_type = $2 RETURNING prefix, next_number - 1";
+
+// Connections keep prepared statements by the address of their text, so a statement built here
+// is kept once for the life of the process and always passed at the same address. The set stays
+// small: statements differ only by which of the code's filters, joins and orders they use.
+const char* Interned(std::string sql) {
+  static std::mutex mutex;
+  static auto* texts = new std::unordered_set<std::string>();
+  std::lock_guard<std::mutex> lock(mutex);
+  return texts->insert(std::move(sql)).first->c_str();
+}
+
+bool IsPlainName(const std::string& name) {
+  if (name.empty()) return false;
+  for (char ch : name) {
+    if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_') return false;
+  }
+  return true;
+}
+
+std::string Checked(std::string name) {
+  if (!IsPlainName(name)) throw std::invalid_argument("not a plain field name: " + name);
+  return name;
+}
+
+// Builds the statement text and its parameters together, so placeholders always match.
+class ListStatement {
+ public:
+  ListStatement(const RecordListQuery& q, bool postgres) : q_(q), postgres_(postgres) {}
+
+  // "name" reads the listed record, "party.name" a joined one.
+  std::string Field(const std::string& ref) const {
+    const auto dot = ref.find('.');
+    const std::string table = dot == std::string::npos ? "r" : "j_" + Checked(ref.substr(0, dot));
+    const std::string name = Checked(dot == std::string::npos ? ref : ref.substr(dot + 1));
+    if (postgres_) return "(" + table + ".payload::jsonb ->> '" + name + "')";
+    return "json_extract(" + table + ".payload, '$." + name + "')";
+  }
+
+  std::string Bind(SqlValue value) {
+    params_.push_back(std::move(value));
+    return "$" + std::to_string(params_.size());
+  }
+
+  // FROM ... WHERE ..., binding the values it needs.
+  std::string FromWhere() {
+    std::string sql = " FROM sync_records r";
+    for (const auto& j : q_.joins) {
+      const std::string t = "j_" + Checked(j.alias);
+      sql += " LEFT JOIN sync_records " + t + " ON " + t + ".entity_type = '" +
+             Checked(j.entity_type) + "' AND " + t + ".company_id = r.company_id AND " + t +
+             ".id = " + Field(j.key_field);
+    }
+    sql += " WHERE r.company_id = " + Bind(q_.company_id);
+    sql += " AND r.entity_type = " + Bind(q_.entity_type) + " AND r.is_deleted = 0";
+    for (const auto& c : q_.conditions) {
+      const char* op = c.op == RecordCondition::Op::kEquals    ? " = "
+                       : c.op == RecordCondition::Op::kAtLeast ? " >= "
+                                                               : " <= ";
+      sql += " AND " + Field(c.field) + op + Bind(c.value);
+    }
+    if (q_.search && !q_.search->empty() && !q_.search_fields.empty()) {
+      std::string lowered = *q_.search;
+      for (char& ch : lowered) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      const std::string pattern = Bind("%" + lowered + "%");
+      std::string any;
+      for (const auto& f : q_.search_fields) {
+        any += (any.empty() ? "" : " OR ") + std::string("LOWER(COALESCE(") + Field(f) +
+               ", '')) LIKE " + pattern;
+      }
+      sql += " AND (" + any + ")";
+    }
+    if (q_.low_stock_only) {
+      const std::string stock = Number(Field("openingStock"));
+      const std::string threshold = Number(Field("lowStockThreshold"));
+      sql += " AND " + Field("trackInventory") + (postgres_ ? " = 'true'" : " = 1") + " AND " +
+             Field("lowStockThreshold") + " IS NOT NULL AND " + stock + " <= " + threshold;
+    }
+    return sql;
+  }
+
+  std::string OrderBy() const {
+    std::string sql;
+    for (const auto& o : q_.order) {
+      // Byte order on both engines, as the client's SQLite sorts.
+      sql += (sql.empty() ? " ORDER BY " : ", ") + Field(o.field) +
+             (postgres_ ? " COLLATE \"C\"" : "") + (o.descending ? " DESC" : " ASC");
+    }
+    return sql + (sql.empty() ? " ORDER BY " : ", ") + "r.id";
+  }
+
+  const SqlParams& params() const { return params_; }
+
+ private:
+  std::string Number(const std::string& field) const {
+    return postgres_ ? field + "::bigint" : field;
+  }
+
+  const RecordListQuery& q_;
+  bool postgres_;
+  SqlParams params_;
+};
+
+}  // namespace
+
+StatusOr<std::optional<SyncRecord>> SqlStore::FindSyncRecord(const std::string& company_id,
+                                                             const std::string& entity_type,
+                                                             const std::string& id) {
+  return With<std::optional<SyncRecord>>("find record", [&](SqlConnection& c) {
+    auto rows = c.Query(kFindRecord, {company_id, entity_type, id});
+    if (rows.empty()) return std::optional<SyncRecord>();
+    const auto& r = rows.front();
+    return std::optional<SyncRecord>(SyncRecord{r.Text(0), r.Text(1), r.Text(2), r.Text(3),
+                                                r.Bool(4), r.OptText(5), r.OptInt(6)});
+  });
+}
+
+StatusOr<RecordListPage> SqlStore::ListSyncRecords(const RecordListQuery& query) {
+  return With<RecordListPage>("list records", [&](SqlConnection& c) {
+    RecordListPage page;
+    ListStatement count(query, postgres_);
+    const std::string count_sql = "SELECT COUNT(*)" + count.FromWhere();
+    page.total_count = c.Query(Interned(count_sql), count.params()).front().Int(0);
+
+    ListStatement list(query, postgres_);
+    std::string sql = "SELECT r.payload";
+    for (const auto& f : query.extra_fields) sql += ", " + list.Field(f);
+    sql += list.FromWhere() + list.OrderBy();
+    if (query.limit > 0) {
+      sql += " LIMIT " + list.Bind(query.limit);
+      sql += " OFFSET " + list.Bind(query.offset);
+    }
+    for (const auto& row : c.Query(Interned(sql), list.params())) {
+      ListedRecord record{row.Text(0), {}};
+      for (std::size_t i = 0; i < query.extra_fields.size(); ++i) {
+        record.extras.push_back(row.OptText(i + 1));
+      }
+      page.records.push_back(std::move(record));
+    }
+    return page;
+  });
+}
+
+StatusOr<std::string> SqlStore::TakeDocumentNumber(const std::string& company_id,
+                                                   const std::string& document_type) {
+  return With<std::string>("take document number", [&](SqlConnection& c) -> std::string {
+    auto rows = c.Query(kTakeNumber, {company_id, document_type});
+    if (rows.empty()) throw std::invalid_argument("no number series for " + document_type);
+    std::string counter = std::to_string(rows.front().Int(1));
+    if (counter.size() < 4) counter.insert(0, 4 - counter.size(), '0');
+    return rows.front().Text(0) + "-" + counter;
+  });
+}
+
+}  // namespace lumeno::storage

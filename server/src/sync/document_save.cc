@@ -1,0 +1,149 @@
+#include "sync/document_save.h"
+
+#include <algorithm>
+
+#include "common/crypto.h"
+
+namespace lumeno::sync {
+namespace {
+
+using nlohmann::json;
+
+// Header fields the save request sets; absent ones are cleared on a save.
+constexpr const char* kHeaderFields[] = {"partyId",         "invoiceDate",  "dueDate",
+                                         "referenceNumber", "notes",        "termsAndConditions",
+                                         "currencyCode",    "exchangeRate", "requiresFulfillment"};
+
+StatusOr<int64_t> Amount(const json& object, const char* key, const std::string& where) {
+  auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return int64_t{0};
+  if (!it->is_number_integer() || it->get<int64_t>() < 0) {
+    return ValidationError(where + key + " must be a whole number of pesewas, not negative");
+  }
+  return it->get<int64_t>();
+}
+
+bool IsForeign(const json& doc) {
+  return doc.contains("currencyCode") && doc["currencyCode"].is_string() &&
+         doc["currencyCode"] != "GHS";
+}
+
+struct Lines {
+  json records = json::array();
+  std::vector<domain::TotalsLine> totals;
+  int64_t foreign_subtotal = 0;
+};
+
+StatusOr<Lines> BuildLines(const json& request, const SaveContext& c) {
+  Lines out;
+  auto it = request.find("lineItems");
+  if (it == request.end() || it->is_null()) return out;
+  if (!it->is_array()) return ValidationError("lineItems must be a list");
+  for (std::size_t i = 0; i < it->size(); ++i) {
+    const json& in = (*it)[i];
+    const std::string where = "lineItems[" + std::to_string(i) + "].";
+    if (!in.is_object()) return ValidationError("lineItems must hold objects");
+    const json quantity = in.value("quantity", json(0));
+    if (!quantity.is_number()) return ValidationError(where + "quantity must be a number");
+    auto price = Amount(in, "unitPricePesewas", where);
+    auto discount = Amount(in, "discountPesewas", where);
+    auto foreign_price = Amount(in, "foreignUnitPriceMinorUnits", where);
+    if (!price.ok()) return price.status();
+    if (!discount.ok()) return discount.status();
+    if (!foreign_price.ok()) return foreign_price.status();
+    std::string category_text = "Standard";
+    if (auto t = in.find("taxRate"); t != in.end() && !t->is_null()) {
+      category_text = t->is_string() ? t->get<std::string>() : std::string();
+    }
+    const auto category = domain::ParseTaxCategory(category_text);
+    if (!category) return ValidationError(where + "taxRate must be Standard, ZeroRated or Exempt");
+
+    const double q = quantity.get<double>();
+    const auto tax = c.tax_inclusive ? domain::CalculateLineTaxInclusive(
+                                           q, *price, *discount, *category, c.flat_rate, c.rates)
+                                     : domain::CalculateLineTax(q, *price, *discount, *category,
+                                                                c.flat_rate, c.rates);
+    if (!tax) return ValidationError(where + "amounts are too large");
+
+    json line = {{"id", NewUuid()},
+                 {"itemId", in.value("itemId", json())},
+                 {"description", in.value("description", json())},
+                 {"quantity", quantity},
+                 {"unitPricePesewas", *price},
+                 {"discountPesewas", *discount},
+                 {"taxRate", category_text},
+                 {"vatPesewas", tax->vat_pesewas},
+                 {"nhilPesewas", tax->nhil_pesewas},
+                 {"getfundPesewas", tax->getfund_pesewas},
+                 {"covidLevyPesewas", tax->covid_levy_pesewas},
+                 {"totalPesewas", tax->line_total_pesewas},
+                 {"sortOrder", static_cast<int64_t>(i)},
+                 {"unitOfMeasureId", in.value("unitOfMeasureId", json())},
+                 {"createdAt", c.now},
+                 {"updatedAt", c.now}};
+    if (in.contains("foreignUnitPriceMinorUnits") && !in["foreignUnitPriceMinorUnits"].is_null()) {
+      const auto foreign = domain::MultiplyQuantity(q, *foreign_price);
+      if (!foreign) return ValidationError(where + "amounts are too large");
+      line["foreignUnitPriceMinorUnits"] = *foreign_price;
+      line["foreignTotalMinorUnits"] = *foreign;
+      out.foreign_subtotal += *foreign;
+    }
+    out.records.push_back(std::move(line));
+    out.totals.push_back({q, *price, *discount, *category});
+  }
+  return out;
+}
+
+}  // namespace
+
+StatusOr<json> BuildDocument(const json& request, const json* existing, const SaveContext& c,
+                             const std::string& number, const std::string& user_id) {
+  if (!request.is_object()) return ValidationError("The request must be an object");
+  json doc = existing ? *existing : json::object();
+  if (!existing) {
+    doc = {{"documentType", request.value("documentType", json())},
+           {"invoiceNumber", number},
+           {"status", "Draft"},
+           {"paidPesewas", 0},
+           {"createdByUserId", user_id},
+           {"createdAt", c.now}};
+  }
+  for (const char* key : kHeaderFields) doc[key] = request.value(key, json());
+  doc["updatedAt"] = c.now;
+
+  auto lines = BuildLines(request, c);
+  if (!lines.ok()) return lines.status();
+  auto discount = Amount(request, "discountPesewas", "");
+  if (!discount.ok()) return discount.status();
+  const auto totals =
+      domain::CalculateTotals(lines->totals, *discount, c.flat_rate, c.tax_inclusive, c.rates);
+  if (!totals) return ValidationError("The document's amounts are too large");
+
+  const int64_t paid = doc.value("paidPesewas", int64_t{0});
+  doc["lineItems"] = std::move(lines->records);
+  doc["discountPesewas"] = *discount;
+  doc["subtotalPesewas"] = totals->subtotal_pesewas;
+  doc["vatPesewas"] = totals->vat_pesewas;
+  doc["nhilPesewas"] = totals->nhil_pesewas;
+  doc["getfundPesewas"] = totals->getfund_pesewas;
+  doc["covidLevyPesewas"] = totals->covid_levy_pesewas;
+  doc["totalPesewas"] = totals->total_pesewas;
+  doc["balancePesewas"] = std::max<int64_t>(0, totals->total_pesewas - paid);
+  doc["isTaxInclusive"] = c.tax_inclusive;
+  doc["vatRateUsed"] = c.rates.vat;
+  doc["nhilRateUsed"] = c.rates.nhil;
+  doc["getfundRateUsed"] = c.rates.getfund;
+  doc["covidLevyRateUsed"] = c.rates.covid_levy;
+  if (IsForeign(doc)) {
+    const int64_t foreign_paid = doc.value("foreignPaidMinorUnits", json(0)).is_number_integer()
+                                     ? doc.value("foreignPaidMinorUnits", int64_t{0})
+                                     : 0;
+    doc["foreignSubtotalMinorUnits"] = lines->foreign_subtotal;
+    doc["foreignTotalMinorUnits"] = lines->foreign_subtotal;
+    doc["foreignPaidMinorUnits"] = foreign_paid;
+    doc["foreignBalanceMinorUnits"] = std::max<int64_t>(0, lines->foreign_subtotal - foreign_paid);
+  }
+  return doc;
+}
+
+}  // namespace lumeno::sync

@@ -1,0 +1,284 @@
+#include "sync/record_service.h"
+
+#include <algorithm>
+
+#include "common/crypto.h"
+#include "sync/document_save.h"
+#include "sync/entities.h"
+
+namespace lumeno::sync {
+namespace {
+
+using nlohmann::json;
+
+const char* NameOf(const std::string& entity_type) {
+  if (entity_type == "party") return "Party";
+  if (entity_type == "item") return "Item";
+  if (entity_type == "invoice") return "Invoice";
+  if (entity_type == "payment") return "Payment";
+  return "Account";
+}
+
+// Absent and null are the same to the client; its local path leaves null fields out.
+json WithoutNulls(const json& record) {
+  json out = json::object();
+  for (const auto& [key, value] : record.items()) {
+    if (value.is_null()) continue;
+    if (key == "lineItems" && value.is_array()) {
+      json lines = json::array();
+      for (const auto& line : value) lines.push_back(WithoutNulls(line));
+      out[key] = std::move(lines);
+    } else {
+      out[key] = value;
+    }
+  }
+  return out;
+}
+
+bool IsDocumentType(const json& value) {
+  static const char* const kTypes[] = {"SaleInvoice",     "Estimate",   "SaleOrder",
+                                       "DeliveryChallan", "CreditNote", "PurchaseBill",
+                                       "PurchaseOrder",   "DebitNote"};
+  return value.is_string() && std::any_of(std::begin(kTypes), std::end(kTypes),
+                                          [&](const char* t) { return value == t; });
+}
+
+// The rates in force: for each levy the active rate with the latest start.
+domain::TaxRateSet RatesFrom(const std::vector<domain::TaxRate>& rows) {
+  domain::TaxRateSet set;
+  bool vat = false, nhil = false, getfund = false, covid = false;
+  for (const auto& r : rows) {
+    const double percent = static_cast<double>(r.rate_hundredths) / 100.0;
+    if (r.tax_type == "VAT" && !vat) set.vat = percent, vat = true;
+    if (r.tax_type == "NHIL" && !nhil) set.nhil = percent, nhil = true;
+    if (r.tax_type == "GETFund" && !getfund) set.getfund = percent, getfund = true;
+    if (r.tax_type == "CovidLevy" && !covid) set.covid_levy = percent, covid = true;
+  }
+  return set;
+}
+
+}  // namespace
+
+void RecordService::SetDecorator(const std::string& entity_type, Decorator decorator) {
+  decorators_[entity_type] = std::move(decorator);
+}
+
+Status RecordService::Decorate(const domain::Actor& actor, const std::string& entity_type,
+                               std::vector<json>& records) const {
+  auto it = decorators_.find(entity_type);
+  return it == decorators_.end() ? Status::Ok() : it->second(actor, records);
+}
+
+StatusOr<RecordList> RecordService::List(const domain::Actor& actor, const RecordKind& kind,
+                                         const ListRequest& request) {
+  storage::RecordListQuery q;
+  q.company_id = actor.company_id;
+  q.entity_type = kind.entity_type;
+  q.joins = kind.joins;
+  q.order = kind.order;
+  q.search_fields = kind.search_fields;
+  for (const auto& f : kind.filters) {
+    if (auto it = request.params.find(f.param); it != request.params.end()) {
+      q.conditions.push_back({f.field, f.op, it->second});
+    }
+  }
+  if (auto it = request.params.find("search"); it != request.params.end()) q.search = it->second;
+  if (auto it = request.params.find("lowStockOnly"); it != request.params.end()) {
+    q.low_stock_only = kind.low_stock_filter && it->second == "true";
+  }
+  for (const auto& [field, key] : kind.extras) q.extra_fields.push_back(field);
+  RecordList out;
+  if (kind.paged) {
+    out.page = std::max<int64_t>(1, request.page);
+    out.page_size = std::clamp<int64_t>(request.page_size, 1, kMaxPageSize);
+    q.limit = out.page_size;
+    q.offset = (out.page - 1) * out.page_size;
+  }
+  auto page = store_.ListSyncRecords(q);
+  if (!page.ok()) return page.status();
+  for (const auto& listed : page->records) {
+    json record = json::parse(listed.payload);
+    record.erase("lineItems");  // lists carry the documents' headers only
+    for (std::size_t i = 0; i < kind.extras.size(); ++i) {
+      if (listed.extras[i]) record[kind.extras[i].second] = *listed.extras[i];
+    }
+    out.records.push_back(WithoutNulls(record));
+  }
+  out.total_count = page->total_count;
+  if (!kind.paged) out.page_size = std::max<int64_t>(1, out.total_count);
+  LUMENO_RETURN_IF_ERROR(Decorate(actor, kind.entity_type, out.records));
+  return out;
+}
+
+StatusOr<json> RecordService::Live(const domain::Actor& actor, const std::string& entity_type,
+                                   const std::string& id) {
+  auto found = store_.FindSyncRecord(actor.company_id, entity_type, id);
+  if (!found.ok()) return found.status();
+  if (!found->has_value() || (*found)->is_deleted) {
+    return NotFound(std::string(NameOf(entity_type)) + " not found");
+  }
+  return json::parse((*found)->payload);
+}
+
+StatusOr<json> RecordService::Answer(const domain::Actor& actor, const std::string& entity_type,
+                                     const std::string& id) {
+  auto record = Live(actor, entity_type, id);
+  if (!record.ok()) return record.status();
+  if (entity_type == "invoice") {
+    auto party =
+        store_.FindSyncRecord(actor.company_id, "party", (*record)["partyId"].get<std::string>());
+    if (!party.ok()) return party.status();
+    if (party->has_value()) {
+      const json p = json::parse((*party)->payload);
+      (*record)["partyName"] = p.value("name", json());
+      (*record)["partyEmail"] = p.value("email", json());
+      (*record)["partyPhone"] = p.value("phone", json());
+    }
+    storage::RecordListQuery payments;
+    payments.company_id = actor.company_id;
+    payments.entity_type = "payment";
+    payments.conditions = {{"invoiceId", storage::RecordCondition::Op::kEquals, id}};
+    payments.order = {{"paymentDate"}, {"createdAt"}};
+    auto listed = store_.ListSyncRecords(payments);
+    if (!listed.ok()) return listed.status();
+    (*record)["payments"] = json::array();
+    for (const auto& p : listed->records) {
+      (*record)["payments"].push_back(WithoutNulls(json::parse(p.payload)));
+    }
+  }
+  std::vector<json> one = {WithoutNulls(*record)};
+  LUMENO_RETURN_IF_ERROR(Decorate(actor, entity_type, one));
+  return one.front();
+}
+
+StatusOr<json> RecordService::Get(const domain::Actor& actor, const RecordKind& kind,
+                                  const std::string& id) {
+  return Answer(actor, kind.entity_type, id);
+}
+
+StatusOr<json> RecordService::Create(const domain::Actor& actor, const RecordKind& kind,
+                                     const json& body) {
+  if (kind.entity_type == "invoice") return SaveDocument(actor, body, nullptr);
+  if (kind.entity_type == "payment") {
+    return ValidationError("A payment is recorded against its document");
+  }
+  json record = json::object();
+  for (const auto& field : kind.writable) {
+    if (auto it = body.find(field); it != body.end() && !it->is_null()) record[field] = *it;
+  }
+  const std::string id = NewUuid();
+  record["createdAt"] = record["updatedAt"] = FormatInstant(clock_.Now());
+  LUMENO_RETURN_IF_ERROR(sync_.Apply(actor, kind.entity_type, id, Operation::kCreate, record));
+  return Answer(actor, kind.entity_type, id);
+}
+
+StatusOr<json> RecordService::Update(const domain::Actor& actor, const RecordKind& kind,
+                                     const std::string& id, const json& body) {
+  auto existing = Live(actor, kind.entity_type, id);
+  if (!existing.ok()) return existing.status();
+  if (kind.entity_type == "invoice") return SaveDocument(actor, body, &*existing);
+  if (kind.entity_type == "payment") {
+    return ValidationError("A payment cannot be changed; void it and record it again");
+  }
+  // A save replaces every field the form holds: an absent field is cleared.
+  json record = *existing;
+  for (const auto& field : kind.writable) {
+    if (std::find(kind.create_only.begin(), kind.create_only.end(), field) !=
+        kind.create_only.end()) {
+      continue;
+    }
+    auto it = body.find(field);
+    record[field] = it == body.end() ? json() : *it;
+  }
+  record["updatedAt"] = FormatInstant(clock_.Now());
+  LUMENO_RETURN_IF_ERROR(sync_.Apply(actor, kind.entity_type, id, Operation::kUpdate, record));
+  return Answer(actor, kind.entity_type, id);
+}
+
+Status RecordService::Delete(const domain::Actor& actor, const RecordKind& kind,
+                             const std::string& id) {
+  auto existing = Live(actor, kind.entity_type, id);
+  if (!existing.ok()) return existing.status();
+  return sync_.Apply(actor, kind.entity_type, id, Operation::kDelete, json::object());
+}
+
+StatusOr<json> RecordService::SaveDocument(const domain::Actor& actor, const json& body,
+                                           const json* existing) {
+  if (!existing && !IsDocumentType(body.value("documentType", json()))) {
+    return ValidationError("documentType is required and must be a known document type");
+  }
+  const json party_id = body.value("partyId", json());
+  if (!party_id.is_string()) return ValidationError("partyId is required");
+  auto party = Live(actor, "party", party_id.get<std::string>());
+  if (!party.ok()) return party.status();
+
+  auto company = store_.FindCompany(actor.company_id);
+  if (!company.ok()) return company.status();
+  if (!company->has_value()) return NotFound("Company not found");
+  auto rates = store_.ListTaxRates(actor.company_id, std::nullopt, true);
+  if (!rates.ok()) return rates.status();
+  const SaveContext context{RatesFrom(*rates), (*company)->tax_scheme == "FlatRate",
+                            (*company)->is_tax_inclusive, FormatInstant(clock_.Now())};
+
+  const std::string id = existing ? (*existing)["id"].get<std::string>() : NewUuid();
+  auto doc = BuildDocument(body, existing, context, "pending", actor.user_id);
+  if (!doc.ok()) return doc.status();
+  // Checked before a number is taken, so a refused save leaves no gap in the series.
+  if (auto checked = CompleteRecord("invoice", id, *doc, context.now); !checked.ok()) {
+    return checked.status();
+  }
+  if (!existing) {
+    auto number =
+        store_.TakeDocumentNumber(actor.company_id, (*doc)["documentType"].get<std::string>());
+    if (!number.ok()) return number.status();
+    (*doc)["invoiceNumber"] = *number;
+  }
+  LUMENO_RETURN_IF_ERROR(
+      sync_.Apply(actor, "invoice", id, existing ? Operation::kUpdate : Operation::kCreate, *doc));
+  return Answer(actor, "invoice", id);
+}
+
+StatusOr<json> RecordService::RecordPayment(const domain::Actor& actor,
+                                            const std::string& document_id, const json& body) {
+  auto doc = Live(actor, "invoice", document_id);
+  if (!doc.ok()) return doc.status();
+  const std::string type = (*doc)["documentType"].get<std::string>();
+  const std::string status = (*doc)["status"].get<std::string>();
+  if (type == "Estimate" || type == "SaleOrder" || type == "PurchaseOrder" ||
+      type == "DeliveryChallan" || status == "Void" || status == "Paid") {
+    return ValidationError("Payments cannot be recorded for this document");
+  }
+  const std::string now = FormatInstant(clock_.Now());
+  json payment = {{"direction", type == "PurchaseBill" ? "Out" : "In"},
+                  {"partyId", (*doc)["partyId"]},
+                  {"invoiceId", document_id},
+                  {"createdByUserId", actor.user_id},
+                  {"createdAt", now},
+                  {"updatedAt", now},
+                  {"paymentDate", now.substr(0, 10)}};
+  for (const char* key :
+       {"amountPesewas", "accountId", "paymentMethod", "paymentDate", "referenceNumber", "notes"}) {
+    if (auto it = body.find(key); it != body.end() && !it->is_null()) payment[key] = *it;
+  }
+  const json currency = doc->value("currencyCode", json());
+  if (currency.is_string() && currency != "GHS") {
+    // A foreign document's payment: the amount in its currency, converted at the given rate
+    // (or the document's).
+    const json foreign = body.value("foreignAmountMinorUnits", body.value("amountPesewas", json()));
+    const json rate = body.value("exchangeRate", doc->value("exchangeRate", json()));
+    if (!foreign.is_number_integer() || !rate.is_number() || rate.get<double>() <= 0) {
+      return ValidationError("A foreign payment needs its amount and an exchange rate above 0");
+    }
+    const auto pesewas = domain::MultiplyQuantity(rate.get<double>(), foreign.get<int64_t>());
+    if (!pesewas) return ValidationError("The payment's amount is too large");
+    payment["amountPesewas"] = *pesewas;
+    payment["foreignAmountMinorUnits"] = foreign;
+    payment["exchangeRate"] = rate;
+    payment["currencyCode"] = currency;
+  }
+  const std::string id = NewUuid();
+  LUMENO_RETURN_IF_ERROR(sync_.Apply(actor, "payment", id, Operation::kCreate, payment));
+  return Answer(actor, "payment", id);
+}
+
+}  // namespace lumeno::sync

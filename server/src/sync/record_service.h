@@ -1,0 +1,82 @@
+#pragma once
+
+// The entity endpoints' side of the synchronised records (parties, items, documents with their
+// lines, payments, accounts): paged lists with filters and searches, reads, creates, updates and
+// deletes. Every change goes through SyncService::Apply, so a record written here is checked,
+// stored and logged exactly as a pushed one, and devices pull it like any other change. Answers
+// are the stored records without null fields (the shape the client's local path gives), plus what
+// only the service knows. Thread-safe once the decorators are set (at start-up).
+
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "common/clock.h"
+#include "common/status.h"
+#include "domain/company_service.h"
+#include "storage/store.h"
+#include "sync/record_kinds.h"
+#include "sync/sync_service.h"
+
+namespace lumeno::sync {
+
+struct ListRequest {
+  int64_t page = 1;
+  int64_t page_size = 20;
+  std::map<std::string, std::string> params;  // filter parameters and "search", given ones only
+};
+
+struct RecordList {
+  std::vector<nlohmann::json> records;
+  int64_t page = 1;
+  int64_t page_size = 20;
+  int64_t total_count = 0;
+};
+
+class RecordService {
+ public:
+  static constexpr int64_t kMaxPageSize = 10000;
+
+  // Adds service-only figures to records of one type before they are answered (a party's
+  // balance, for example); called with a whole page at once.
+  using Decorator =
+      std::function<Status(const domain::Actor&, std::vector<nlohmann::json>& records)>;
+
+  RecordService(storage::Store& store, SyncService& sync, const Clock& clock)
+      : store_(store), sync_(sync), clock_(clock) {}
+
+  void SetDecorator(const std::string& entity_type, Decorator decorator);
+
+  StatusOr<RecordList> List(const domain::Actor& actor, const RecordKind& kind,
+                            const ListRequest& request);
+  StatusOr<nlohmann::json> Get(const domain::Actor& actor, const RecordKind& kind,
+                               const std::string& id);
+  StatusOr<nlohmann::json> Create(const domain::Actor& actor, const RecordKind& kind,
+                                  const nlohmann::json& body);
+  StatusOr<nlohmann::json> Update(const domain::Actor& actor, const RecordKind& kind,
+                                  const std::string& id, const nlohmann::json& body);
+  Status Delete(const domain::Actor& actor, const RecordKind& kind, const std::string& id);
+  // A payment against a document (POST /invoices/:id/payments); the document's paid figures and
+  // status follow.
+  StatusOr<nlohmann::json> RecordPayment(const domain::Actor& actor, const std::string& document_id,
+                                         const nlohmann::json& body);
+
+ private:
+  StatusOr<nlohmann::json> Live(const domain::Actor& actor, const std::string& entity_type,
+                                const std::string& id);
+  StatusOr<nlohmann::json> SaveDocument(const domain::Actor& actor, const nlohmann::json& body,
+                                        const nlohmann::json* existing);
+  StatusOr<nlohmann::json> Answer(const domain::Actor& actor, const std::string& entity_type,
+                                  const std::string& id);
+  Status Decorate(const domain::Actor& actor, const std::string& entity_type,
+                  std::vector<nlohmann::json>& records) const;
+
+  storage::Store& store_;
+  SyncService& sync_;
+  const Clock& clock_;
+  std::map<std::string, Decorator> decorators_;
+};
+
+}  // namespace lumeno::sync
