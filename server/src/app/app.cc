@@ -109,6 +109,8 @@ int RunApp(const Config& config) {
   http::Guard guard(auth, access);
   sync::SyncService sync(*store, clock);
   sync::RecordService records(*store, sync, clock);
+  sync::StockService stock(*store, clock);
+  stock.Attach(records, sync);
   http::Services services{auth,  companies,         tax_rates, *files,
                           guard, config.public_url, sync,      records};
 
@@ -119,6 +121,7 @@ int RunApp(const Config& config) {
   http::RegisterTaxRateRoutes(router, services);
   http::RegisterSyncRoutes(router, services);
   http::RegisterRecordRoutes(router, services);
+  http::RegisterItemStockRoutes(router, services, stock);
   http::Dispatcher dispatcher(router, http::StaticFiles(config.web_root), config.allowed_origins);
 
   http::ServerOptions options;

@@ -76,6 +76,14 @@ class SqlSyncTransaction : public SyncTransaction {
     return version;
   }
 
+  int64_t StockAdjustmentsOf(const std::string& company_id, const std::string& item_id) override {
+    return SumStockMovements(c_, company_id, item_id);
+  }
+
+  void AddStockMovement(const StockMovement& movement) override {
+    InsertStockMovement(c_, movement);
+  }
+
  private:
   SqlConnection& c_;
 };

@@ -11,6 +11,7 @@
 #include "http/router.h"
 #include "storage/file_store.h"
 #include "sync/record_service.h"
+#include "sync/stock_service.h"
 #include "sync/sync_service.h"
 
 namespace lumeno::http {
@@ -32,5 +33,6 @@ void RegisterFileRoutes(Router& router, const Services& services);
 void RegisterTaxRateRoutes(Router& router, const Services& services);
 void RegisterSyncRoutes(Router& router, const Services& services);
 void RegisterRecordRoutes(Router& router, const Services& services);
+void RegisterItemStockRoutes(Router& router, const Services& services, sync::StockService& stock);
 
 }  // namespace lumeno::http
