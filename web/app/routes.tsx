@@ -14,6 +14,7 @@ import { apiClient } from "@api/session";
 import { DatabaseDiagnosticsPage } from "@db/diagnostics/database-diagnostics-page";
 import { TaxRateClientProvider } from "@records/tax-rates/tax-rate-queries";
 import { taxRateRoutes } from "@records/tax-rates/tax-rate-routes";
+import { itemRoutes, stockSummaryRoute } from "@records/items/item-routes";
 
 function Settings() {
   const { data } = useCompanySettings();
@@ -38,6 +39,8 @@ export function AppRoutes() {
         <Route element={<SignedInLayout />}>
           <Route element={<RequirePermission />}>
             <Route path="/" element={<HomePage />} />
+            {itemRoutes}
+            {stockSummaryRoute}
             <Route path="/settings" element={<Settings />}>
               <Route index element={<Navigate to="/settings/company" replace />} />
               <Route path="company" element={<CompanySettingsPage />} />
