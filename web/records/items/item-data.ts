@@ -4,6 +4,7 @@ import { firstErrorMessage } from "@api/envelope";
 import { apiClient } from "@api/session";
 import { localRecords, serviceRecords, type ListFilters } from "@db/offline-entities";
 import { useRecordChange, useRecordRead } from "@db/record-source";
+import { useSyncEngine } from "@sync/sync-engine-context";
 import type { Page } from "@db/repositories/record-shape";
 import type { ServiceRecord } from "@db/service-records";
 import type { ItemRequest } from "./item-form";
@@ -123,9 +124,13 @@ export function useDeleteItem() {
   });
 }
 
-/** POST /items/:id/adjust-stock; afterwards items and the low-stock badge are read again. */
+/**
+ * POST /items/:id/adjust-stock; afterwards items and the low-stock badge are read again, and a
+ * sync brings the item's new stock to the local database.
+ */
 export function useAdjustStock() {
   const queryClient = useQueryClient();
+  const engine = useSyncEngine();
   return useMutation({
     mutationFn: async ({
       id,
@@ -143,6 +148,7 @@ export function useAdjustStock() {
       if (!envelope.success) throw new Error(firstErrorMessage(envelope, "Failed to adjust stock"));
     },
     onSuccess: async () => {
+      engine.scheduleCycle();
       await Promise.all([
         queryClient.invalidateQueries({ queryKey: ["items"] }),
         queryClient.invalidateQueries({ queryKey: ["low-stock-alerts"] }),
