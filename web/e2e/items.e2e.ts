@@ -17,6 +17,22 @@ async function toast(page: Page, text: string) {
   await page.locator("[data-sonner-toast]", { hasText: text }).first().waitFor();
 }
 
+/**
+ * Opens a dialog from the page's button. A page that has just loaded may render once more when
+ * the company's database is ready, which closes a dialog opened before; so click until it shows.
+ */
+async function openDialog(page: Page, button: string, shows: string) {
+  for (let attempt = 0; ; attempt += 1) {
+    await page.click(`button:has-text('${button}')`);
+    try {
+      await page.waitForSelector(`[role=dialog] >> text=${shows}`, { timeout: 5_000 });
+      return;
+    } catch (error) {
+      if (attempt === 3) throw error;
+    }
+  }
+}
+
 async function searchList(page: Page, text: string) {
   const box = page.getByPlaceholder("Search by name, SKU, or barcode...");
   await box.fill(text);
@@ -79,6 +95,8 @@ describe("items and stock in Chromium against the service", () => {
     itemId = page.url().split("/").pop() ?? "";
     await page.waitForSelector("text=Opening Stock: 6");
     await expect(page.locator("h1").textContent()).resolves.toBe(NAME);
+    // A sync cycle follows the change and pushes the new item; the service then holds it.
+    await expect.poll(async () => (await serviceItem()).status, { timeout: 30_000 }).toBe(200);
   });
 
   it("finds it by barcode and by SKU, and not under low stock", async () => {
@@ -94,12 +112,11 @@ describe("items and stock in Chromium against the service", () => {
   });
 
   it("adjusts stock on the service and shows the new figure after sync", async () => {
-    // The device pushes the new item; the service then holds it.
-    await expect.poll(async () => (await serviceItem()).status, { timeout: 30_000 }).toBe(200);
     await page.goto(`${inject("baseUrl")}/items/${itemId}`);
-    await page.click("button:has-text('Adjust Stock')");
-    await page.waitForSelector(`text=Adjust stock for ${NAME}. Current stock: 6`);
-    await page.selectOption("#adjust-action", "remove");
+    await openDialog(page, "Adjust Stock", `Adjust stock for ${NAME}. Current stock: 6`);
+    await page.screenshot({ path: `${SHOTS}/adjust-dialog.png` });
+    await page.click("#adjust-action");
+    await page.click("[role=option]:has-text('Remove Stock')");
     await page.fill("#adjust-quantity", "7");
     await page.click("[role=dialog] button[type=submit]");
     await page.waitForSelector("text=Cannot remove 7 units. Current stock is 6.");
@@ -111,7 +128,8 @@ describe("items and stock in Chromium against the service", () => {
     await expect(serviceItem()).resolves.toMatchObject({
       envelope: { data: { currentStock: 4, isLowStock: true } },
     });
-    // The sync brings the service's copy, with its current stock, to the device.
+    // The sync that follows brings the service's copy, with its current stock, to the device.
+    await page.waitForTimeout(4_000);
     await expect
       .poll(
         async () => {
@@ -133,7 +151,8 @@ describe("items and stock in Chromium against the service", () => {
 
   it("prints labels whose names stay text and whose page cannot reach this one", async () => {
     await page.goto(`${inject("baseUrl")}/items/${itemId}`);
-    await page.click("button:has-text('Print Barcode')");
+    await openDialog(page, "Print Barcode", "Barcode Label");
+    await page.screenshot({ path: `${SHOTS}/barcode-dialog.png` });
     await page.waitForSelector(`[role=dialog] img[alt="Barcode ${barcode}"]`);
     await page.fill("#label-copies", "3");
     // Keep the print window open for the check: its print and close do nothing here.

@@ -50,18 +50,17 @@ const MOVEMENT_COLUMNS: Column<StockMovement>[] = [
 export function ItemDetailPage() {
   const { id = "" } = useParams();
   const item = useItem(id);
+  // A read again (after a sync, say) keeps the page and its open dialogs in place.
+  if (item.data) return <ItemDetail item={item.data} />;
   if (item.isLoading) return <LoadingState text="Loading item..." />;
-  if (item.error || !item.data) {
-    return (
-      <div className="flex flex-col items-center gap-3 py-10">
-        <p className="text-lg font-medium">Item not found</p>
-        <Button variant="outline" asChild>
-          <Link to="/items">Back to Items</Link>
-        </Button>
-      </div>
-    );
-  }
-  return <ItemDetail item={item.data} />;
+  return (
+    <div className="flex flex-col items-center gap-3 py-10">
+      <p className="text-lg font-medium">Item not found</p>
+      <Button variant="outline" asChild>
+        <Link to="/items">Back to Items</Link>
+      </Button>
+    </div>
+  );
 }
 
 function ItemDetail({ item }: { item: Item }) {

@@ -62,10 +62,10 @@ export function ItemFormPage() {
 
 function EditItem({ id }: { id: string }) {
   const item = useItem(id);
+  // The form starts from the first answer; a later read does not reset what is being typed.
+  if (item.data) return <ItemForm id={id} initial={formValuesOf(item.data)} />;
   if (item.isLoading) return <LoadingState text="Loading item..." />;
-  if (item.error || !item.data)
-    return <ErrorState message={item.error?.message ?? "Item not found"} />;
-  return <ItemForm id={id} initial={formValuesOf(item.data)} />;
+  return <ErrorState message={item.error?.message ?? "Item not found"} />;
 }
 
 function Field({
