@@ -147,6 +147,11 @@ describe("items and stock in Chromium against the service", () => {
     await page.click("button:has-text('Low Stock')");
     await page.locator("tr", { hasText: "MIL-400" }).waitFor();
     await page.screenshot({ path: `${SHOTS}/item-list-low.png` });
+
+    await page.goto(`${inject("baseUrl")}/reports/stock-summary`);
+    await page.locator("tr", { hasText: "MIL-400" }).waitFor();
+    await expect(page.locator("tfoot").textContent()).resolves.toBe("Total4GHS 120.00");
+    await page.screenshot({ path: `${SHOTS}/stock-summary.png` });
   });
 
   it("prints labels whose names stay text and whose page cannot reach this one", async () => {
