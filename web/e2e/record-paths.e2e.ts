@@ -115,6 +115,8 @@ afterAll(async () => {
 /** Fields only the service holds, by entity and operation. */
 const SERVICE_ONLY: Partial<Record<string, readonly string[]>> = {
   "invoices:read": ["partyName", "partyEmail", "partyPhone", "payments"],
+  "items:list": ["currentStock", "isLowStock"],
+  "items:read": ["currentStock", "isLowStock", "recentStockMovements"],
 };
 
 function expectSameRecord(local: ServiceRecord, remote: ServiceRecord, extras: readonly string[]) {
@@ -141,7 +143,9 @@ describe("the local and the service path give the same records", () => {
     expect(local.rows.length).toBeGreaterThan(0);
     expect(remote.meta).toEqual(local.meta);
     expect(remote.rows.map((r) => r["id"])).toEqual(local.rows.map((r) => r["id"]));
-    local.rows.forEach((row, i) => expectSameRecord(row, remote.rows[i] ?? {}, []));
+    local.rows.forEach((row, i) =>
+      expectSameRecord(row, remote.rows[i] ?? {}, SERVICE_ONLY[`${word}:list`] ?? []),
+    );
   });
 
   it.each<[EntityWord, string]>([

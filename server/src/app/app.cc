@@ -115,8 +115,10 @@ int RunApp(const Config& config) {
   sync::RecordService records(*store, sync, clock);
   domain::PartyService parties(*store, clock);
   sync::ConnectPartyFigures(records, sync, *store, clock, parties);
-  http::Services services{auth, companies, tax_rates, *files, guard, config.public_url,
-                          sync, team,      records,   parties};
+  sync::StockService stock(*store, clock);
+  stock.Attach(records, sync);
+  http::Services services{auth, companies, tax_rates, *files,  guard, config.public_url,
+                          sync, team,      records,   parties, stock};
 
   http::Router router;
   http::RegisterAllRoutes(router, services);

@@ -102,6 +102,9 @@ class SqlStore : public Store {
                                                      const std::string& entity_type,
                                                      const std::string& id) override;
   StatusOr<RecordListPage> ListSyncRecords(const RecordListQuery& query) override;
+  StatusOr<std::map<std::string, int64_t>> StockAdjustments(const std::string& company_id) override;
+  StatusOr<std::vector<StockMovement>> ListStockMovements(const std::string& company_id,
+                                                          const std::string& item_id) override;
   StatusOr<std::string> TakeDocumentNumber(const std::string& company_id,
                                            const std::string& document_type) override;
 

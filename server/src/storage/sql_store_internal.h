@@ -42,6 +42,9 @@ inline TimePoint TimeAt(const SqlRow& row, std::size_t i) { return FromMillis(ro
 // Statements shared by several store files, run on the caller's connection (and transaction).
 void InsertActivity(SqlConnection& c, const domain::ActivityEntry& entry);
 void InsertTaxRate(SqlConnection& c, const domain::TaxRate& rate);
+int64_t SumStockMovements(SqlConnection& c, const std::string& company_id,
+                          const std::string& item_id);
+void InsertStockMovement(SqlConnection& c, const StockMovement& movement);
 
 // A custom role's keys are stored as one comma-separated text.
 std::vector<std::string> SplitKeys(const std::string& s);

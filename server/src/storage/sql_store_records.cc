@@ -95,7 +95,11 @@ class ListStatement {
       sql += " AND (" + any + ")";
     }
     if (q_.low_stock_only) {
-      const std::string stock = Number(Field("openingStock"));
+      // Current stock: the opening stock plus the item's stock ledger.
+      const std::string stock =
+          "(" + Number(Field("openingStock")) +
+          " + COALESCE((SELECT SUM(m.quantity) FROM stock_movements m WHERE m.company_id = "
+          "r.company_id AND m.item_id = r.id), 0))";
       const std::string threshold = Number(Field("lowStockThreshold"));
       sql += " AND " + Field("trackInventory") + (postgres_ ? " = 'true'" : " = 1") + " AND " +
              Field("lowStockThreshold") + " IS NOT NULL AND " + stock + " <= " + threshold;

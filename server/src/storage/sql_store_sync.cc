@@ -82,6 +82,14 @@ class SqlSyncTransaction : public SyncTransaction {
 
   void RecordActivity(const domain::ActivityEntry& entry) override { InsertActivity(c_, entry); }
 
+  int64_t StockAdjustmentsOf(const std::string& company_id, const std::string& item_id) override {
+    return SumStockMovements(c_, company_id, item_id);
+  }
+
+  void AddStockMovement(const StockMovement& movement) override {
+    InsertStockMovement(c_, movement);
+  }
+
  private:
   SqlConnection& c_;
 };

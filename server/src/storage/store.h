@@ -6,6 +6,7 @@
 // a uniqueness clash, INTERNAL_ERROR (details in the log) for anything the caller cannot fix.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +69,18 @@ struct PaymentTotal {
   int64_t paid_pesewas = 0;
 };
 
+// One row of an item's stock ledger. `quantity` is signed: negative for a removal.
+struct StockMovement {
+  std::string id;
+  std::string company_id;
+  std::string item_id;
+  std::string movement_type;
+  int64_t quantity = 0;
+  std::optional<std::string> notes;
+  std::optional<std::string> created_by_user_id;
+  TimePoint created_at;
+};
+
 // The reads and writes of one synchronised change, all inside one transaction. Methods throw on
 // a storage failure; RunSyncTransaction turns that into a Status and rolls back.
 class SyncTransaction {
@@ -82,6 +95,9 @@ class SyncTransaction {
   virtual int64_t Write(const SyncRecord& record, const std::string& operation,
                         const std::string& device_id, TimePoint at) = 0;
   virtual void RecordActivity(const domain::ActivityEntry& entry) = 0;
+  // The sum of the item's stock ledger, and appending one row to it.
+  virtual int64_t StockAdjustmentsOf(const std::string& company_id, const std::string& item_id) = 0;
+  virtual void AddStockMovement(const StockMovement& movement) = 0;
 };
 
 struct SyncLogEntry {
@@ -279,6 +295,12 @@ class Store {
                                                              const std::string& entity_type,
                                                              const std::string& id) = 0;
   virtual StatusOr<RecordListPage> ListSyncRecords(const RecordListQuery& query) = 0;
+  // The stock ledger (sql_store_stock.cc): the sum of each item's rows that has any, and one
+  // item's rows in the order they were written.
+  virtual StatusOr<std::map<std::string, int64_t>> StockAdjustments(
+      const std::string& company_id) = 0;
+  virtual StatusOr<std::vector<StockMovement>> ListStockMovements(const std::string& company_id,
+                                                                  const std::string& item_id) = 0;
   // The next number of the company's series for `document_type` ("INV-0001"), advancing it.
   virtual StatusOr<std::string> TakeDocumentNumber(const std::string& company_id,
                                                    const std::string& document_type) = 0;

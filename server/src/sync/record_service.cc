@@ -63,6 +63,10 @@ void RecordService::SetDecorator(const std::string& entity_type, Decorator decor
   decorators_[entity_type] = std::move(decorator);
 }
 
+void RecordService::SetDetailDecorator(const std::string& entity_type, Decorator decorator) {
+  detail_decorators_[entity_type] = std::move(decorator);
+}
+
 Status RecordService::Decorate(const domain::Actor& actor, const std::string& entity_type,
                                std::vector<json>& records) const {
   auto it = decorators_.find(entity_type);
@@ -148,6 +152,9 @@ StatusOr<json> RecordService::Answer(const domain::Actor& actor, const std::stri
   }
   std::vector<json> one = {WithoutNulls(*record)};
   LUMENO_RETURN_IF_ERROR(Decorate(actor, entity_type, one));
+  if (auto it = detail_decorators_.find(entity_type); it != detail_decorators_.end()) {
+    LUMENO_RETURN_IF_ERROR(it->second(actor, one));
+  }
   return one.front();
 }
 

@@ -48,6 +48,8 @@ class RecordService {
       : store_(store), sync_(sync), clock_(clock) {}
 
   void SetDecorator(const std::string& entity_type, Decorator decorator);
+  // Adds what only a single record's answer carries (an item's stock history), after Decorator.
+  void SetDetailDecorator(const std::string& entity_type, Decorator decorator);
 
   StatusOr<RecordList> List(const domain::Actor& actor, const RecordKind& kind,
                             const ListRequest& request);
@@ -77,6 +79,7 @@ class RecordService {
   SyncService& sync_;
   const Clock& clock_;
   std::map<std::string, Decorator> decorators_;
+  std::map<std::string, Decorator> detail_decorators_;
 };
 
 }  // namespace lumeno::sync

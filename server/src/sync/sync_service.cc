@@ -116,6 +116,11 @@ class ChangeApplier {
     if (existing && existing->company_id != actor_.company_id) return OtherCompany();
     if (existing && existing->is_deleted) return Status::Ok();  // deletes are final
 
+    if (type == "item" && existing) {
+      // Opening stock is set once, at creation; a device's copy may carry its current stock there.
+      const json stored = json::parse(existing->payload);
+      record["openingStock"] = stored.value("openingStock", json(0));
+    }
     if (type == "invoice") {
       const auto payments = tx.PaymentsOf(actor_.company_id, id);
       if (payments.any) ApplyPaid(record, payments.paid_pesewas);
@@ -282,7 +287,10 @@ StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::st
 StatusOr<storage::SyncLogPage> SyncService::Pull(const domain::Actor& actor,
                                                  int64_t since_version) {
   if (since_version < 0) return ValidationError("sinceVersion must not be negative");
-  return store_.PullSyncLog(actor.company_id, since_version, kPullPageSize);
+  auto page = store_.PullSyncLog(actor.company_id, since_version, kPullPageSize);
+  if (!page.ok() || !pull_decorator_) return page;
+  LUMENO_RETURN_IF_ERROR(pull_decorator_(actor, page->changes));
+  return page;
 }
 
 Status SyncService::Apply(const domain::Actor& actor, const std::string& entity_type,

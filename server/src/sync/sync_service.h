@@ -23,6 +23,7 @@
 //   or delete key for each change. A member who may record payments or send documents but not
 //   edit them may still push a document change that touches only its payment figures and status.
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -63,9 +64,16 @@ class SyncService {
   Status Apply(const domain::Actor& actor, const std::string& entity_type, const std::string& id,
                Operation op, const nlohmann::json& payload);
 
+  // Adjusts a pulled page before it is answered (an item's copy carries its current stock, for
+  // example). Set at start-up.
+  using PullDecorator =
+      std::function<Status(const domain::Actor&, std::vector<storage::SyncLogEntry>&)>;
+  void SetPullDecorator(PullDecorator decorator) { pull_decorator_ = std::move(decorator); }
+
  private:
   storage::Store& store_;
   const Clock& clock_;
+  PullDecorator pull_decorator_;
 };
 
 }  // namespace lumeno::sync

@@ -20,6 +20,7 @@
 #include "messaging/gateway.h"
 #include "storage/file_store.h"
 #include "sync/record_service.h"
+#include "sync/stock_service.h"
 #include "sync/sync_service.h"
 
 namespace lumeno::http {
@@ -42,7 +43,9 @@ TEST(RouteTable, CoversEveryRegisteredRouteAndNothingElse) {
   sync::RecordService records(**store, sync, clock);
   Guard guard(auth, access);
   domain::PartyService parties(**store, clock);
-  Services services{auth, companies, tax_rates, *files, guard, "", sync, team, records, parties};
+  sync::StockService stock(**store, clock);
+  Services services{auth, companies, tax_rates, *files,  guard, "",
+                    sync, team,      records,   parties, stock};
   Router router;
   RegisterAllRoutes(router, services);
 

@@ -13,6 +13,7 @@ void RegisterAllRoutes(Router& router, const Services& services) {
   RegisterTeamRoutes(router, services);
   RegisterRecordRoutes(router, services);
   RegisterPartyRoutes(router, services);
+  RegisterItemStockRoutes(router, services);
 }
 
 }  // namespace lumeno::http

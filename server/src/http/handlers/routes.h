@@ -13,6 +13,7 @@
 #include "http/router.h"
 #include "storage/file_store.h"
 #include "sync/record_service.h"
+#include "sync/stock_service.h"
 #include "sync/sync_service.h"
 
 namespace lumeno::http {
@@ -28,6 +29,7 @@ struct Services {
   domain::TeamService& team;
   sync::RecordService& records;
   domain::PartyService& parties;
+  sync::StockService& stock;
 };
 
 void RegisterAuthRoutes(Router& router, const Services& services);
@@ -38,6 +40,7 @@ void RegisterSyncRoutes(Router& router, const Services& services);
 void RegisterTeamRoutes(Router& router, const Services& services);
 void RegisterRecordRoutes(Router& router, const Services& services);
 void RegisterPartyRoutes(Router& router, const Services& services);
+void RegisterItemStockRoutes(Router& router, const Services& services);
 // All of the above.
 void RegisterAllRoutes(Router& router, const Services& services);
 

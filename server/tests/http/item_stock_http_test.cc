@@ -1,0 +1,185 @@
+// Item stock against the real server on both engines: the ledger of adjustments (concurrent
+// adjustments from two devices both count), refusals, low-stock alerts and the list filter, the
+// stock summary, and what devices pull.
+
+#include <thread>
+
+#include "domain/records.h"
+#include "http/http_fixture.h"
+
+namespace lumeno::testing {
+namespace {
+
+using nlohmann::json;
+
+class ItemStock : public HttpTest {
+ protected:
+  void SetUp() override {
+    HttpTest::SetUp();
+    if (IsSkipped()) return;
+    owner_ = server().SignIn("0241234567");
+    company_ = server().CreateCompany(owner_, "Kofi Traders");
+  }
+
+  HttpAnswer Call(const std::string& method, const std::string& path, json body = nullptr,
+                  const std::string& token = "") const {
+    return server().Call(method, path, std::move(body), token.empty() ? owner_.access_token : token,
+                         company_);
+  }
+  std::string MakeItem(json body) const {
+    auto a = Call("POST", "/items", std::move(body));
+    EXPECT_EQ(a.status, 201) << a.body;
+    return a.ok() ? a.data()["id"].get<std::string>() : "";
+  }
+  json Item(const std::string& id) const { return Call("GET", "/items/" + id).data(); }
+  HttpAnswer Adjust(const std::string& id, json body, const std::string& token = "") const {
+    return Call("POST", "/items/" + id + "/adjust-stock", std::move(body), token);
+  }
+
+  ServerProcess::Session owner_;
+  std::string company_;
+};
+
+TEST_P(ItemStock, AdjustmentsFromTwoDevicesAtOnceAllCount) {
+  const std::string id = MakeItem({{"name", "Milo 400g"},
+                                   {"type", "Product"},
+                                   {"salePricePesewas", 3500},
+                                   {"trackInventory", true},
+                                   {"openingStock", 10},
+                                   {"lowStockThreshold", 5}});
+  // A second member on another device.
+  const auto second_device = server().SignIn("0501234567");
+  auto store = OpenSameStore();
+  ASSERT_TRUE(store
+                  ->AddMember({company_, "", second_device.user_id, domain::Role::kAdmin,
+                               std::nullopt, std::nullopt, true, FromMillis(1)})
+                  .ok());
+  constexpr int kEach = 8;
+  auto adjust_many = [&](const std::string& token, int quantity) {
+    for (int i = 0; i < kEach; ++i) {
+      auto a = Adjust(id, {{"quantity", quantity}, {"notes", "count"}}, token);
+      EXPECT_EQ(a.status, 200) << a.body;
+    }
+  };
+  std::thread a(adjust_many, owner_.access_token, 3);
+  std::thread b(adjust_many, second_device.access_token, -1);
+  a.join();
+  b.join();
+
+  const json item = Item(id);
+  EXPECT_EQ(item["currentStock"], 10 + kEach * 3 - kEach);
+  EXPECT_EQ(item["openingStock"], 10);
+  ASSERT_EQ(item["recentStockMovements"].size(), 2u * kEach);
+  const json& newest = item["recentStockMovements"][0];
+  EXPECT_EQ(newest["balanceAfter"], item["currentStock"]);
+  EXPECT_EQ(newest["movementType"], "Adjustment");
+  EXPECT_EQ(newest["notes"], "count");
+  // Each balance follows from the one before it.
+  const json& moves = item["recentStockMovements"];
+  for (std::size_t i = 0; i + 1 < moves.size(); ++i) {
+    EXPECT_EQ(moves[i]["balanceAfter"].get<int64_t>(),
+              moves[i + 1]["balanceAfter"].get<int64_t>() + moves[i]["quantity"].get<int64_t>());
+  }
+}
+
+TEST_P(ItemStock, RemovalsStopAtZeroAndLowStockFollowsTheLedger) {
+  const std::string id = MakeItem({{"name", "Sugar 1kg"},
+                                   {"type", "Product"},
+                                   {"salePricePesewas", 1200},
+                                   {"purchasePricePesewas", 900},
+                                   {"trackInventory", true},
+                                   {"openingStock", 6},
+                                   {"lowStockThreshold", 5}});
+  MakeItem({{"name", "Delivery"},
+            {"type", "Service"},
+            {"salePricePesewas", 500},
+            {"trackInventory", false},
+            {"lowStockThreshold", 5}});
+  auto alerts = [&] { return Call("GET", "/items/low-stock-alerts").data()["lowStockItemCount"]; };
+  auto low_listed = [&] {
+    return Call("GET", "/items?lowStockOnly=true").json["meta"]["totalCount"].get<int64_t>();
+  };
+  EXPECT_EQ(alerts(), 0);
+  EXPECT_EQ(low_listed(), 0);
+
+  auto refused = Adjust(id, {{"quantity", -7}});
+  EXPECT_EQ(refused.status, 400);
+  EXPECT_NE(refused.body.find("Cannot remove 7 units. Current stock is 6."), std::string::npos);
+
+  auto removed = Adjust(id, {{"quantity", -1}});
+  ASSERT_EQ(removed.status, 200) << removed.body;
+  EXPECT_EQ(removed.data()["currentStock"], 5);
+  EXPECT_EQ(Item(id)["isLowStock"], true);  // 5 is at the threshold
+  EXPECT_EQ(alerts(), 1);
+  EXPECT_EQ(low_listed(), 1);
+  EXPECT_EQ(Adjust(id, {{"quantity", -5}}).data()["currentStock"], 0);
+
+  auto summary = Call("GET", "/items/stock-summary");
+  ASSERT_EQ(summary.status, 200) << summary.body;
+  ASSERT_EQ(summary.data().size(), 1u);  // the service does not track stock
+  EXPECT_EQ(summary.data()[0]["currentStock"], 0);
+  EXPECT_EQ(Adjust(id, {{"quantity", 4}}).status, 200);
+  EXPECT_EQ(Call("GET", "/items/stock-summary").data()[0]["stockValuePesewas"], 4 * 900);
+
+  for (const json& bad : {json{{"quantity", 0}}, json{{"quantity", 1.5}}, json{{"quantity", "3"}},
+                          json::object(), json{{"quantity", 1}, {"notes", 7}}}) {
+    EXPECT_EQ(Adjust(id, bad).status, 400) << bad.dump();
+  }
+}
+
+TEST_P(ItemStock, DevicesPullTheCurrentStockAndNeverMoveTheOpeningStock) {
+  const std::string id = MakeItem({{"name", "Rice 5kg"},
+                                   {"type", "Product"},
+                                   {"salePricePesewas", 9000},
+                                   {"trackInventory", true},
+                                   {"openingStock", 10}});
+  ASSERT_EQ(Adjust(id, {{"quantity", 5}}).status, 200);
+  auto pulled = Call("POST", "/sync/pull", {{"deviceId", "device-b"}, {"sinceVersion", 0}});
+  ASSERT_EQ(pulled.status, 200) << pulled.body;
+  json copy;
+  for (const auto& c : pulled.data()["changes"]) {
+    if (c["entityId"] == id) copy = c["payload"];
+  }
+  ASSERT_TRUE(copy.is_object()) << pulled.body;
+  EXPECT_EQ(copy["openingStock"], 15);
+
+  // The device edits its copy and pushes it back with that figure: the stock stays 15, not 20.
+  copy["name"] = "Rice 5kg bag";
+  auto pushed = Call("POST", "/sync/push",
+                     {{"deviceId", "device-b"},
+                      {"changes", json::array({{{"entityType", "item"},
+                                                {"entityId", id},
+                                                {"operation", "update"},
+                                                {"payload", copy}}})}});
+  ASSERT_EQ(pushed.status, 200) << pushed.body;
+  const json item = Item(id);
+  EXPECT_EQ(item["name"], "Rice 5kg bag");
+  EXPECT_EQ(item["currentStock"], 15);
+}
+
+TEST_P(ItemStock, AdjustingNeedsEditItemAndStaysInItsCompany) {
+  const std::string id = MakeItem({{"name", "Soap"},
+                                   {"type", "Product"},
+                                   {"salePricePesewas", 300},
+                                   {"trackInventory", true},
+                                   {"openingStock", 3}});
+  const auto bob = server().SignIn("0501234567");
+  auto store = OpenSameStore();
+  ASSERT_TRUE(store
+                  ->AddMember({company_, "", bob.user_id, domain::Role::kSalesperson, std::nullopt,
+                               std::nullopt, true, FromMillis(1)})
+                  .ok());
+  EXPECT_EQ(Adjust(id, {{"quantity", 1}}, bob.access_token).status, 403);
+  EXPECT_EQ(Call("GET", "/items/low-stock-alerts", nullptr, bob.access_token).status, 200);
+
+  const std::string other = server().CreateCompany(bob, "Bob Stores");
+  auto theirs = server().Call("POST", "/items/" + id + "/adjust-stock", {{"quantity", 1}},
+                              bob.access_token, other);
+  EXPECT_EQ(theirs.status, 404);
+  EXPECT_EQ(Item(id)["currentStock"], 3);
+}
+
+LUMENO_ON_BOTH_ENGINES(ItemStock);
+
+}  // namespace
+}  // namespace lumeno::testing

@@ -1,0 +1,197 @@
+import { mkdirSync } from "node:fs";
+import type { Browser, Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
+import {
+  callApi,
+  createCompanyByApi,
+  signInByApi,
+  signInThroughScreen,
+  type ApiUser,
+} from "./accounts";
+import { launchBrowser } from "./browser";
+
+const SHOTS = "/tmp/lumeno-e2e-shots";
+const NAME = "Milo <script>window.pwned=1</script> 400g";
+
+async function toast(page: Page, text: string) {
+  await page.locator("[data-sonner-toast]", { hasText: text }).first().waitFor();
+}
+
+/**
+ * Opens a dialog from the page's button. A page that has just loaded may render once more when
+ * the company's database is ready, which closes a dialog opened before; so click until it shows.
+ */
+async function openDialog(page: Page, button: string, shows: string) {
+  for (let attempt = 0; ; attempt += 1) {
+    await page.click(`button:has-text('${button}')`);
+    try {
+      await page.waitForSelector(`[role=dialog] >> text=${shows}`, { timeout: 5_000 });
+      return;
+    } catch (error) {
+      if (attempt === 3) throw error;
+    }
+  }
+}
+
+async function searchList(page: Page, text: string) {
+  const box = page.getByPlaceholder("Search by name, SKU, or barcode...");
+  await box.fill(text);
+  await box.press("Enter");
+}
+
+describe("items and stock in Chromium against the service", () => {
+  let browser: Browser;
+  let page: Page;
+  let owner: ApiUser;
+  let companyId: string;
+  let itemId = "";
+  let barcode = "";
+
+  const serviceItem = async () =>
+    callApi<{ currentStock: number; isLowStock: boolean }>(
+      page,
+      "GET",
+      `/items/${itemId}`,
+      undefined,
+      {
+        ...owner.auth,
+        "X-Company-Id": companyId,
+      },
+    );
+
+  beforeAll(async () => {
+    mkdirSync(SHOTS, { recursive: true });
+    browser = await launchBrowser();
+    page = await (await browser.newContext({ viewport: { width: 1280, height: 800 } })).newPage();
+    await page.goto(inject("baseUrl"));
+    owner = await signInByApi(page, inject("outboxPath"), "0201110031");
+    companyId = await createCompanyByApi(page, owner, "Ama Provisions");
+    await page.goto(`${inject("baseUrl")}/items`);
+    await signInThroughScreen(page, inject("outboxPath"), "0201110031");
+    await page.waitForSelector("text=No items found. Add your first product or service!");
+  });
+  afterAll(async () => {
+    await browser.close();
+  });
+
+  it("creates an item on the device with a generated EAN-13 barcode", async () => {
+    await page.click("text=New Item");
+    await page.waitForSelector("h1:has-text('New Item')");
+    await page.click("button[type=submit]");
+    await page.waitForSelector("text=Name is required");
+    await page.fill("#item-name", NAME);
+    await page.fill("#item-sku", "MIL-400");
+    await page.click("text=Auto-generate barcode");
+    barcode = await page.inputValue("#item-barcode");
+    expect(barcode).toMatch(/^\d{13}$/);
+    await page.fill("#item-salePrice", "35.50");
+    await page.fill("#item-purchasePrice", "30");
+    await page.fill("#item-openingStock", "6");
+    await page.fill("#item-lowStockThreshold", "5");
+    await page.screenshot({ path: `${SHOTS}/item-form.png`, fullPage: true });
+    await page.click("button[type=submit]");
+    await toast(page, "Item created");
+    await page.waitForURL(/\/items\/[0-9a-f-]{36}$/);
+    itemId = page.url().split("/").pop() ?? "";
+    await page.waitForSelector("text=Opening Stock: 6");
+    await expect(page.locator("h1").textContent()).resolves.toBe(NAME);
+    // A sync cycle follows the change and pushes the new item; the service then holds it.
+    await expect.poll(async () => (await serviceItem()).status, { timeout: 30_000 }).toBe(200);
+  });
+
+  it("finds it by barcode and by SKU, and not under low stock", async () => {
+    await page.goto(`${inject("baseUrl")}/items`);
+    for (const text of [barcode, "mil-4"]) {
+      await searchList(page, text);
+      await page.locator("tr", { hasText: "MIL-400" }).waitFor();
+    }
+    await searchList(page, "");
+    await page.click("button:has-text('Low Stock')");
+    await page.waitForSelector("text=No items found. Add your first product or service!");
+    await page.click("button:has-text('Low Stock')");
+  });
+
+  it("adjusts stock on the service and shows the new figure after sync", async () => {
+    await page.goto(`${inject("baseUrl")}/items/${itemId}`);
+    await openDialog(page, "Adjust Stock", `Adjust stock for ${NAME}. Current stock: 6`);
+    await page.screenshot({ path: `${SHOTS}/adjust-dialog.png` });
+    await page.click("#adjust-action");
+    await page.click("[role=option]:has-text('Remove Stock')");
+    await page.fill("#adjust-quantity", "7");
+    await page.click("[role=dialog] button[type=submit]");
+    await page.waitForSelector("text=Cannot remove 7 units. Current stock is 6.");
+    await page.fill("#adjust-quantity", "2");
+    await page.waitForSelector("text=New stock will be: 4");
+    await page.fill("#adjust-notes", "Damaged tins");
+    await page.click("[role=dialog] button[type=submit]");
+    await toast(page, "Stock removed successfully");
+    await expect(serviceItem()).resolves.toMatchObject({
+      envelope: { data: { currentStock: 4, isLowStock: true } },
+    });
+    // The sync that follows brings the service's copy, with its current stock, to the device.
+    await page.waitForTimeout(4_000);
+    await expect
+      .poll(
+        async () => {
+          await page.reload();
+          await page.waitForSelector("text=Current Stock");
+          return page.locator("text=Opening Stock:").textContent();
+        },
+        { timeout: 30_000, interval: 2_000 },
+      )
+      .toBe("Opening Stock: 4");
+    await page.waitForSelector("text=Low Stock");
+    await page.screenshot({ path: `${SHOTS}/item-detail.png`, fullPage: true });
+
+    await page.goto(`${inject("baseUrl")}/items`);
+    await page.click("button:has-text('Low Stock')");
+    await page.locator("tr", { hasText: "MIL-400" }).waitFor();
+    await page.screenshot({ path: `${SHOTS}/item-list-low.png` });
+
+    await page.goto(`${inject("baseUrl")}/reports/stock-summary`);
+    await page.locator("tr", { hasText: "MIL-400" }).waitFor();
+    await expect(page.locator("tfoot").textContent()).resolves.toBe("Total4GHS 120.00");
+    await page.screenshot({ path: `${SHOTS}/stock-summary.png` });
+  });
+
+  it("prints labels whose names stay text and whose page cannot reach this one", async () => {
+    await page.goto(`${inject("baseUrl")}/items/${itemId}`);
+    await openDialog(page, "Print Barcode", "Barcode Label");
+    await page.screenshot({ path: `${SHOTS}/barcode-dialog.png` });
+    await page.waitForSelector(`[role=dialog] img[alt="Barcode ${barcode}"]`);
+    await page.fill("#label-copies", "3");
+    // Keep the print window open for the check: its print and close do nothing here.
+    await page.evaluate(() => {
+      const open = window.open.bind(window);
+      window.open = (...args: Parameters<typeof window.open>) => {
+        const popup = open(...args);
+        if (popup) {
+          popup.print = () => undefined;
+          popup.close = () => undefined;
+        }
+        return popup;
+      };
+    });
+    const [popup] = await Promise.all([
+      page.waitForEvent("popup"),
+      page.click("button:has-text('Print Labels')"),
+    ]);
+    await popup.waitForFunction(() => document.querySelectorAll(".label").length === 3);
+    await popup.screenshot({ path: `${SHOTS}/barcode-labels.png`, fullPage: true });
+    const seen = await popup.evaluate(() => ({
+      title: document.title,
+      names: [...document.querySelectorAll(".name")].map((n) => n.textContent),
+      scripts: document.querySelectorAll("script").length,
+      opener: window.opener === null,
+      pwned: "pwned" in window,
+    }));
+    expect(seen).toEqual({
+      title: "Barcode Labels",
+      names: [NAME, NAME, NAME],
+      scripts: 0,
+      opener: true,
+      pwned: false,
+    });
+    await expect(page.evaluate(() => "pwned" in window)).resolves.toBe(false);
+  });
+});

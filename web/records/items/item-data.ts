@@ -1,0 +1,182 @@
+import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
+import { z } from "zod";
+import { firstErrorMessage } from "@api/envelope";
+import { apiClient } from "@api/session";
+import { localRecords, serviceRecords, type ListFilters } from "@db/offline-entities";
+import { useRecordChange, useRecordRead } from "@db/record-source";
+import { useSyncEngine } from "@sync/sync-engine-context";
+import type { Page } from "@db/repositories/record-shape";
+import type { ServiceRecord } from "@db/service-records";
+import type { ItemRequest } from "./item-form";
+import { itemSchema, type Item } from "./item-model";
+
+// The item operations: the company's local database while it is ready, the service otherwise.
+// Stock adjustment and the stock summary are the service's only.
+
+export interface ItemListFilters {
+  page?: number;
+  pageSize?: number;
+  type?: string;
+  search?: string;
+  lowStockOnly?: boolean;
+}
+
+const service = () => serviceRecords(apiClient);
+
+function parsePage(page: Page<ServiceRecord>): Page<Item> {
+  return { ...page, rows: page.rows.map((row) => itemSchema.parse(row)) };
+}
+
+function parseOne(record: ServiceRecord | null, fallback: string): Item {
+  if (!record) throw new Error(fallback);
+  return itemSchema.parse(record);
+}
+
+/** Every field of the form, absent values as null, so an update clears what the form emptied. */
+function fullValues(request: ItemRequest, editing: boolean): ServiceRecord {
+  const values: ServiceRecord = {
+    name: request.name,
+    type: request.type,
+    description: request.description ?? null,
+    hsCode: request.hsCode ?? null,
+    sku: request.sku ?? null,
+    barcode: request.barcode ?? null,
+    salePricePesewas: request.salePricePesewas,
+    purchasePricePesewas: request.purchasePricePesewas ?? null,
+    taxRate: request.taxRate,
+    trackInventory: request.trackInventory,
+    lowStockThreshold: request.lowStockThreshold ?? null,
+  };
+  if (!editing) values["openingStock"] = request.openingStock ?? 0;
+  return values;
+}
+
+/** The service is sent only the fields that have a value. */
+function present(values: ServiceRecord): ServiceRecord {
+  return Object.fromEntries(Object.entries(values).filter(([, v]) => v !== null));
+}
+
+export function useItems(filters: ItemListFilters, enabled = true) {
+  return useRecordRead<Page<Item> | null>({
+    key: ["items", "list", filters],
+    local: () =>
+      enabled
+        ? localRecords.list("items", filters as ListFilters).then(parsePage)
+        : Promise.resolve(null),
+    service: () =>
+      enabled
+        ? service()
+            .list("items", filters as ListFilters)
+            .then(parsePage)
+        : Promise.resolve(null),
+  });
+}
+
+export function useItem(id: string) {
+  return useRecordRead<Item | null>({
+    key: ["items", "one", id],
+    local: () => localRecords.read("items", id).then((r) => (r ? itemSchema.parse(r) : null)),
+    service: () =>
+      service()
+        .read("items", id)
+        .then((r) => parseOne(r, "Failed to fetch item")),
+  });
+}
+
+export function useCreateItem() {
+  return useRecordChange({
+    entity: "items",
+    permission: "CreateItem",
+    local: (request: ItemRequest) =>
+      localRecords
+        .create("items", fullValues(request, false))
+        .then((r) => parseOne(r, "Failed to create item")),
+    service: (request: ItemRequest) =>
+      service()
+        .create("items", present(fullValues(request, false)))
+        .then((r) => parseOne(r, "Failed to create item")),
+  });
+}
+
+export function useUpdateItem() {
+  return useRecordChange({
+    entity: "items",
+    permission: "EditItem",
+    local: ({ id, request }: { id: string; request: ItemRequest }) =>
+      localRecords
+        .update("items", id, fullValues(request, true))
+        .then((r) => parseOne(r, "Failed to update item")),
+    service: ({ id, request }: { id: string; request: ItemRequest }) =>
+      service()
+        .update("items", id, present(fullValues(request, true)))
+        .then((r) => parseOne(r, "Failed to update item")),
+  });
+}
+
+export function useDeleteItem() {
+  return useRecordChange({
+    entity: "items",
+    permission: "DeleteItem",
+    local: (id: string) => localRecords.delete("items", id),
+    service: async (id: string) => {
+      await service().delete("items", id);
+    },
+  });
+}
+
+/**
+ * POST /items/:id/adjust-stock; afterwards items and the low-stock badge are read again, and a
+ * sync brings the item's new stock to the local database.
+ */
+export function useAdjustStock() {
+  const queryClient = useQueryClient();
+  const engine = useSyncEngine();
+  return useMutation({
+    mutationFn: async ({
+      id,
+      quantity,
+      notes,
+    }: {
+      id: string;
+      quantity: number;
+      notes?: string;
+    }) => {
+      const envelope = await apiClient.post(`/items/${encodeURIComponent(id)}/adjust-stock`, {
+        quantity,
+        ...(notes ? { notes } : {}),
+      });
+      if (!envelope.success) throw new Error(firstErrorMessage(envelope, "Failed to adjust stock"));
+    },
+    onSuccess: async () => {
+      engine.scheduleCycle();
+      await Promise.all([
+        queryClient.invalidateQueries({ queryKey: ["items"] }),
+        queryClient.invalidateQueries({ queryKey: ["low-stock-alerts"] }),
+      ]);
+    },
+  });
+}
+
+const summaryRowSchema = z.object({
+  id: z.string(),
+  name: z.string(),
+  sku: z.string().nullish(),
+  salePricePesewas: z.number(),
+  purchasePricePesewas: z.number().nullish(),
+  currentStock: z.number(),
+  stockValuePesewas: z.number(),
+  isLowStock: z.boolean(),
+});
+export type StockSummaryRow = z.infer<typeof summaryRowSchema>;
+
+export function useStockSummary() {
+  return useQuery({
+    queryKey: ["items", "stock-summary"],
+    queryFn: async () => {
+      const envelope = await apiClient.get("/items/stock-summary");
+      if (!envelope.success)
+        throw new Error(firstErrorMessage(envelope, "Failed to fetch stock summary"));
+      return z.array(summaryRowSchema).parse(envelope.data);
+    },
+  });
+}

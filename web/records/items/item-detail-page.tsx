@@ -1,0 +1,216 @@
+import { ArrowLeftIcon, BarcodeIcon, PackageIcon, PencilIcon, Trash2Icon } from "lucide-react";
+import { useState, type ReactNode } from "react";
+import { Link, useNavigate, useParams } from "react-router";
+import { formatGhs } from "@money/format";
+import { Badge } from "@ui/badge";
+import { Button } from "@ui/button";
+import { Card, CardContent, CardHeader, CardTitle } from "@ui/card";
+import { cn } from "@ui/cn";
+import { confirm } from "@ui/confirm-dialog";
+import { DataTable, type Column } from "@ui/data-table";
+import { formatDate, formatDateTime } from "@ui/date";
+import { LoadingState } from "@ui/states";
+import { notify } from "@ui/toaster";
+import { BarcodeLabelDialog } from "./barcode-label-dialog";
+import { useDeleteItem, useItem } from "./item-data";
+import { itemTypeBadgeClass, stockValuePesewas, type Item, type StockMovement } from "./item-model";
+import { ItemPartyPrices } from "./item-party-prices";
+import { StockAdjustDialog } from "./stock-adjust-dialog";
+
+function Figure({ label, children, note }: { label: string; children: ReactNode; note?: string }) {
+  return (
+    <Card>
+      <CardContent className="flex flex-col gap-1 py-4">
+        <span className="text-sm text-muted-foreground">{label}</span>
+        <span className="text-2xl font-semibold tabular-nums">{children}</span>
+        {note && <span className="text-xs text-muted-foreground">{note}</span>}
+      </CardContent>
+    </Card>
+  );
+}
+
+const MOVEMENT_COLUMNS: Column<StockMovement>[] = [
+  { key: "date", header: "Date", cell: (m) => formatDateTime(m.createdAt) },
+  { key: "type", header: "Type", cell: (m) => m.movementType },
+  {
+    key: "quantity",
+    header: "Quantity",
+    align: "right",
+    cell: (m) => (
+      <span className={cn("tabular-nums", m.quantity > 0 ? "text-green-600" : "text-red-600")}>
+        {m.quantity > 0 ? `+${m.quantity}` : m.quantity}
+      </span>
+    ),
+  },
+  { key: "balance", header: "Balance", align: "right", cell: (m) => m.balanceAfter },
+  { key: "notes", header: "Notes", cell: (m) => m.notes || "-" },
+];
+
+/** "/items/:id". */
+export function ItemDetailPage() {
+  const { id = "" } = useParams();
+  const item = useItem(id);
+  // A read again (after a sync, say) keeps the page and its open dialogs in place.
+  if (item.data) return <ItemDetail item={item.data} />;
+  if (item.isLoading) return <LoadingState text="Loading item..." />;
+  return (
+    <div className="flex flex-col items-center gap-3 py-10">
+      <p className="text-lg font-medium">Item not found</p>
+      <Button variant="outline" asChild>
+        <Link to="/items">Back to Items</Link>
+      </Button>
+    </div>
+  );
+}
+
+function ItemDetail({ item }: { item: Item }) {
+  const navigate = useNavigate();
+  const remove = useDeleteItem();
+  const [adjusting, setAdjusting] = useState(false);
+  const [labels, setLabels] = useState(false);
+
+  const askDelete = async () => {
+    const yes = await confirm({
+      title: `Delete "${item.name}"? This cannot be undone.`,
+      confirmText: "Delete",
+      destructive: true,
+    });
+    if (!yes) return;
+    remove.mutate(item.id, {
+      onSuccess: () => {
+        notify.success("Item deleted");
+        void navigate("/items");
+      },
+      onError: (error) => notify.error(error.message),
+    });
+  };
+
+  const hasThreshold = item.lowStockThreshold !== null && item.lowStockThreshold !== undefined;
+  const hasPurchase = item.purchasePricePesewas !== null && item.purchasePricePesewas !== undefined;
+  return (
+    <div className="flex flex-col gap-4">
+      <div className="flex flex-wrap items-start justify-between gap-2">
+        <div className="flex items-start gap-2">
+          <Button variant="ghost" size="icon" asChild aria-label="Back to Items">
+            <Link to="/items">
+              <ArrowLeftIcon />
+            </Link>
+          </Button>
+          <div className="flex flex-col gap-1">
+            <div className="flex flex-wrap items-center gap-2">
+              <h1 className="text-2xl font-semibold">{item.name}</h1>
+              <Badge className={itemTypeBadgeClass(item.type)}>{item.type}</Badge>
+              {item.isLowStock && <Badge variant="destructive">Low Stock</Badge>}
+            </div>
+            {item.createdAt && (
+              <p className="text-sm text-muted-foreground">{`Added ${formatDate(item.createdAt.slice(0, 10))}`}</p>
+            )}
+          </div>
+        </div>
+        <div className="flex flex-wrap gap-2">
+          {item.barcode && (
+            <Button variant="outline" onClick={() => setLabels(true)}>
+              <BarcodeIcon />
+              Print Barcode
+            </Button>
+          )}
+          {item.trackInventory && (
+            <Button variant="outline" onClick={() => setAdjusting(true)}>
+              <PackageIcon />
+              Adjust Stock
+            </Button>
+          )}
+          <Button variant="outline" asChild>
+            <Link to={`/items/${item.id}/edit`}>
+              <PencilIcon />
+              Edit
+            </Link>
+          </Button>
+          <Button variant="destructive" onClick={() => void askDelete()}>
+            <Trash2Icon />
+            Delete
+          </Button>
+        </div>
+      </div>
+
+      <div className="grid gap-4 sm:grid-cols-3">
+        <Figure
+          label="Current Stock"
+          {...(hasThreshold ? { note: `Threshold: ${item.lowStockThreshold}` } : {})}
+        >
+          <span className={cn(item.isLowStock && "text-red-600")}>{item.currentStock}</span>
+        </Figure>
+        <Figure
+          label="Sale Price"
+          {...(hasPurchase
+            ? { note: `Purchase: ${formatGhs(item.purchasePricePesewas ?? 0)}` }
+            : {})}
+        >
+          {formatGhs(item.salePricePesewas)}
+        </Figure>
+        <Figure label="Stock Value">{formatGhs(stockValuePesewas(item))}</Figure>
+      </div>
+
+      <div className="grid gap-4 md:grid-cols-2">
+        <Card>
+          <CardHeader>
+            <CardTitle>Identification</CardTitle>
+          </CardHeader>
+          <CardContent className="flex flex-col gap-1 text-sm">
+            {item.sku || item.barcode || item.hsCode ? (
+              <>
+                {item.sku && <p>{`SKU: ${item.sku}`}</p>}
+                {item.barcode && <p>{`Barcode: ${item.barcode}`}</p>}
+                {item.hsCode && <p>{`HS Code: ${item.hsCode}`}</p>}
+              </>
+            ) : (
+              <p className="text-muted-foreground">No identification codes</p>
+            )}
+          </CardContent>
+        </Card>
+        <Card>
+          <CardHeader>
+            <CardTitle>Pricing & Tax</CardTitle>
+          </CardHeader>
+          <CardContent className="flex flex-col gap-1 text-sm">
+            <p>{`Sale Price: ${formatGhs(item.salePricePesewas)}`}</p>
+            <p>{`Purchase Price: ${hasPurchase ? formatGhs(item.purchasePricePesewas ?? 0) : "Not set"}`}</p>
+            <p>{`Tax Rate: ${item.taxRate}`}</p>
+            <p>{`Track Inventory: ${item.trackInventory ? "Yes" : "No"}`}</p>
+            <p>{`Opening Stock: ${item.openingStock}`}</p>
+          </CardContent>
+        </Card>
+      </div>
+
+      {item.description && (
+        <Card>
+          <CardHeader>
+            <CardTitle>Description</CardTitle>
+          </CardHeader>
+          <CardContent className="whitespace-pre-wrap text-sm">{item.description}</CardContent>
+        </Card>
+      )}
+
+      {item.trackInventory && (
+        <Card>
+          <CardHeader>
+            <CardTitle>Stock Movement History</CardTitle>
+          </CardHeader>
+          <CardContent className="p-0">
+            <DataTable
+              columns={MOVEMENT_COLUMNS}
+              rows={item.recentStockMovements}
+              rowKey={(m) => m.id}
+              empty="No stock movements yet"
+            />
+          </CardContent>
+        </Card>
+      )}
+
+      <ItemPartyPrices itemId={item.id} />
+
+      <StockAdjustDialog item={item} open={adjusting} onOpenChange={setAdjusting} />
+      {item.barcode && <BarcodeLabelDialog item={item} open={labels} onOpenChange={setLabels} />}
+    </div>
+  );
+}

@@ -1,0 +1,191 @@
+import { EllipsisIcon, PlusIcon } from "lucide-react";
+import { useState } from "react";
+import { Link, useNavigate } from "react-router";
+import { formatGhs } from "@money/format";
+import { Badge } from "@ui/badge";
+import { Button } from "@ui/button";
+import { Card, CardContent } from "@ui/card";
+import { cn } from "@ui/cn";
+import { confirm } from "@ui/confirm-dialog";
+import { DataTable, type Column } from "@ui/data-table";
+import {
+  DropdownMenu,
+  DropdownMenuContent,
+  DropdownMenuItem,
+  DropdownMenuTrigger,
+} from "@ui/dropdown-menu";
+import { PAGE_SIZE } from "@ui/pager";
+import { SearchInput } from "@ui/search-input";
+import { Select } from "@ui/select";
+import { notify } from "@ui/toaster";
+import { useDeleteItem, useItems } from "./item-data";
+import { ITEM_TYPES, itemTypeBadgeClass, type Item } from "./item-model";
+
+type TypeFilter = "all" | (typeof ITEM_TYPES)[number];
+
+const TYPE_OPTIONS = [
+  { value: "all" as const, label: "All types" },
+  ...ITEM_TYPES.map((type) => ({ value: type, label: type })),
+];
+
+/** "/items": products and services with search, type and low-stock filters, pages of 20. */
+export function ItemListPage() {
+  const navigate = useNavigate();
+  const [page, setPage] = useState(1);
+  const [search, setSearch] = useState("");
+  const [type, setType] = useState<TypeFilter>("all");
+  const [lowOnly, setLowOnly] = useState(false);
+  const items = useItems({
+    page,
+    pageSize: PAGE_SIZE,
+    ...(search ? { search } : {}),
+    ...(type === "all" ? {} : { type }),
+    ...(lowOnly ? { lowStockOnly: true } : {}),
+  });
+  const remove = useDeleteItem();
+
+  const askDelete = async (item: Item) => {
+    const yes = await confirm({
+      title: `Delete item "${item.name}"? This cannot be undone.`,
+      confirmText: "Delete",
+      destructive: true,
+    });
+    if (!yes) return;
+    remove.mutate(item.id, {
+      onSuccess: () => {
+        notify.success("Item deleted");
+        items.refetch();
+      },
+      onError: (error) => notify.error(error.message),
+    });
+  };
+
+  const columns: Column<Item>[] = [
+    {
+      key: "name",
+      header: "Name",
+      cell: (i) => (
+        <span className="flex items-center gap-2 font-medium">
+          {i.name}
+          {i.isLowStock && <Badge variant="destructive">Low Stock</Badge>}
+        </span>
+      ),
+    },
+    {
+      key: "type",
+      header: "Type",
+      cell: (i) => <Badge className={itemTypeBadgeClass(i.type)}>{i.type}</Badge>,
+    },
+    { key: "sku", header: "SKU", cell: (i) => i.sku || "-" },
+    {
+      key: "price",
+      header: "Sale Price",
+      align: "right",
+      cell: (i) => <span className="tabular-nums">{formatGhs(i.salePricePesewas)}</span>,
+    },
+    {
+      key: "stock",
+      header: "Stock",
+      align: "right",
+      cell: (i) => (
+        <span className={cn("tabular-nums", i.isLowStock && "font-medium text-red-600")}>
+          {i.currentStock}
+        </span>
+      ),
+    },
+    {
+      key: "actions",
+      header: "",
+      align: "right",
+      cell: (i) => (
+        // The row opens the item; the menu's own clicks stay in the menu.
+        <div onClick={(event) => event.stopPropagation()}>
+          <DropdownMenu>
+            <DropdownMenuTrigger asChild>
+              <Button variant="ghost" size="icon" aria-label={`Actions for ${i.name}`}>
+                <EllipsisIcon />
+              </Button>
+            </DropdownMenuTrigger>
+            <DropdownMenuContent align="end">
+              <DropdownMenuItem onSelect={() => void navigate(`/items/${i.id}`)}>
+                View
+              </DropdownMenuItem>
+              <DropdownMenuItem variant="destructive" onSelect={() => void askDelete(i)}>
+                Delete
+              </DropdownMenuItem>
+            </DropdownMenuContent>
+          </DropdownMenu>
+        </div>
+      ),
+    },
+  ];
+
+  const data = items.data;
+  return (
+    <div className="flex flex-col gap-4">
+      <div className="flex flex-wrap items-center justify-between gap-2">
+        <h1 className="text-2xl font-semibold">Items</h1>
+        <Button asChild>
+          <Link to="/items/new">
+            <PlusIcon />
+            New Item
+          </Link>
+        </Button>
+      </div>
+      <div className="flex flex-wrap items-center gap-2">
+        <SearchInput
+          value={search}
+          placeholder="Search by name, SKU, or barcode..."
+          onSearch={(text) => {
+            setSearch(text);
+            setPage(1);
+          }}
+        />
+        <Select
+          aria-label="Item type"
+          className="w-40"
+          value={type}
+          options={TYPE_OPTIONS}
+          onValueChange={(next) => {
+            setType(next);
+            setPage(1);
+          }}
+        />
+        <Button
+          variant={lowOnly ? "default" : "outline"}
+          aria-pressed={lowOnly}
+          onClick={() => {
+            setLowOnly(!lowOnly);
+            setPage(1);
+          }}
+        >
+          Low Stock
+        </Button>
+      </div>
+      <Card>
+        <CardContent className="p-0">
+          <DataTable
+            columns={columns}
+            rows={data?.rows}
+            rowKey={(i) => i.id}
+            isLoading={items.isLoading}
+            error={items.error?.message ?? null}
+            onRetry={items.refetch}
+            empty="No items found. Add your first product or service!"
+            onRowClick={(i) => void navigate(`/items/${i.id}`)}
+            {...(data
+              ? {
+                  paging: {
+                    page: data.meta.page,
+                    totalPages: data.meta.totalPages,
+                    totalCount: data.meta.totalCount,
+                    onPageChange: setPage,
+                  },
+                }
+              : {})}
+          />
+        </CardContent>
+      </Card>
+    </div>
+  );
+}
