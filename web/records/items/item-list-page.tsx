@@ -1,20 +1,13 @@
-import { EllipsisIcon, PlusIcon } from "lucide-react";
 import { useState } from "react";
-import { Link, useNavigate } from "react-router";
+import { useNavigate } from "react-router";
 import { formatGhs } from "@money/format";
 import { Badge } from "@ui/badge";
 import { Button } from "@ui/button";
-import { Card, CardContent } from "@ui/card";
 import { cn } from "@ui/cn";
 import { confirm } from "@ui/confirm-dialog";
-import { DataTable, type Column } from "@ui/data-table";
-import {
-  DropdownMenu,
-  DropdownMenuContent,
-  DropdownMenuItem,
-  DropdownMenuTrigger,
-} from "@ui/dropdown-menu";
+import type { Column } from "@ui/data-table";
 import { PAGE_SIZE } from "@ui/pager";
+import { RecordListHeader, RecordListTable, RowActionsMenu } from "@ui/record-list";
 import { SearchInput } from "@ui/search-input";
 import { Select } from "@ui/select";
 import { notify } from "@ui/toaster";
@@ -98,40 +91,18 @@ export function ItemListPage() {
       header: "",
       align: "right",
       cell: (i) => (
-        // The row opens the item; the menu's own clicks stay in the menu.
-        <div onClick={(event) => event.stopPropagation()}>
-          <DropdownMenu>
-            <DropdownMenuTrigger asChild>
-              <Button variant="ghost" size="icon" aria-label={`Actions for ${i.name}`}>
-                <EllipsisIcon />
-              </Button>
-            </DropdownMenuTrigger>
-            <DropdownMenuContent align="end">
-              <DropdownMenuItem onSelect={() => void navigate(`/items/${i.id}`)}>
-                View
-              </DropdownMenuItem>
-              <DropdownMenuItem variant="destructive" onSelect={() => void askDelete(i)}>
-                Delete
-              </DropdownMenuItem>
-            </DropdownMenuContent>
-          </DropdownMenu>
-        </div>
+        <RowActionsMenu
+          name={i.name}
+          onView={() => void navigate(`/items/${i.id}`)}
+          onDelete={() => void askDelete(i)}
+        />
       ),
     },
   ];
 
-  const data = items.data;
   return (
     <div className="flex flex-col gap-4">
-      <div className="flex flex-wrap items-center justify-between gap-2">
-        <h1 className="text-2xl font-semibold">Items</h1>
-        <Button asChild>
-          <Link to="/items/new">
-            <PlusIcon />
-            New Item
-          </Link>
-        </Button>
-      </div>
+      <RecordListHeader title="Items" newTo="/items/new" newLabel="New Item" />
       <div className="flex flex-wrap items-center gap-2">
         <SearchInput
           value={search}
@@ -162,30 +133,14 @@ export function ItemListPage() {
           Low Stock
         </Button>
       </div>
-      <Card>
-        <CardContent className="p-0">
-          <DataTable
-            columns={columns}
-            rows={data?.rows}
-            rowKey={(i) => i.id}
-            isLoading={items.isLoading}
-            error={items.error?.message ?? null}
-            onRetry={items.refetch}
-            empty="No items found. Add your first product or service!"
-            onRowClick={(i) => void navigate(`/items/${i.id}`)}
-            {...(data
-              ? {
-                  paging: {
-                    page: data.meta.page,
-                    totalPages: data.meta.totalPages,
-                    totalCount: data.meta.totalCount,
-                    onPageChange: setPage,
-                  },
-                }
-              : {})}
-          />
-        </CardContent>
-      </Card>
+      <RecordListTable
+        columns={columns}
+        query={items}
+        rowKey={(i) => i.id}
+        empty="No items found. Add your first product or service!"
+        onRowClick={(i) => void navigate(`/items/${i.id}`)}
+        onPageChange={setPage}
+      />
     </div>
   );
 }

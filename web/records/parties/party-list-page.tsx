@@ -1,20 +1,12 @@
-import { EllipsisIcon, PlusIcon } from "lucide-react";
 import { useState } from "react";
-import { Link, useNavigate } from "react-router";
+import { useNavigate } from "react-router";
 import { formatGhs } from "@money/format";
 import { Badge } from "@ui/badge";
-import { Button } from "@ui/button";
-import { Card, CardContent } from "@ui/card";
 import { cn } from "@ui/cn";
 import { confirm } from "@ui/confirm-dialog";
-import { DataTable, type Column } from "@ui/data-table";
-import {
-  DropdownMenu,
-  DropdownMenuContent,
-  DropdownMenuItem,
-  DropdownMenuTrigger,
-} from "@ui/dropdown-menu";
+import type { Column } from "@ui/data-table";
 import { PAGE_SIZE } from "@ui/pager";
+import { RecordListHeader, RecordListTable, RowActionsMenu } from "@ui/record-list";
 import { SearchInput } from "@ui/search-input";
 import { Select } from "@ui/select";
 import { notify } from "@ui/toaster";
@@ -82,40 +74,18 @@ export function PartyListPage() {
       header: "",
       align: "right",
       cell: (p) => (
-        // The row opens the party; the menu's own clicks stay in the menu.
-        <div onClick={(event) => event.stopPropagation()}>
-          <DropdownMenu>
-            <DropdownMenuTrigger asChild>
-              <Button variant="ghost" size="icon" aria-label={`Actions for ${p.name}`}>
-                <EllipsisIcon />
-              </Button>
-            </DropdownMenuTrigger>
-            <DropdownMenuContent align="end">
-              <DropdownMenuItem onSelect={() => void navigate(`/parties/${p.id}`)}>
-                View
-              </DropdownMenuItem>
-              <DropdownMenuItem variant="destructive" onSelect={() => void askDelete(p)}>
-                Delete
-              </DropdownMenuItem>
-            </DropdownMenuContent>
-          </DropdownMenu>
-        </div>
+        <RowActionsMenu
+          name={p.name}
+          onView={() => void navigate(`/parties/${p.id}`)}
+          onDelete={() => void askDelete(p)}
+        />
       ),
     },
   ];
 
-  const data = parties.data;
   return (
     <div className="flex flex-col gap-4">
-      <div className="flex flex-wrap items-center justify-between gap-2">
-        <h1 className="text-2xl font-semibold">Parties</h1>
-        <Button asChild>
-          <Link to="/parties/new">
-            <PlusIcon />
-            New Party
-          </Link>
-        </Button>
-      </div>
+      <RecordListHeader title="Parties" newTo="/parties/new" newLabel="New Party" />
       <div className="flex flex-wrap items-center gap-2">
         <SearchInput
           value={search}
@@ -136,30 +106,14 @@ export function PartyListPage() {
           }}
         />
       </div>
-      <Card>
-        <CardContent className="p-0">
-          <DataTable
-            columns={columns}
-            rows={data?.rows}
-            rowKey={(p) => p.id}
-            isLoading={parties.isLoading}
-            error={parties.error?.message ?? null}
-            onRetry={parties.refetch}
-            empty="No parties found. Add your first customer or vendor!"
-            onRowClick={(p) => void navigate(`/parties/${p.id}`)}
-            {...(data
-              ? {
-                  paging: {
-                    page: data.meta.page,
-                    totalPages: data.meta.totalPages,
-                    totalCount: data.meta.totalCount,
-                    onPageChange: setPage,
-                  },
-                }
-              : {})}
-          />
-        </CardContent>
-      </Card>
+      <RecordListTable
+        columns={columns}
+        query={parties}
+        rowKey={(p) => p.id}
+        empty="No parties found. Add your first customer or vendor!"
+        onRowClick={(p) => void navigate(`/parties/${p.id}`)}
+        onPageChange={setPage}
+      />
     </div>
   );
 }
