@@ -154,6 +154,13 @@ StatusOr<json> StockService::Adjust(const domain::Actor& actor, const std::strin
     }
     tx.AddStockMovement(movement);
     new_stock = current + quantity;
+    const auto name_it = item.find("name");
+    const std::string name =
+        name_it != item.end() && name_it->is_string() ? name_it->get<std::string>() : "";
+    tx.RecordActivity({NewUuid(), actor.company_id, actor.user_id, "", "StockAdjusted",
+                       name + ": " + (quantity > 0 ? "+" : "") + std::to_string(quantity) +
+                           " (now " + std::to_string(new_stock) + ")",
+                       now});
     return Status::Ok();
   });
   if (!done.ok()) return done;

@@ -2,7 +2,9 @@
 // adjustments from two devices both count), refusals, low-stock alerts and the list filter, the
 // stock summary, and what devices pull.
 
+#include <algorithm>
 #include <thread>
+#include <vector>
 
 #include "domain/records.h"
 #include "http/http_fixture.h"
@@ -113,6 +115,17 @@ TEST_P(ItemStock, RemovalsStopAtZeroAndLowStockFollowsTheLedger) {
   EXPECT_EQ(alerts(), 1);
   EXPECT_EQ(low_listed(), 1);
   EXPECT_EQ(Adjust(id, {{"quantity", -5}}).data()["currentStock"], 0);
+
+  // Each adjustment is in the activity log; the refused one is not.
+  auto log = Call("GET", "/team/audit-log?fromDate=2000-01-01&toDate=2999-12-31&pageSize=100");
+  ASSERT_EQ(log.status, 200) << log.body;
+  std::vector<std::string> adjustments;
+  for (const auto& e : log.data()) {
+    if (e["action"] == "StockAdjusted") adjustments.push_back(e["details"].get<std::string>());
+  }
+  std::sort(adjustments.begin(), adjustments.end());
+  EXPECT_EQ(adjustments,
+            (std::vector<std::string>{"Sugar 1kg: -1 (now 5)", "Sugar 1kg: -5 (now 0)"}));
 
   auto summary = Call("GET", "/items/stock-summary");
   ASSERT_EQ(summary.status, 200) << summary.body;
