@@ -154,6 +154,50 @@ describe("items and stock in Chromium against the service", () => {
     await page.screenshot({ path: `${SHOTS}/stock-summary.png` });
   });
 
+  it("sets a party-specific price from the item page and reads it back", async () => {
+    const made = await callApi<{ id: string }>(
+      page,
+      "POST",
+      "/parties",
+      { name: "Kwame Mensah Stores", type: "Both", openingBalancePesewas: 0 },
+      { ...owner.auth, "X-Company-Id": companyId },
+    );
+    expect(made.status).toBe(201);
+    await page.goto(`${inject("baseUrl")}/items/${itemId}`);
+    await page.waitForSelector(
+      "text=No party-specific prices set. All parties use the default sale price.",
+    );
+    await openDialog(page, "Add Price", "Set Party Price");
+    // The picker searches the device's copy, which has the party once a sync has pulled it.
+    await expect
+      .poll(
+        async () => {
+          await page.fill("#price-party", "");
+          await page.fill("#price-party", "Kwame");
+          await page.waitForTimeout(1_000);
+          return page.locator("[role=option]", { hasText: "Kwame Mensah Stores" }).count();
+        },
+        { timeout: 30_000, interval: 1_000 },
+      )
+      .toBeGreaterThan(0);
+    await page.click("[role=option]:has-text('Kwame Mensah Stores')");
+    await page.fill("#price-amount", "11.50");
+    await page.click("[role=dialog] button[type=submit]");
+    await toast(page, "Party price set");
+    await page.reload();
+    await page.locator("tr", { hasText: "Kwame Mensah Stores" }).getByText("GHS 11.50").waitFor();
+    const prices = await callApi<{ partyId: string; pricePesewas: number }[]>(
+      page,
+      "GET",
+      `/party-item-prices?itemId=${itemId}`,
+      undefined,
+      { ...owner.auth, "X-Company-Id": companyId },
+    );
+    expect(prices.envelope.data).toEqual([
+      expect.objectContaining({ partyId: made.envelope.data?.id, pricePesewas: 1150 }),
+    ]);
+  });
+
   it("prints labels whose names stay text and whose page cannot reach this one", async () => {
     await page.goto(`${inject("baseUrl")}/items/${itemId}`);
     await openDialog(page, "Print Barcode", "Barcode Label");

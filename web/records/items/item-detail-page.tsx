@@ -14,7 +14,7 @@ import { notify } from "@ui/toaster";
 import { BarcodeLabelDialog } from "./barcode-label-dialog";
 import { useDeleteItem, useItem } from "./item-data";
 import { itemTypeBadgeClass, stockValuePesewas, type Item, type StockMovement } from "./item-model";
-import { ItemPartyPrices } from "./item-party-prices";
+import { PartyPricesSection } from "@records/parties/party-prices-section";
 import { StockAdjustDialog } from "./stock-adjust-dialog";
 
 function Figure({ label, children, note }: { label: string; children: ReactNode; note?: string }) {
@@ -207,7 +207,7 @@ function ItemDetail({ item }: { item: Item }) {
         </Card>
       )}
 
-      <ItemPartyPrices itemId={item.id} />
+      <PartyPricesSection itemId={item.id} itemName={item.name} />
 
       <StockAdjustDialog item={item} open={adjusting} onOpenChange={setAdjusting} />
       {item.barcode && <BarcodeLabelDialog item={item} open={labels} onOpenChange={setLabels} />}
