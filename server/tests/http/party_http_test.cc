@@ -156,7 +156,8 @@ TEST_P(Parties, BalancesAndStatementFollowTheWorkedExample) {
   EXPECT_EQ(vendor["totalPayablePesewas"], 20000);
   EXPECT_EQ(vendor["balancePesewas"], -20000);
   // The list carries the same figures.
-  for (const auto& row : Call("GET", "/parties").data()) {
+  const auto listed = Call("GET", "/parties");
+  for (const auto& row : listed.data()) {
     EXPECT_EQ(row["balancePesewas"], row["id"] == ama ? 20000 : -20000);
   }
 
