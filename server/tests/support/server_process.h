@@ -18,7 +18,9 @@ struct HttpAnswer {
 
   bool ok() const { return json.is_object() && json.value("success", false); }
   std::string error_code() const;
-  const nlohmann::json& data() const { return json.at("data"); }
+  const nlohmann::json& data() const& { return json.at("data"); }
+  // A temporary answer gives a copy, so `for (x : Call(...).data())` never walks freed memory.
+  nlohmann::json data() && { return json.at("data"); }
 };
 
 // Sends one request on a new connection and reads the answer.
