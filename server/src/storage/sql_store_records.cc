@@ -8,9 +8,7 @@
 // request carries is a bound parameter.
 
 #include <cctype>
-#include <mutex>
 #include <stdexcept>
-#include <unordered_set>
 
 #include "storage/sql_store_internal.h"
 
@@ -23,16 +21,6 @@ constexpr const char kFindRecord[] =
 constexpr const char kTakeNumber[] =
     "UPDATE number_series SET next_number = next_number + 1 "
     "WHERE company_id = $1 AND document_type = $2 RETURNING prefix, next_number - 1";
-
-// Connections keep prepared statements by the address of their text, so a statement built here
-// is kept once for the life of the process and always passed at the same address. The set stays
-// small: statements differ only by which of the code's filters, joins and orders they use.
-const char* Interned(std::string sql) {
-  static std::mutex mutex;
-  static auto* texts = new std::unordered_set<std::string>();
-  std::lock_guard<std::mutex> lock(mutex);
-  return texts->insert(std::move(sql)).first->c_str();
-}
 
 bool IsPlainName(const std::string& name) {
   if (name.empty()) return false;
@@ -153,7 +141,7 @@ StatusOr<RecordListPage> SqlStore::ListSyncRecords(const RecordListQuery& query)
     RecordListPage page;
     ListStatement count(query, postgres_);
     const std::string count_sql = "SELECT COUNT(*)" + count.FromWhere();
-    page.total_count = c.Query(Interned(count_sql), count.params()).front().Int(0);
+    page.total_count = c.Query(count_sql.c_str(), count.params()).front().Int(0);
 
     ListStatement list(query, postgres_);
     std::string sql = "SELECT r.payload";
@@ -163,7 +151,7 @@ StatusOr<RecordListPage> SqlStore::ListSyncRecords(const RecordListQuery& query)
       sql += " LIMIT " + list.Bind(query.limit);
       sql += " OFFSET " + list.Bind(query.offset);
     }
-    for (const auto& row : c.Query(Interned(sql), list.params())) {
+    for (const auto& row : c.Query(sql.c_str(), list.params())) {
       ListedRecord record{row.Text(0), {}};
       for (std::size_t i = 0; i < query.extra_fields.size(); ++i) {
         record.extras.push_back(row.OptText(i + 1));
