@@ -3,6 +3,8 @@ import type { ReactNode } from "react";
 import { Link } from "react-router";
 import { Button } from "./button";
 import { Card, CardContent } from "./card";
+import { cn } from "./cn";
+import { confirm } from "./confirm-dialog";
 import { DataTable, type Column } from "./data-table";
 import {
   DropdownMenu,
@@ -11,8 +13,12 @@ import {
   DropdownMenuTrigger,
 } from "./dropdown-menu";
 import type { PageInfo } from "./pager";
+import { notify } from "./toaster";
 
-/** The pieces every record list screen shares: its title bar, row menu and paged table. */
+/**
+ * The pieces record screens share: a list's title bar, row menu and paged table, the confirmed
+ * delete, and the headline figure cards of detail and report pages.
+ */
 
 export function RecordListHeader({
   title,
@@ -104,6 +110,55 @@ export function RecordListTable<Row>({
           onRowClick={onRowClick}
           {...(data ? { paging: { ...data.meta, onPageChange } } : {})}
         />
+      </CardContent>
+    </Card>
+  );
+}
+
+/** A delete call in the shape of the data layer's mutations. */
+export interface DeleteMutation {
+  mutate: (
+    id: string,
+    handlers: { onSuccess: () => void; onError: (error: Error) => void },
+  ) => void;
+}
+
+/**
+ * Asks `title` in the confirm dialog; on yes deletes `id`, then reports `deleted` and runs
+ * `after`, or shows the failure's message.
+ */
+export async function confirmAndDelete(
+  remove: DeleteMutation,
+  { id, title, deleted, after }: { id: string; title: string; deleted: string; after: () => void },
+): Promise<void> {
+  if (!(await confirm({ title, confirmText: "Delete", destructive: true }))) return;
+  remove.mutate(id, {
+    onSuccess: () => {
+      notify.success(deleted);
+      after();
+    },
+    onError: (error) => notify.error(error.message),
+  });
+}
+
+/** One headline figure of a record or report: a label over a large number, and a note below. */
+export function FigureCard({
+  label,
+  children,
+  note,
+  className,
+}: {
+  label: string;
+  children: ReactNode;
+  note?: string;
+  className?: string | false;
+}) {
+  return (
+    <Card>
+      <CardContent className="flex flex-col gap-1 py-4">
+        <span className="text-sm text-muted-foreground">{label}</span>
+        <span className={cn("text-2xl font-semibold tabular-nums", className)}>{children}</span>
+        {note && <span className="text-xs text-muted-foreground">{note}</span>}
       </CardContent>
     </Card>
   );

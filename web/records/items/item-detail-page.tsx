@@ -1,33 +1,20 @@
 import { ArrowLeftIcon, BarcodeIcon, PackageIcon, PencilIcon, Trash2Icon } from "lucide-react";
-import { useState, type ReactNode } from "react";
+import { useState } from "react";
 import { Link, useNavigate, useParams } from "react-router";
 import { formatGhs } from "@money/format";
 import { Badge } from "@ui/badge";
 import { Button } from "@ui/button";
 import { Card, CardContent, CardHeader, CardTitle } from "@ui/card";
 import { cn } from "@ui/cn";
-import { confirm } from "@ui/confirm-dialog";
+import { FigureCard, confirmAndDelete } from "@ui/record-list";
 import { DataTable, type Column } from "@ui/data-table";
 import { formatDate, formatDateTime } from "@ui/date";
 import { LoadingState } from "@ui/states";
-import { notify } from "@ui/toaster";
 import { BarcodeLabelDialog } from "./barcode-label-dialog";
 import { useDeleteItem, useItem } from "./item-data";
 import { itemTypeBadgeClass, stockValuePesewas, type Item, type StockMovement } from "./item-model";
 import { PartyPricesSection } from "@records/parties/party-prices-section";
 import { StockAdjustDialog } from "./stock-adjust-dialog";
-
-function Figure({ label, children, note }: { label: string; children: ReactNode; note?: string }) {
-  return (
-    <Card>
-      <CardContent className="flex flex-col gap-1 py-4">
-        <span className="text-sm text-muted-foreground">{label}</span>
-        <span className="text-2xl font-semibold tabular-nums">{children}</span>
-        {note && <span className="text-xs text-muted-foreground">{note}</span>}
-      </CardContent>
-    </Card>
-  );
-}
 
 const MOVEMENT_COLUMNS: Column<StockMovement>[] = [
   { key: "date", header: "Date", cell: (m) => formatDateTime(m.createdAt) },
@@ -69,21 +56,15 @@ function ItemDetail({ item }: { item: Item }) {
   const [adjusting, setAdjusting] = useState(false);
   const [labels, setLabels] = useState(false);
 
-  const askDelete = async () => {
-    const yes = await confirm({
+  const askDelete = () =>
+    confirmAndDelete(remove, {
+      id: item.id,
       title: `Delete "${item.name}"? This cannot be undone.`,
-      confirmText: "Delete",
-      destructive: true,
-    });
-    if (!yes) return;
-    remove.mutate(item.id, {
-      onSuccess: () => {
-        notify.success("Item deleted");
+      deleted: "Item deleted",
+      after: () => {
         void navigate("/items");
       },
-      onError: (error) => notify.error(error.message),
     });
-  };
 
   const hasThreshold = item.lowStockThreshold !== null && item.lowStockThreshold !== undefined;
   const hasPurchase = item.purchasePricePesewas !== null && item.purchasePricePesewas !== undefined;
@@ -134,21 +115,21 @@ function ItemDetail({ item }: { item: Item }) {
       </div>
 
       <div className="grid gap-4 sm:grid-cols-3">
-        <Figure
+        <FigureCard
           label="Current Stock"
           {...(hasThreshold ? { note: `Threshold: ${item.lowStockThreshold}` } : {})}
         >
           <span className={cn(item.isLowStock && "text-red-600")}>{item.currentStock}</span>
-        </Figure>
-        <Figure
+        </FigureCard>
+        <FigureCard
           label="Sale Price"
           {...(hasPurchase
             ? { note: `Purchase: ${formatGhs(item.purchasePricePesewas ?? 0)}` }
             : {})}
         >
           {formatGhs(item.salePricePesewas)}
-        </Figure>
-        <Figure label="Stock Value">{formatGhs(stockValuePesewas(item))}</Figure>
+        </FigureCard>
+        <FigureCard label="Stock Value">{formatGhs(stockValuePesewas(item))}</FigureCard>
       </div>
 
       <div className="grid gap-4 md:grid-cols-2">

@@ -4,13 +4,16 @@ import { formatGhs } from "@money/format";
 import { Badge } from "@ui/badge";
 import { Button } from "@ui/button";
 import { cn } from "@ui/cn";
-import { confirm } from "@ui/confirm-dialog";
 import type { Column } from "@ui/data-table";
 import { PAGE_SIZE } from "@ui/pager";
-import { RecordListHeader, RecordListTable, RowActionsMenu } from "@ui/record-list";
+import {
+  RecordListHeader,
+  RecordListTable,
+  RowActionsMenu,
+  confirmAndDelete,
+} from "@ui/record-list";
 import { SearchInput } from "@ui/search-input";
 import { Select } from "@ui/select";
-import { notify } from "@ui/toaster";
 import { useDeleteItem, useItems } from "./item-data";
 import { ITEM_TYPES, itemTypeBadgeClass, type Item } from "./item-model";
 
@@ -37,21 +40,15 @@ export function ItemListPage() {
   });
   const remove = useDeleteItem();
 
-  const askDelete = async (item: Item) => {
-    const yes = await confirm({
+  const askDelete = (item: Item) =>
+    confirmAndDelete(remove, {
+      id: item.id,
       title: `Delete item "${item.name}"? This cannot be undone.`,
-      confirmText: "Delete",
-      destructive: true,
-    });
-    if (!yes) return;
-    remove.mutate(item.id, {
-      onSuccess: () => {
-        notify.success("Item deleted");
+      deleted: "Item deleted",
+      after: () => {
         items.refetch();
       },
-      onError: (error) => notify.error(error.message),
     });
-  };
 
   const columns: Column<Item>[] = [
     {

@@ -4,6 +4,7 @@ import { formatGhs } from "@money/format";
 import { Badge } from "@ui/badge";
 import { Card, CardContent } from "@ui/card";
 import { cn } from "@ui/cn";
+import { FigureCard } from "@ui/record-list";
 import { DataTable, type Column } from "@ui/data-table";
 import { Input } from "@ui/input";
 import { useStockSummary, type StockSummaryRow } from "./item-data";
@@ -23,19 +24,6 @@ export function filterStockRows(rows: readonly StockSummaryRow[], text: string) 
   if (needle === "") return [...rows];
   return rows.filter(
     (r) => r.name.toLowerCase().includes(needle) || (r.sku ?? "").toLowerCase().includes(needle),
-  );
-}
-
-function Figure({ label, value, alert }: { label: string; value: string; alert?: boolean }) {
-  return (
-    <Card>
-      <CardContent className="flex flex-col gap-1 py-4">
-        <span className="text-sm text-muted-foreground">{label}</span>
-        <span className={cn("text-2xl font-semibold tabular-nums", alert && "text-red-600")}>
-          {value}
-        </span>
-      </CardContent>
-    </Card>
   );
 }
 
@@ -92,14 +80,14 @@ export function StockSummaryPage() {
     <div className="flex flex-col gap-4">
       <h1 className="text-2xl font-semibold">Stock Summary</h1>
       <div className="grid gap-4 sm:grid-cols-4">
-        <Figure label="Total Items" value={totals ? String(totals.items) : "-"} />
-        <Figure label="Total Stock Qty" value={totals ? totals.quantity.toLocaleString() : "-"} />
-        <Figure label="Total Stock Value" value={totals ? formatGhs(totals.value) : "-"} />
-        <Figure
-          label="Low Stock Items"
-          value={totals ? String(totals.low) : "-"}
-          alert={(totals?.low ?? 0) > 0}
-        />
+        <FigureCard label="Total Items">{totals ? String(totals.items) : "-"}</FigureCard>
+        <FigureCard label="Total Stock Qty">
+          {totals ? totals.quantity.toLocaleString() : "-"}
+        </FigureCard>
+        <FigureCard label="Total Stock Value">{totals ? formatGhs(totals.value) : "-"}</FigureCard>
+        <FigureCard label="Low Stock Items" className={(totals?.low ?? 0) > 0 && "text-red-600"}>
+          {totals ? String(totals.low) : "-"}
+        </FigureCard>
       </div>
       <Input
         className="max-w-sm"

@@ -8,12 +8,10 @@ import { formatGhs } from "@money/format";
 import { Badge } from "@ui/badge";
 import { Button } from "@ui/button";
 import { Card, CardContent, CardHeader, CardTitle } from "@ui/card";
-import { cn } from "@ui/cn";
-import { confirm } from "@ui/confirm-dialog";
+import { FigureCard, confirmAndDelete } from "@ui/record-list";
 import { DataTable, type Column } from "@ui/data-table";
 import { formatDate } from "@ui/date";
 import { LoadingState } from "@ui/states";
-import { notify } from "@ui/toaster";
 import { useDeleteParty, useParty } from "./party-data";
 import { balanceOf, balanceTone, partyTypeBadge, type Party } from "./party-model";
 import { usePartyGroup } from "./party-service";
@@ -39,21 +37,15 @@ export function PartyDetailPage() {
   }
   const p = party.data;
 
-  const askDelete = async () => {
-    const yes = await confirm({
+  const askDelete = () =>
+    confirmAndDelete(remove, {
+      id: p.id,
       title: `Delete "${p.name}"? This cannot be undone.`,
-      confirmText: "Delete",
-      destructive: true,
-    });
-    if (!yes) return;
-    remove.mutate(p.id, {
-      onSuccess: () => {
-        notify.success("Party deleted");
+      deleted: "Party deleted",
+      after: () => {
         void navigate("/parties");
       },
-      onError: (error) => notify.error(error.message),
     });
-  };
 
   return (
     <div className="flex flex-col gap-4">
@@ -89,15 +81,15 @@ export function PartyDetailPage() {
         </div>
       </div>
       <div className="grid gap-4 sm:grid-cols-3">
-        <Figure label="Receivable" className="text-green-700 dark:text-green-400">
+        <FigureCard label="Receivable" className="text-green-700 dark:text-green-400">
           {formatGhs(p.totalReceivablePesewas ?? 0)}
-        </Figure>
-        <Figure label="Payable" className="text-destructive">
+        </FigureCard>
+        <FigureCard label="Payable" className="text-destructive">
           {formatGhs(p.totalPayablePesewas ?? 0)}
-        </Figure>
-        <Figure label="Net Balance" className={balanceTone(balanceOf(p))}>
+        </FigureCard>
+        <FigureCard label="Net Balance" className={balanceTone(balanceOf(p))}>
           {formatGhs(balanceOf(p))}
-        </Figure>
+        </FigureCard>
       </div>
       <div className="grid gap-4 md:grid-cols-2">
         <ContactCard party={p} />
@@ -113,25 +105,6 @@ export function PartyDetailPage() {
       )}
       <RecentInvoices partyId={p.id} />
     </div>
-  );
-}
-
-function Figure({
-  label,
-  className,
-  children,
-}: {
-  label: string;
-  className: string;
-  children: ReactNode;
-}) {
-  return (
-    <Card>
-      <CardContent className="flex flex-col gap-1 pt-6">
-        <span className="text-sm text-muted-foreground">{label}</span>
-        <span className={cn("text-2xl font-semibold tabular-nums", className)}>{children}</span>
-      </CardContent>
-    </Card>
   );
 }
 

@@ -3,13 +3,16 @@ import { useNavigate } from "react-router";
 import { formatGhs } from "@money/format";
 import { Badge } from "@ui/badge";
 import { cn } from "@ui/cn";
-import { confirm } from "@ui/confirm-dialog";
 import type { Column } from "@ui/data-table";
 import { PAGE_SIZE } from "@ui/pager";
-import { RecordListHeader, RecordListTable, RowActionsMenu } from "@ui/record-list";
+import {
+  RecordListHeader,
+  RecordListTable,
+  RowActionsMenu,
+  confirmAndDelete,
+} from "@ui/record-list";
 import { SearchInput } from "@ui/search-input";
 import { Select } from "@ui/select";
-import { notify } from "@ui/toaster";
 import { useDeleteParty, useParties } from "./party-data";
 import { balanceOf, balanceTone, PARTY_TYPES, partyTypeBadge, type Party } from "./party-model";
 
@@ -34,21 +37,15 @@ export function PartyListPage() {
   });
   const remove = useDeleteParty();
 
-  const askDelete = async (party: Party) => {
-    const yes = await confirm({
+  const askDelete = (party: Party) =>
+    confirmAndDelete(remove, {
+      id: party.id,
       title: `Delete party "${party.name}"? This cannot be undone.`,
-      confirmText: "Delete",
-      destructive: true,
-    });
-    if (!yes) return;
-    remove.mutate(party.id, {
-      onSuccess: () => {
-        notify.success("Party deleted");
+      deleted: "Party deleted",
+      after: () => {
         parties.refetch();
       },
-      onError: (error) => notify.error(error.message),
     });
-  };
 
   const columns: Column<Party>[] = [
     { key: "name", header: "Name", cell: (p) => <span className="font-medium">{p.name}</span> },
