@@ -1,5 +1,6 @@
 #include "http/json_input.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -81,6 +82,17 @@ std::string JsonFields::RequiredString(std::string_view key) {
     return {};
   }
   return String(key).value_or("");
+}
+
+StatusOr<int64_t> PositiveQuery(const Request& r, std::string_view name, int64_t fallback) {
+  const auto text = r.Query(name);
+  if (text.empty()) return fallback;
+  int64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < 1) {
+    return ValidationError(std::string(name) + " must be a whole number from 1");
+  }
+  return value;
 }
 
 }  // namespace lumeno::http

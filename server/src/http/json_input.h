@@ -1,7 +1,8 @@
 #pragma once
 
 // Parsing at the edge: a request body becomes a JSON object or a MALFORMED_JSON status, and
-// JsonFields reads typed fields from it, keeping the first type error as a VALIDATION_ERROR.
+// JsonFields reads typed fields from it, keeping the first type error as a VALIDATION_ERROR;
+// PositiveQuery reads a paging number from the query string.
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -40,6 +41,9 @@ class JsonFields {
   const nlohmann::json& object_;
   Status status_;
 };
+
+// A positive whole number from the query ("page", "pageSize"); `fallback` when absent.
+StatusOr<int64_t> PositiveQuery(const Request& r, std::string_view name, int64_t fallback);
 
 }  // namespace lumeno::http
 

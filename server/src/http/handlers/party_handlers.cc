@@ -3,8 +3,6 @@
 // POST, PUT, DELETE on party groups (ManagePartyGroups); GET, POST /party-item-prices and
 // DELETE /party-item-prices/:id (ManagePartyPricing).
 
-#include <charconv>
-
 #include "domain/permissions.h"
 #include "http/envelope.h"
 #include "http/handlers/routes.h"
@@ -55,17 +53,6 @@ json StatementJson(const std::string& party_name, const domain::PartyStatement& 
           {"totalCreditPesewas", s.total_credit_pesewas},
           {"closingBalancePesewas", s.closing_balance_pesewas},
           {"entries", std::move(entries)}};
-}
-
-StatusOr<int64_t> PositiveQuery(const Request& r, std::string_view name, int64_t fallback) {
-  const auto text = r.Query(name);
-  if (text.empty()) return fallback;
-  int64_t value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < 1) {
-    return ValidationError(std::string(name) + " must be a whole number from 1");
-  }
-  return value;
 }
 
 StatusOr<domain::PageRequest> ReadPage(const Request& r) {

@@ -3,8 +3,6 @@
 // (no PUT for payments); POST /invoices/:id/payments. Each call needs the entity's view, create,
 // edit or delete key.
 
-#include <charconv>
-
 #include "http/envelope.h"
 #include "http/handlers/routes.h"
 #include "http/json_input.h"
@@ -13,18 +11,6 @@
 
 namespace lumeno::http {
 namespace {
-
-// A positive whole number from the query, `fallback` when absent.
-StatusOr<int64_t> PositiveQuery(const Request& r, std::string_view name, int64_t fallback) {
-  const auto text = r.Query(name);
-  if (text.empty()) return fallback;
-  int64_t value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < 1) {
-    return ValidationError(std::string(name) + " must be a whole number from 1");
-  }
-  return value;
-}
 
 StatusOr<sync::ListRequest> ReadListRequest(const Request& r, const sync::RecordKind& kind) {
   sync::ListRequest request;
