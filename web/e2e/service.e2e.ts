@@ -1,34 +1,8 @@
-import type { Browser, Page } from "playwright-core";
+import type { Browser } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
+import { callApi } from "./accounts";
 import { launchBrowser } from "./browser";
 import { lastSignInCode } from "./outbox";
-
-interface Envelope<T> {
-  success: boolean;
-  data: T;
-  errors: { code: string; message: string }[];
-}
-
-/** Calls the service from inside the page, as the client does. */
-async function callApi<T>(
-  page: Page,
-  method: string,
-  path: string,
-  body?: unknown,
-  headers: Record<string, string> = {},
-): Promise<{ status: number; envelope: Envelope<T> }> {
-  return page.evaluate(
-    async ({ method, path, body, headers }) => {
-      const response = await fetch(`/api/v1${path}`, {
-        method,
-        headers: { "Content-Type": "application/json", ...headers },
-        body: body === undefined ? undefined : JSON.stringify(body),
-      });
-      return { status: response.status, envelope: (await response.json()) as Envelope<T> };
-    },
-    { method, path, body, headers },
-  );
-}
 
 describe("the client served by lumeno-server", () => {
   let browser: Browser;
