@@ -11,6 +11,7 @@
 #include "domain/access.h"
 #include "domain/auth_service.h"
 #include "domain/company_service.h"
+#include "domain/exchange_rate_service.h"
 #include "domain/tax_rate_service.h"
 #include "domain/team_service.h"
 #include "http/dispatcher.h"
@@ -20,10 +21,13 @@
 #include "http/router.h"
 #include "http/server.h"
 #include "messaging/gateway.h"
+#include "messaging/tax_authority_client.h"
 #include "storage/file_store.h"
 #include "storage/store.h"
 #include "sync/party_figures.h"
 #include "sync/sync_service.h"
+#include "sync/vat_return_report.h"
+#include "sync/withholding_service.h"
 
 namespace lumeno {
 
@@ -117,8 +121,21 @@ int RunApp(const Config& config) {
   sync::ConnectPartyFigures(records, sync, *store, clock, parties);
   sync::StockService stock(*store, clock);
   stock.Attach(records, sync);
-  http::Services services{auth, companies, tax_rates, *files,  guard, config.public_url,
-                          sync, team,      records,   parties, stock};
+  domain::ExchangeRateService exchange_rates(*store, clock);
+  sync::ExchangeGainLossReport gain_loss(*store);
+  sync::WithholdingService withholding(*store, clock);
+  std::unique_ptr<domain::TaxAuthority> tax_authority;
+  if (!config.tax_authority_url.empty()) {
+    tax_authority =
+        messaging::MakeHttpTaxAuthority(config.tax_authority_url, config.tax_authority_key);
+  } else {
+    LogInfo("no tax authority configured: TINs are checked by their form only");
+  }
+  domain::TinService tin(tax_authority.get());
+  sync::VatReturnReport vat_returns(*store);
+  http::Services services{auth,      companies,   tax_rates, *files,     guard, config.public_url,
+                          sync,      team,        records,   parties,    stock, exchange_rates,
+                          gain_loss, withholding, tin,       vat_returns};
 
   http::Router router;
   http::RegisterAllRoutes(router, services);

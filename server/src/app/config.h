@@ -30,6 +30,8 @@ struct Config {
   std::string whatsapp_api_url;
   std::string whatsapp_api_key;
   std::string paystack_secret_key;
+  std::string tax_authority_url;  // revenue authority's TIN service; none: form checks only
+  std::string tax_authority_key;
 
   // Sign-in settings (seconds).
   int access_token_ttl = 900;

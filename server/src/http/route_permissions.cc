@@ -97,6 +97,22 @@ const std::vector<RouteRule>& RouteRules() {
       {"GET", "/api/v1/party-item-prices", kMember, P::kManagePartyPricing},
       {"POST", "/api/v1/party-item-prices", kMember, P::kManagePartyPricing},
       {"DELETE", "/api/v1/party-item-prices/:id", kMember, P::kManagePartyPricing},
+
+      // Exchange rates: a company setting; every member may ask the rate in force (document
+      // and expense forms fill their rate from it).
+      {"GET", "/api/v1/exchange-rates", kMember, P::kViewCompanySettings},
+      {"POST", "/api/v1/exchange-rates", kMember, P::kEditCompanySettings},
+      {"GET", "/api/v1/exchange-rates/effective", kMember, std::nullopt},
+      {"GET", "/api/v1/reports/currency-gain-loss", kMember, P::kViewReports},
+      // Withholding tax and the revenue authority's tools.
+      {"GET", "/api/v1/withholding-tax/configurations", kMember, P::kManageWithholdingTax},
+      {"POST", "/api/v1/withholding-tax/configurations", kMember, P::kManageWithholdingTax},
+      {"DELETE", "/api/v1/withholding-tax/configurations/:id", kMember, P::kManageWithholdingTax},
+      {"GET", "/api/v1/withholding-tax/certificates", kMember, P::kManageWithholdingTax},
+      {"POST", "/api/v1/withholding-tax/certificates", kMember, P::kManageWithholdingTax},
+      {"GET", "/api/v1/withholding-tax/report", kMember, P::kManageWithholdingTax},
+      {"POST", "/api/v1/gra/validate-tin", kMember, P::kManageGraIntegration},
+      {"GET", "/api/v1/gra/vat-return", kMember, P::kManageGraIntegration},
   };
   return kRules;
 }

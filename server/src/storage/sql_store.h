@@ -129,6 +129,24 @@ class SqlStore : public Store {
   Status DeletePartyItemPrice(const std::string& company_id, const std::string& id,
                               const domain::ActivityEntry& activity) override;
 
+  StatusOr<std::vector<domain::ExchangeRate>> ListExchangeRates(
+      const std::string& company_id) override;
+  StatusOr<domain::ExchangeRate> SetExchangeRate(const domain::ExchangeRate& rate,
+                                                 const domain::ActivityEntry& activity) override;
+  StatusOr<std::optional<domain::ExchangeRate>> FindEffectiveExchangeRate(
+      const std::string& company_id, const std::string& from, const std::string& to,
+      const std::string& on_date) override;
+  StatusOr<std::vector<domain::WhtConfiguration>> ListWhtConfigurations(
+      const std::string& company_id) override;
+  Status CreateWhtConfiguration(const domain::WhtConfiguration& configuration,
+                                const domain::ActivityEntry& activity) override;
+  Status DeleteWhtConfiguration(const std::string& company_id, const std::string& id,
+                                const domain::ActivityEntry& activity) override;
+  StatusOr<std::vector<domain::WhtCertificate>> ListWhtCertificates(
+      const std::string& company_id) override;
+  StatusOr<domain::WhtCertificate> CreateWhtCertificate(
+      const domain::WhtCertificate& certificate, const domain::ActivityEntry& activity) override;
+
  private:
   // Runs `fn(connection)`, turning SqlError into a Status (details to the log).
   template <typename T, typename Fn>

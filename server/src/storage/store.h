@@ -14,10 +14,12 @@
 
 #include "common/clock.h"
 #include "common/status.h"
+#include "domain/exchange_rate.h"
 #include "domain/party_ledger.h"
 #include "domain/party_records.h"
 #include "domain/records.h"
 #include "domain/tax_rate.h"
+#include "domain/withholding_tax.h"
 
 namespace lumeno::storage {
 
@@ -331,6 +333,32 @@ class Store {
       const domain::PartyItemPrice& price, const domain::ActivityEntry& activity) = 0;
   virtual Status DeletePartyItemPrice(const std::string& company_id, const std::string& id,
                                       const domain::ActivityEntry& activity) = 0;
+
+  // Exchange rates (sql_store_exchange_rates.cc), in the list's order: latest date first.
+  virtual StatusOr<std::vector<domain::ExchangeRate>> ListExchangeRates(
+      const std::string& company_id) = 0;
+  // Inserts the rate or replaces the one of the same pair and day; answers the stored row.
+  virtual StatusOr<domain::ExchangeRate> SetExchangeRate(const domain::ExchangeRate& rate,
+                                                         const domain::ActivityEntry& activity) = 0;
+  // The rate of the pair with the latest date on or before `on_date`.
+  virtual StatusOr<std::optional<domain::ExchangeRate>> FindEffectiveExchangeRate(
+      const std::string& company_id, const std::string& from, const std::string& to,
+      const std::string& on_date) = 0;
+
+  // Withholding tax (sql_store_withholding.cc).
+  virtual StatusOr<std::vector<domain::WhtConfiguration>> ListWhtConfigurations(
+      const std::string& company_id) = 0;
+  virtual Status CreateWhtConfiguration(const domain::WhtConfiguration& configuration,
+                                        const domain::ActivityEntry& activity) = 0;
+  // NOT_FOUND when the company has no such rule.
+  virtual Status DeleteWhtConfiguration(const std::string& company_id, const std::string& id,
+                                        const domain::ActivityEntry& activity) = 0;
+  // Newest first.
+  virtual StatusOr<std::vector<domain::WhtCertificate>> ListWhtCertificates(
+      const std::string& company_id) = 0;
+  // Gives the certificate the company's next sequence and number in the insert's transaction.
+  virtual StatusOr<domain::WhtCertificate> CreateWhtCertificate(
+      const domain::WhtCertificate& certificate, const domain::ActivityEntry& activity) = 0;
 };
 
 // Opens the store named by `url`: "postgresql://..." or "postgres://..." for PostgreSQL,

@@ -44,8 +44,14 @@ TEST(RouteTable, CoversEveryRegisteredRouteAndNothingElse) {
   Guard guard(auth, access);
   domain::PartyService parties(**store, clock);
   sync::StockService stock(**store, clock);
-  Services services{auth, companies, tax_rates, *files,  guard, "",
-                    sync, team,      records,   parties, stock};
+  domain::ExchangeRateService exchange_rates(**store, clock);
+  sync::ExchangeGainLossReport gain_loss(**store);
+  sync::WithholdingService withholding(**store, clock);
+  domain::TinService tin(nullptr);
+  sync::VatReturnReport vat_returns(**store);
+  Services services{auth,      companies,   tax_rates, *files,     guard, "",
+                    sync,      team,        records,   parties,    stock, exchange_rates,
+                    gain_loss, withholding, tin,       vat_returns};
   Router router;
   RegisterAllRoutes(router, services);
 
@@ -87,6 +93,12 @@ TEST(RouteTable, GuardsTheNamedCallsWithTheirKeys) {
       {"POST", "/api/v1/tax-rates", P::kManageTaxRates},
       {"POST", "/api/v1/sync/push", P::kUseSync},
       {"POST", "/api/v1/sync/pull", P::kUseSync},
+      {"GET", "/api/v1/exchange-rates/effective", std::nullopt},
+      {"POST", "/api/v1/exchange-rates", P::kEditCompanySettings},
+      {"GET", "/api/v1/reports/currency-gain-loss", P::kViewReports},
+      {"POST", "/api/v1/withholding-tax/certificates", P::kManageWithholdingTax},
+      {"POST", "/api/v1/gra/validate-tin", P::kManageGraIntegration},
+      {"GET", "/api/v1/gra/vat-return", P::kManageGraIntegration},
   };
   for (const auto& n : named) {
     const RouteRule* rule = FindRouteRule(n.method, n.pattern);

@@ -14,6 +14,9 @@ void RegisterAllRoutes(Router& router, const Services& services) {
   RegisterRecordRoutes(router, services);
   RegisterPartyRoutes(router, services);
   RegisterItemStockRoutes(router, services);
+  RegisterExchangeRateRoutes(router, services);
+  RegisterWithholdingRoutes(router, services);
+  RegisterTaxAuthorityRoutes(router, services);
 }
 
 }  // namespace lumeno::http

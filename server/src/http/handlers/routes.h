@@ -6,15 +6,20 @@
 
 #include "domain/auth_service.h"
 #include "domain/company_service.h"
+#include "domain/exchange_rate_service.h"
 #include "domain/party_service.h"
 #include "domain/tax_rate_service.h"
 #include "domain/team_service.h"
+#include "domain/tin_service.h"
 #include "http/guard.h"
 #include "http/router.h"
 #include "storage/file_store.h"
+#include "sync/exchange_gain_loss.h"
 #include "sync/record_service.h"
 #include "sync/stock_service.h"
 #include "sync/sync_service.h"
+#include "sync/vat_return_report.h"
+#include "sync/withholding_service.h"
 
 namespace lumeno::http {
 
@@ -30,6 +35,11 @@ struct Services {
   sync::RecordService& records;
   domain::PartyService& parties;
   sync::StockService& stock;
+  domain::ExchangeRateService& exchange_rates;
+  sync::ExchangeGainLossReport& gain_loss;
+  sync::WithholdingService& withholding;
+  domain::TinService& tin;
+  sync::VatReturnReport& vat_returns;
 };
 
 void RegisterAuthRoutes(Router& router, const Services& services);
@@ -41,6 +51,9 @@ void RegisterTeamRoutes(Router& router, const Services& services);
 void RegisterRecordRoutes(Router& router, const Services& services);
 void RegisterPartyRoutes(Router& router, const Services& services);
 void RegisterItemStockRoutes(Router& router, const Services& services);
+void RegisterExchangeRateRoutes(Router& router, const Services& services);
+void RegisterWithholdingRoutes(Router& router, const Services& services);
+void RegisterTaxAuthorityRoutes(Router& router, const Services& services);
 // All of the above.
 void RegisterAllRoutes(Router& router, const Services& services);
 
