@@ -16,6 +16,7 @@ import { itemRoutes, stockSummaryRoute } from "@records/items/item-routes";
 import { partyGroupRoutes, partyRoutes } from "@records/parties/party-routes";
 import { TaxRateClientProvider } from "@records/tax-rates/tax-rate-queries";
 import { taxRateRoutes } from "@records/tax-rates/tax-rate-routes";
+import { exchangeRateSettingsRoute, taxRoutes } from "@records/tax/tax-routes";
 import { teamRoutes } from "@team/team-routes";
 
 function Settings() {
@@ -44,6 +45,7 @@ export function AppRoutes() {
             {partyRoutes}
             {itemRoutes}
             {stockSummaryRoute}
+            {taxRoutes}
             <Route path="/settings" element={<Settings />}>
               <Route index element={<Navigate to="/settings/company" replace />} />
               <Route path="company" element={<CompanySettingsPage />} />
@@ -58,6 +60,7 @@ export function AppRoutes() {
               </Route>
               {teamRoutes}
               {partyGroupRoutes}
+              {exchangeRateSettingsRoute}
             </Route>
           </Route>
         </Route>
