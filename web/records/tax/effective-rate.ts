@@ -1,6 +1,4 @@
-import { useQuery } from "@tanstack/react-query";
 import { z } from "zod";
-import { apiClient } from "@api/session";
 import type { ApiEnvelope } from "@api/envelope";
 
 // The effective-rate lookup the document editor, the purchase bill form and the expense form use
@@ -46,17 +44,4 @@ export async function fetchEffectiveRate(
 /** "Latest rate: 15.5 (2026-03-01)". */
 export function latestRateText(rate: EffectiveRate): string {
   return `Latest rate: ${rate.rate} (${rate.effectiveDate})`;
-}
-
-/** The effective rate for the chosen currency pair; null while unknown or when none applies. */
-export function useEffectiveExchangeRate(
-  from: string | null | undefined,
-  to: string | null | undefined,
-) {
-  return useQuery({
-    queryKey: ["exchange-rates", "effective", from ?? "", to ?? ""],
-    queryFn: () => fetchEffectiveRate((path) => apiClient.get(path), from ?? "", to ?? ""),
-    enabled: shouldAskEffectiveRate(from, to),
-    retry: false,
-  });
 }
