@@ -18,6 +18,12 @@ std::optional<double> Number(const json& record, const char* key) {
   return it->get<double>();
 }
 
+// Optional fields are stored as null when absent.
+std::string Text(const json& record, const char* key) {
+  const auto it = record.find(key);
+  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 // A joined field arrives as text.
 std::optional<double> Number(const std::optional<std::string>& text) {
   if (!text || text->empty()) return std::nullopt;
@@ -52,7 +58,7 @@ StatusOr<GainLossReport> ExchangeGainLossReport::Build(const std::string& compan
   for (const auto& row : listed->records) {
     const auto p = json::parse(row.payload, nullptr, false);
     if (!p.is_object()) continue;
-    const std::string currency = p.value("currencyCode", std::string());
+    const std::string currency = Text(p, "currencyCode");
     const auto foreign = p.find("foreignAmountMinorUnits");
     const auto payment_rate = Number(p, "exchangeRate");
     const auto invoice_rate = Number(row.extras[2]);
@@ -62,8 +68,8 @@ StatusOr<GainLossReport> ExchangeGainLossReport::Build(const std::string& compan
       continue;
     }
     GainLossEntry e;
-    e.payment_id = p.value("id", std::string());
-    e.date = p.value("paymentDate", std::string());
+    e.payment_id = Text(p, "id");
+    e.date = Text(p, "paymentDate");
     e.party_name = row.extras[0].value_or("");
     e.invoice_number = row.extras[1].value_or("");
     e.currency_code = currency;
@@ -71,7 +77,7 @@ StatusOr<GainLossReport> ExchangeGainLossReport::Build(const std::string& compan
     e.invoice_rate = *invoice_rate;
     e.payment_rate = *payment_rate;
     const auto gain = domain::RealisedGainLoss(e.foreign_amount_minor_units, e.invoice_rate,
-                                               e.payment_rate, p.value("direction", "In") == "In");
+                                               e.payment_rate, Text(p, "direction") != "Out");
     if (!gain) continue;  // a rate of 0 or less converts nothing
     e.gain_loss_pesewas = *gain;
     if (*gain >= 0) {

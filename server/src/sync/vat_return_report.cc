@@ -12,6 +12,11 @@ int64_t Money(const nlohmann::json& record, const char* key) {
   return it != record.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
 }
 
+std::string Text(const nlohmann::json& record, const char* key) {
+  const auto it = record.find(key);
+  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 }  // namespace
 
 StatusOr<domain::VatReturn> VatReturnReport::Build(const std::string& company_id,
@@ -32,9 +37,9 @@ StatusOr<domain::VatReturn> VatReturnReport::Build(const std::string& company_id
   for (const auto& row : listed->records) {
     const auto d = nlohmann::json::parse(row.payload, nullptr, false);
     if (!d.is_object()) continue;
-    documents.push_back({d.value("documentType", std::string()), d.value("status", std::string()),
-                         Money(d, "vatPesewas"), Money(d, "nhilPesewas"),
-                         Money(d, "getfundPesewas"), Money(d, "covidLevyPesewas")});
+    documents.push_back({Text(d, "documentType"), Text(d, "status"), Money(d, "vatPesewas"),
+                         Money(d, "nhilPesewas"), Money(d, "getfundPesewas"),
+                         Money(d, "covidLevyPesewas")});
   }
   return domain::BuildVatReturn(start_date, end_date, documents);
 }

@@ -1,8 +1,11 @@
 // Exchange rates, the currency gain/loss report, withholding tax and the revenue authority's tools
 // against the real server: the figures of hand-worked periods, the checks and who may do what.
 
+#include <thread>
+
 #include "domain/records.h"
 #include "http/http_fixture.h"
+#include "http/server.h"
 
 namespace lumeno::testing {
 namespace {
@@ -358,6 +361,67 @@ TEST_P(TaxTools, TinsWithoutAnAuthorityAreCheckedByForm) {
 }
 
 LUMENO_ON_BOTH_ENGINES(TaxTools);
+
+// A revenue authority on loopback that knows one taxpayer and checks the key it was given.
+class FakeAuthority {
+ public:
+  FakeAuthority() {
+    http::ServerOptions o;
+    o.address = "127.0.0.1";
+    o.port = 0;
+    o.threads = 1;
+    server_ = std::make_unique<http::HttpServer>(o, [](http::Request& r) {
+      http::Response res;
+      if (r.Header("authorization") != "Bearer test-key") {
+        res.status = 401;
+        return res;
+      }
+      const bool known = json::parse(r.body, nullptr, false).value("tin", "") == "GHA-123456789-0";
+      res.body = known ? R"({"registered":true,"businessName":"Abena Exports",)"
+                         R"("registrationDate":"2021-06-30"})"
+                       : R"({"registered":false})";
+      return res;
+    });
+    EXPECT_EQ(server_->Listen(), "");
+    thread_ = std::thread([this] { server_->Run(false); });
+  }
+  ~FakeAuthority() {
+    server_->Stop();
+    thread_.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(server_->port()); }
+
+ private:
+  std::unique_ptr<http::HttpServer> server_;
+  std::thread thread_;
+};
+
+class TaxAuthority : public HttpTest {
+ protected:
+  std::vector<std::string> ServerArgs() override {
+    return {"--tax-authority-url", authority_.url(), "--tax-authority-key", "test-key"};
+  }
+  FakeAuthority authority_;
+};
+
+TEST_P(TaxAuthority, ConfiguredAuthorityDecidesWellFormedNumbers) {
+  const auto owner = server().SignIn("0241234567");
+  const std::string company = server().CreateCompany(owner, "Abena Exports");
+  auto ask = [&](const std::string& tin) {
+    return server().Call("POST", "/gra/validate-tin", {{"tin", tin}}, owner.access_token, company);
+  };
+  auto known = ask("gha1234567890");
+  ASSERT_EQ(known.status, 200) << known.body;
+  EXPECT_EQ(known.data(), (json{{"tin", "GHA-123456789-0"},
+                                {"isValid", true},
+                                {"businessName", "Abena Exports"},
+                                {"registrationDate", "2021-06-30"}}));
+  auto unknown = ask("C0001234567");
+  ASSERT_EQ(unknown.status, 200) << unknown.body;
+  EXPECT_EQ(unknown.data(), (json{{"tin", "C0001234567"}, {"isValid", false}}));
+}
+
+LUMENO_ON_BOTH_ENGINES(TaxAuthority);
 
 }  // namespace
 }  // namespace lumeno::testing
