@@ -193,4 +193,61 @@ describe("the tax tools against the service", () => {
     await expect(row.textContent()).resolves.toContain("Kojo Mensah");
     await page.screenshot({ path: "/tmp/tax-tools-withholding.png", fullPage: true });
   });
+
+  it("reports the gain of a dollar payment against its invoice's rate", async () => {
+    const invoice = document("usd-1", "SaleInvoice", "2026-03-02", 0, 0);
+    Object.assign(invoice.payload, {
+      subtotalPesewas: 155000,
+      totalPesewas: 155000,
+      balancePesewas: 155000,
+      currencyCode: "USD",
+      exchangeRate: 15.5,
+      foreignSubtotalMinorUnits: 10000,
+      foreignTotalMinorUnits: 10000,
+      foreignBalanceMinorUnits: 10000,
+    });
+    const payment = {
+      entityType: "payment",
+      entityId: "usd-pay-1",
+      operation: "create",
+      clientTimestamp: at,
+      payload: {
+        id: "usd-pay-1",
+        direction: "In",
+        partyId: "party-1",
+        invoiceId: "usd-1",
+        accountId: "account-1",
+        amountPesewas: 80000,
+        paymentDate: "2026-03-15",
+        paymentMethod: "BankTransfer",
+        createdByUserId: "",
+        currencyCode: "USD",
+        exchangeRate: 16,
+        foreignAmountMinorUnits: 5000,
+        createdAt: at,
+        updatedAt: at,
+      },
+    };
+    const pushed = await callApi<{ rejected: unknown[] }>(
+      page,
+      "POST",
+      "/sync/push",
+      { deviceId: "e2e", changes: [invoice, payment] },
+      headers(),
+    );
+    expect(pushed.envelope.data.rejected).toEqual([]);
+
+    await page.goto(`${inject("baseUrl")}/reports/currency-gain-loss`);
+    await page.fill("#gain-loss-from", "2026-03-01");
+    await page.fill("#gain-loss-to", "2026-03-31");
+    const row = page.locator("tr", { hasText: "usd-1" });
+    await row.waitFor();
+    const text = await row.textContent();
+    expect(text).toContain("$50.00");
+    expect(text).toContain("15.5000");
+    expect(text).toContain("16.0000");
+    expect(text).toContain("GHS 25.00");
+    await page.locator("text=Net Gain/Loss").waitFor();
+    await page.screenshot({ path: "/tmp/tax-tools-gain-loss.png", fullPage: true });
+  });
 });
