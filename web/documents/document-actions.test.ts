@@ -1,14 +1,27 @@
 import { describe, expect, it } from "vitest";
-import { documentActions, resultPath, SERVICE_ACTIONS, type DocumentActionId } from "./document-actions";
+import {
+  documentActions,
+  resultPath,
+  SERVICE_ACTIONS,
+  type DocumentActionId,
+} from "./document-actions";
 
 const ids = (documentType: string, status: string, onlinePaymentsEnabled = false) =>
   documentActions({ documentType, status }, { onlinePaymentsEnabled }).map((a) => a.id);
 
 describe("actions offered on the document view", () => {
   it.each<[string, string, DocumentActionId[]]>([
-    ["SaleInvoice", "Draft", ["edit", "markSent", "createDeliveryChallan", "recordPayment", "void"]],
+    [
+      "SaleInvoice",
+      "Draft",
+      ["edit", "markSent", "createDeliveryChallan", "recordPayment", "void"],
+    ],
     ["SaleInvoice", "Sent", ["createDeliveryChallan", "recordPayment", "creditNote", "void"]],
-    ["SaleInvoice", "PartiallyPaid", ["createDeliveryChallan", "recordPayment", "creditNote", "void"]],
+    [
+      "SaleInvoice",
+      "PartiallyPaid",
+      ["createDeliveryChallan", "recordPayment", "creditNote", "void"],
+    ],
     ["SaleInvoice", "Paid", ["createDeliveryChallan", "creditNote", "void"]],
     ["SaleInvoice", "Overdue", ["createDeliveryChallan", "recordPayment", "creditNote", "void"]],
     ["SaleInvoice", "Void", []],

@@ -60,13 +60,21 @@ const RULES: readonly [DocumentActionId, (type: string, status: string) => boole
   ["orderToInvoice", (type, status) => type === "SaleOrder" && !isTerminalStatus(status)],
   [
     "createDeliveryChallan",
-    (type, status) =>
-      (type === "SaleOrder" || type === "SaleInvoice") && !isTerminalStatus(status),
+    (type, status) => (type === "SaleOrder" || type === "SaleInvoice") && !isTerminalStatus(status),
   ],
-  ["convertToPurchaseBill", (type, status) => type === "PurchaseOrder" && !isTerminalStatus(status)],
+  [
+    "convertToPurchaseBill",
+    (type, status) => type === "PurchaseOrder" && !isTerminalStatus(status),
+  ],
   ["recordPayment", (type, status) => payable(type, status)],
-  ["creditNote", (type, status) => type === "SaleInvoice" && status !== "Void" && status !== "Draft"],
-  ["debitNote", (type, status) => type === "PurchaseBill" && status !== "Void" && status !== "Draft"],
+  [
+    "creditNote",
+    (type, status) => type === "SaleInvoice" && status !== "Void" && status !== "Draft",
+  ],
+  [
+    "debitNote",
+    (type, status) => type === "PurchaseBill" && status !== "Void" && status !== "Draft",
+  ],
   ["void", (_, status) => status !== "Void"],
 ];
 
