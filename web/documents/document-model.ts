@@ -144,3 +144,10 @@ const VIEW_BASES: Record<string, string> = {
 export function documentListPath(type: string): string {
   return type === "PurchaseBill" ? "/purchases" : (VIEW_BASES[type] ?? "/invoices");
 }
+
+/** The editor of a document: purchase bills have their own form, notes use the invoice form. */
+export function documentEditPath(type: string, id: string): string {
+  const base = type === "PurchaseBill" ? "/purchases" : (VIEW_BASES[type] ?? "/invoices");
+  const editable = base === "/credit-notes" ? "/invoices" : base;
+  return `${editable}/${encodeURIComponent(id)}/edit`;
+}
