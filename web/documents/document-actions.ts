@@ -101,7 +101,7 @@ export function documentActions(
 }
 
 /** A service-only action: the call it makes and what it reports. */
-export interface ServiceActionSpec {
+export interface ServiceActionCall {
   path: (id: string) => string;
   body: Record<string, unknown>;
   failure: string;
@@ -111,7 +111,7 @@ export interface ServiceActionSpec {
   opensResult: boolean;
 }
 
-const convertTo = (target: string, label: string): ServiceActionSpec => ({
+const convertTo = (target: string, label: string): ServiceActionCall => ({
   path: (id) => `/invoices/${encodeURIComponent(id)}/convert-to`,
   body: { targetDocumentType: target },
   failure: "Failed to convert document",
@@ -119,7 +119,7 @@ const convertTo = (target: string, label: string): ServiceActionSpec => ({
   opensResult: true,
 });
 
-export const SERVICE_ACTIONS: Partial<Record<DocumentActionId, ServiceActionSpec>> = {
+export const SERVICE_ACTIONS: Partial<Record<DocumentActionId, ServiceActionCall>> = {
   markSent: {
     path: (id) => `/invoices/${encodeURIComponent(id)}/send`,
     body: {},
