@@ -43,6 +43,8 @@ export interface LedgerContext {
 }
 
 const RATE_SCALE = 10_000;
+/** Statuses a change of payments never moves. */
+const SETTLED_ELSEWHERE = new Set(["Void", "Cancelled", "Converted"]);
 const columns = new TableColumns();
 const scaled = (rate: number) => Math.round(rate * RATE_SCALE);
 
@@ -142,7 +144,8 @@ export async function recordPaymentLocally(
  * Voids a payment: the payment is marked deleted (queued), and its document's paid amount,
  * balance and status are reversed here as the service reverses them when the delete arrives.
  * The document's figures are not queued: the service's copy replaces ours at the next pull.
- * A document with nothing left paid goes back to "Sent"; a void document stays void.
+ * A document with nothing left paid goes back to "Sent"; a void, cancelled or converted
+ * document keeps its status, as on the service.
  */
 export async function voidPaymentLocally(db: SyncDatabase, paymentId: string): Promise<void> {
   await db.transaction(async (tx) => {
@@ -161,7 +164,7 @@ export async function voidPaymentLocally(db: SyncDatabase, paymentId: string): P
         : Math.max(0, num(document["foreign_paid_minor_units"]) - foreignAmount);
     const changes = settled(document, paid, foreignPaid);
     if (paid === 0) changes["status"] = "Sent";
-    if (document["status"] === "Void") changes["status"] = "Void";
+    if (SETTLED_ELSEWHERE.has(String(document["status"]))) changes["status"] = document["status"];
     const entries = Object.entries(changes);
     await tx.execSQL(
       `UPDATE invoices SET ${entries.map(([key]) => `${key} = ?`).join(", ")} WHERE id = ?`,
