@@ -164,7 +164,8 @@ export async function voidPaymentLocally(db: SyncDatabase, paymentId: string): P
         : Math.max(0, num(document["foreign_paid_minor_units"]) - foreignAmount);
     const changes = settled(document, paid, foreignPaid);
     if (paid === 0) changes["status"] = "Sent";
-    if (SETTLED_ELSEWHERE.has(String(document["status"]))) changes["status"] = document["status"];
+    if (SETTLED_ELSEWHERE.has(String(document["status"])))
+      changes["status"] = String(document["status"]);
     const entries = Object.entries(changes);
     await tx.execSQL(
       `UPDATE invoices SET ${entries.map(([key]) => `${key} = ?`).join(", ")} WHERE id = ?`,
