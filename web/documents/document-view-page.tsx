@@ -22,7 +22,7 @@ import {
 } from "./document-model";
 import { documentTypeInfo } from "./document-types";
 import { LineItems, NotesAndTerms, PartyAndDates, Totals } from "./document-view-sections";
-import { FulfillmentCard } from "./fulfillment-card";
+import { FulfillmentCard } from "./fulfillments/fulfillment-card";
 import { DocumentPaymentsCard } from "./payments/document-payments-card";
 import { RecordPaymentDialog } from "./payments/record-payment-dialog";
 import { RejectDialog } from "./reject-dialog";
