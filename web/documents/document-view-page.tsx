@@ -23,6 +23,9 @@ import {
 import { documentTypeInfo } from "./document-types";
 import { LineItems, NotesAndTerms, PartyAndDates, Totals } from "./document-view-sections";
 import { FulfillmentCard } from "./fulfillments/fulfillment-card";
+import { CardDialog, MomoDialog } from "./online/online-payment-dialogs";
+import { useOnlinePaymentsEnabled, useOnlineTransactions } from "./online/online-payment-data";
+import { TransactionsCard } from "./online/transactions-list";
 import { DocumentPaymentsCard } from "./payments/document-payments-card";
 import { RecordPaymentDialog } from "./payments/record-payment-dialog";
 import { RejectDialog } from "./reject-dialog";
@@ -56,9 +59,13 @@ function DocumentView({ document: d, refetch }: { document: DocumentRecord; refe
   const label = documentTypeInfo(d.documentType).label;
   const [paying, setPaying] = useState(false);
   const [rejecting, setRejecting] = useState(false);
+  const [online, setOnline] = useState<"momo" | "card" | null>(null);
+  const onlinePaymentsEnabled = useOnlinePaymentsEnabled();
+  const withTransactions = onlinePaymentsEnabled && d.documentType === "SaleInvoice";
+  const transactions = useOnlineTransactions(d.id, withTransactions).data ?? [];
   const serviceAction = useDocumentServiceAction();
   const voidDocument = useVoidDocument();
-  const actions = documentActions(d, { onlinePaymentsEnabled: false });
+  const actions = documentActions(d, { onlinePaymentsEnabled });
 
   const runService = (action: DocumentAction, reason?: string) => {
     const call = SERVICE_ACTIONS[action.id];
@@ -103,8 +110,9 @@ function DocumentView({ document: d, refetch }: { document: DocumentRecord; refe
       case "void":
         return void askVoid();
       case "momoPayment":
+        return setOnline("momo");
       case "cardPayment":
-        return undefined;
+        return setOnline("card");
       default:
         return runService(action);
     }
@@ -148,6 +156,7 @@ function DocumentView({ document: d, refetch }: { document: DocumentRecord; refe
       <Totals document={d} />
       <DocumentPaymentsCard payments={d.payments} />
       <FulfillmentCard document={d} />
+      {withTransactions && <TransactionsCard transactions={transactions} />}
       <NotesAndTerms document={d} />
       <RecordPaymentDialog
         document={{
@@ -166,6 +175,26 @@ function DocumentView({ document: d, refetch }: { document: DocumentRecord; refe
         onOpenChange={setPaying}
         onRecorded={refetch}
       />
+      {withTransactions && (
+        <>
+          <MomoDialog
+            invoiceId={d.id}
+            balancePesewas={d.balancePesewas}
+            partyPhone={d.partyPhone ?? ""}
+            transactions={transactions}
+            open={online === "momo"}
+            onOpenChange={(open) => setOnline(open ? "momo" : null)}
+          />
+          <CardDialog
+            invoiceId={d.id}
+            balancePesewas={d.balancePesewas}
+            partyEmail={d.partyEmail ?? ""}
+            transactions={transactions}
+            open={online === "card"}
+            onOpenChange={(open) => setOnline(open ? "card" : null)}
+          />
+        </>
+      )}
       <RejectDialog
         open={rejecting}
         onOpenChange={setRejecting}
