@@ -188,4 +188,26 @@ describe("document lists and the document view in Chromium against the service",
     await open(page, "/payments");
     await page.waitForSelector(`td:has-text('${unpaid.invoiceNumber}')`);
   });
+
+  it("voids that payment on the device and the document is owed in full again", async () => {
+    await context.setOffline(true);
+    await page.click("button[aria-label='Actions for payment of GHS 30.00']");
+    await page.click("[role=menuitem]:has-text('Void')");
+    await page.waitForSelector("text=Void this payment? This cannot be undone.");
+    await page.click("[role=alertdialog] button:has-text('Void')");
+    await toast(page, "Payment voided");
+
+    await open(page, `/invoices/${unpaid.id}`);
+    await page.waitForSelector("h1:has-text('" + unpaid.invoiceNumber + "')");
+    await page.waitForSelector("span:text-is('Sent')");
+    await expect(page.locator("td:has-text('MOMO-77')").count()).resolves.toBe(0);
+
+    await context.setOffline(false);
+    const stored = await serviceCopy(unpaid.id, (d) => d.payments.length === 0);
+    expect(stored).toMatchObject({
+      status: "Sent",
+      paidPesewas: 0,
+      balancePesewas: unpaid.totalPesewas,
+    });
+  });
 });
