@@ -164,6 +164,7 @@ describe("document lists and the document view in Chromium against the service",
     await page.fill("#payment-amount", ((unpaid.totalPesewas + 1) / 100).toFixed(2));
     await page.click("[role=dialog] button:has-text('Record Payment')");
     await page.waitForSelector("[role=dialog] >> text=Amount exceeds outstanding balance");
+    await page.screenshot({ path: `${SHOTS}/record-payment-dialog.png` });
 
     await page.fill("#payment-amount", "30.00");
     await page.click("#payment-account");
@@ -187,6 +188,7 @@ describe("document lists and the document view in Chromium against the service",
 
     await open(page, "/payments");
     await page.waitForSelector(`td:has-text('${unpaid.invoiceNumber}')`);
+    await page.screenshot({ path: `${SHOTS}/payment-list.png` });
   });
 
   it("voids that payment on the device and the document is owed in full again", async () => {
