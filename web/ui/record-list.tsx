@@ -26,31 +26,39 @@ export function RecordListHeader({
   newLabel,
 }: {
   title: string;
-  newTo: string;
-  newLabel: string;
+  /** The new-record button; a list without one leaves both out. */
+  newTo?: string | undefined;
+  newLabel?: string | undefined;
 }) {
   return (
     <div className="flex flex-wrap items-center justify-between gap-2">
       <h1 className="text-2xl font-semibold">{title}</h1>
-      <Button asChild>
-        <Link to={newTo}>
-          <PlusIcon />
-          {newLabel}
-        </Link>
-      </Button>
+      {newTo && newLabel && (
+        <Button asChild>
+          <Link to={newTo}>
+            <PlusIcon />
+            {newLabel}
+          </Link>
+        </Button>
+      )}
     </div>
   );
 }
 
-/** A row's "View" and "Delete" menu; its clicks stay in the menu and never open the row. */
+/**
+ * A row's "View" and "Delete" menu (or another destructive word such as "Void"; left out without
+ * `onDelete`); its clicks stay in the menu and never open the row.
+ */
 export function RowActionsMenu({
   name,
   onView,
   onDelete,
+  deleteLabel = "Delete",
 }: {
   name: string;
   onView: () => void;
-  onDelete: () => void;
+  onDelete?: (() => void) | undefined;
+  deleteLabel?: string;
 }) {
   return (
     <div onClick={(event) => event.stopPropagation()}>
@@ -62,9 +70,11 @@ export function RowActionsMenu({
         </DropdownMenuTrigger>
         <DropdownMenuContent align="end">
           <DropdownMenuItem onSelect={onView}>View</DropdownMenuItem>
-          <DropdownMenuItem variant="destructive" onSelect={onDelete}>
-            Delete
-          </DropdownMenuItem>
+          {onDelete && (
+            <DropdownMenuItem variant="destructive" onSelect={onDelete}>
+              {deleteLabel}
+            </DropdownMenuItem>
+          )}
         </DropdownMenuContent>
       </DropdownMenu>
     </div>
@@ -129,9 +139,15 @@ export interface DeleteMutation {
  */
 export async function confirmAndDelete(
   remove: DeleteMutation,
-  { id, title, deleted, after }: { id: string; title: string; deleted: string; after: () => void },
+  {
+    id,
+    title,
+    deleted,
+    after,
+    confirmText = "Delete",
+  }: { id: string; title: string; deleted: string; after: () => void; confirmText?: string },
 ): Promise<void> {
-  if (!(await confirm({ title, confirmText: "Delete", destructive: true }))) return;
+  if (!(await confirm({ title, confirmText, destructive: true }))) return;
   remove.mutate(id, {
     onSuccess: () => {
       notify.success(deleted);

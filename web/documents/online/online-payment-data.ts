@@ -1,0 +1,99 @@
+import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
+import { z } from "zod";
+import { apiClient } from "@api/session";
+import { fetchServiceList, fetchServiceRecord, sendServiceChange } from "@db/service-records";
+import { safePaymentUrl } from "./online-payment-rules";
+
+// Online payment requests go to the service, which talks to the payment gateway and records the
+// payment once the gateway confirms it.
+
+export const POLL_INTERVAL_MS = 5_000;
+
+const transactionSchema = z.object({
+  id: z.string(),
+  initiatedAt: z.string().catch(""),
+  provider: z.string().catch(""),
+  customerPhone: z.string().nullish(),
+  reference: z.string().catch(""),
+  status: z.string().catch("Pending"),
+  failureReason: z.string().nullish(),
+  amountPesewas: z.number().int().catch(0),
+});
+export type OnlineTransaction = z.infer<typeof transactionSchema>;
+
+/** Whether the company takes online payments; a failed read counts as not. */
+export function useOnlinePaymentsEnabled(): boolean {
+  const config = useQuery({
+    queryKey: ["paystack-config"],
+    queryFn: async () =>
+      z
+        .object({ paystackEnabled: z.boolean().catch(false) })
+        .parse(
+          await fetchServiceRecord(
+            apiClient,
+            "/paystack/config",
+            "Failed to fetch Paystack config",
+          ),
+        ),
+    retry: false,
+  });
+  return config.data?.paystackEnabled === true;
+}
+
+const transactionsKey = (invoiceId: string) => ["paystack-transactions", invoiceId] as const;
+
+/** The document's transactions, read again every 5 s while any of them is pending. */
+export function useOnlineTransactions(invoiceId: string, enabled: boolean) {
+  return useQuery({
+    queryKey: transactionsKey(invoiceId),
+    queryFn: async () =>
+      (
+        await fetchServiceList(
+          apiClient,
+          `/paystack/transactions/invoice/${encodeURIComponent(invoiceId)}`,
+          "Failed to fetch transactions",
+        )
+      ).map((t) => transactionSchema.parse(t)),
+    enabled,
+    refetchInterval: (query) =>
+      query.state.data?.some((t) => t.status === "Pending") ? POLL_INTERVAL_MS : false,
+  });
+}
+
+export function useOnlineRequests(invoiceId: string) {
+  const queryClient = useQueryClient();
+  const refresh = () => queryClient.invalidateQueries({ queryKey: transactionsKey(invoiceId) });
+  const momo = useMutation({
+    mutationFn: async (body: {
+      amountPesewas: number;
+      customerPhone: string;
+      accountId: string;
+    }) => {
+      const answer = await sendServiceChange(
+        apiClient,
+        "POST",
+        "/paystack/momo/initiate",
+        { invoiceId, ...body },
+        "Failed to initiate MoMo payment",
+      );
+      return typeof answer?.["displayStatus"] === "string" ? answer["displayStatus"] : "";
+    },
+    onSuccess: refresh,
+  });
+  const card = useMutation({
+    mutationFn: async (body: { amountPesewas: number; customerEmail: string }) => {
+      const answer = await sendServiceChange(
+        apiClient,
+        "POST",
+        "/paystack/card/initiate",
+        { invoiceId, ...body },
+        "Failed to initiate card payment",
+      );
+      const url = safePaymentUrl(answer?.["authorizationUrl"]);
+      if (!url) throw new Error("Failed to initiate card payment");
+      return url;
+    },
+    onSuccess: refresh,
+  });
+  return { momo, card };
+}
