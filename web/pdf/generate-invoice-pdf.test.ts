@@ -15,6 +15,7 @@ afterAll(() => {
 });
 
 const images = { logo: LOGO_PNG, signature: LOGO_PNG };
+const firstLine = (doc: PdfDocument) => (doc.lineItems ?? [])[0] ?? {};
 
 async function render(name: string, document: PdfDocument, company: PdfCompany) {
   const bytes = await generateInvoicePdf(document, company, { images });
@@ -117,7 +118,7 @@ describe("page templates", () => {
       ...base,
       requiresFulfillment: 1,
       fulfillmentStatus: "PartiallyFulfilled",
-      lineItems: [{ ...base.lineItems![0]!, quantity: 5, quantityFulfilled: 2 }],
+      lineItems: [{ ...firstLine(base), quantity: 5, quantityFulfilled: 2 }],
     };
     const { text } = await render("fulfilment", doc, withTemplate("Classic"));
     expect(text).toContain("Collected");
@@ -154,7 +155,7 @@ describe("the thermal receipt", () => {
     const base = invoiceWithLines(1);
     const doc = {
       ...base,
-      lineItems: [{ ...base.lineItems![0]!, description: "Thirty characters of descript" + "X" }],
+      lineItems: [{ ...firstLine(base), description: "Thirty characters of descript" + "X" }],
     };
     const wide = await render(
       "thermal-80",

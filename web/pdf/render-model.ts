@@ -325,7 +325,8 @@ export function isTemplateName(value: unknown): value is TemplateName {
 
 /** "#RRGGBB" as three channels; anything else reads as black. */
 export function hexToRgb(hex: string): [number, number, number] {
-  const match = /^#?([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/i.exec(hex.trim());
-  if (!match) return [0, 0, 0];
-  return [parseInt(match[1]!, 16), parseInt(match[2]!, 16), parseInt(match[3]!, 16)];
+  const digits = hex.trim().replace(/^#/, "");
+  if (!/^[0-9a-f]{6}$/i.test(digits)) return [0, 0, 0];
+  const channel = (at: number) => parseInt(digits.slice(at, at + 2), 16);
+  return [channel(0), channel(2), channel(4)];
 }
