@@ -12,6 +12,7 @@ import { HomePage } from "@app/home-page";
 import { SignedInLayout } from "@app/signed-in-layout";
 import { apiClient } from "@api/session";
 import { DatabaseDiagnosticsPage } from "@db/diagnostics/database-diagnostics-page";
+import { pdfSettingsRoutes } from "@pdf/pdf-routes";
 import { itemRoutes, stockSummaryRoute } from "@records/items/item-routes";
 import { partyGroupRoutes, partyRoutes } from "@records/parties/party-routes";
 import { TaxRateClientProvider } from "@records/tax-rates/tax-rate-queries";
@@ -47,6 +48,7 @@ export function AppRoutes() {
             <Route path="/settings" element={<Settings />}>
               <Route index element={<Navigate to="/settings/company" replace />} />
               <Route path="company" element={<CompanySettingsPage />} />
+              {pdfSettingsRoutes}
               <Route
                 element={
                   <TaxRateClientProvider client={apiClient}>
