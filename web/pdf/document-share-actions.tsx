@@ -5,10 +5,15 @@ import { printPdf } from "@desktop/print-pdf";
 import { saveFile } from "@desktop/save-file";
 import { Button } from "@ui/button";
 import { notify } from "@ui/toaster";
-import { generateInvoicePdf } from "./generate-invoice-pdf";
 import type { PdfCompany, PdfDocument } from "./render-model";
 import { pdfFileName } from "./share-links";
 import { ShareDialog } from "./share-dialog";
+
+/** The PDF writer is loaded when a document is first rendered, not with the screen. */
+async function renderDocument(document: PdfDocument, company: PdfCompany | null) {
+  const { generateInvoicePdf } = await import("./generate-invoice-pdf");
+  return generateInvoicePdf(document, company);
+}
 
 const message = (error: unknown) =>
   error instanceof Error && error.message ? error.message : "Failed to generate PDF";
@@ -31,7 +36,7 @@ export function DocumentShareActions({ document, company }: DocumentShareActions
   const run = async (deliver: (bytes: Uint8Array) => Promise<unknown>) => {
     setBusy(true);
     try {
-      const bytes = await generateInvoicePdf(document, owner);
+      const bytes = await renderDocument(document, owner);
       await deliver(bytes);
     } catch (error) {
       notify.error(message(error));
@@ -73,7 +78,7 @@ export function DocumentShareActions({ document, company }: DocumentShareActions
           document={document}
           company={owner}
           onOpenChange={(open) => setSharing(open)}
-          produce={() => generateInvoicePdf(document, owner)}
+          produce={() => renderDocument(document, owner)}
         />
       )}
     </>

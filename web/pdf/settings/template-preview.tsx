@@ -1,6 +1,5 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { useEntityList, useEntityRecord } from "@db/entity-hooks";
-import { generateInvoicePdf } from "../generate-invoice-pdf";
 import type { PdfCompany, PdfDocument } from "../render-model";
 import type { TemplateChoice } from "./template-settings";
 
@@ -49,11 +48,14 @@ export function TemplatePreview({
     let cancelled = false;
     const timer = setTimeout(() => {
       setState({ kind: "busy" });
-      generateInvoicePdf(document, {
-        ...company,
-        invoiceTemplate: choice.template,
-        invoiceSettings: choice.settings,
-      })
+      import("../generate-invoice-pdf")
+        .then(({ generateInvoicePdf }) =>
+          generateInvoicePdf(document, {
+            ...company,
+            invoiceTemplate: choice.template,
+            invoiceSettings: choice.settings,
+          }),
+        )
         .then((bytes) => {
           if (cancelled) return;
           const url = URL.createObjectURL(
