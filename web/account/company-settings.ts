@@ -2,6 +2,7 @@ import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { z } from "zod";
 import { firstErrorMessage } from "@api/envelope";
 import { apiClient, useAuthStore } from "@api/session";
+import { warmCompanyImages } from "@pdf/image-cache";
 
 const optionalText = z.string().nullish();
 
@@ -55,8 +56,15 @@ export function useCompanySettings() {
   return useQuery({
     queryKey: [COMPANY_SETTINGS_KEY, companyId],
     enabled: companyId !== null,
-    queryFn: () =>
-      readRecord(apiClient.get("/companies/current"), "Failed to fetch company settings"),
+    queryFn: async () => {
+      const record = await readRecord(
+        apiClient.get("/companies/current"),
+        "Failed to fetch company settings",
+      );
+      // The logo and signature are cached now, so documents still render offline later.
+      warmCompanyImages(record);
+      return record;
+    },
   });
 }
 

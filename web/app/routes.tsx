@@ -13,6 +13,7 @@ import { SignedInLayout } from "@app/signed-in-layout";
 import { apiClient } from "@api/session";
 import { DatabaseDiagnosticsPage } from "@db/diagnostics/database-diagnostics-page";
 import { documentRoutes } from "../documents/document-routes";
+import { pdfSettingsRoutes } from "@pdf/pdf-routes";
 import { itemRoutes, stockSummaryRoute } from "@records/items/item-routes";
 import { partyGroupRoutes, partyRoutes } from "@records/parties/party-routes";
 import { TaxRateClientProvider } from "@records/tax-rates/tax-rate-queries";
@@ -51,6 +52,7 @@ export function AppRoutes() {
             <Route path="/settings" element={<Settings />}>
               <Route index element={<Navigate to="/settings/company" replace />} />
               <Route path="company" element={<CompanySettingsPage />} />
+              {pdfSettingsRoutes}
               <Route
                 element={
                   <TaxRateClientProvider client={apiClient}>

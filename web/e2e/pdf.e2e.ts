@@ -1,0 +1,101 @@
+import { execFileSync } from "node:child_process";
+import { mkdirSync, writeFileSync } from "node:fs";
+import type { Browser, Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
+import {
+  callApi,
+  createCompanyByApi,
+  signInByApi,
+  signInThroughScreen,
+  type ApiUser,
+} from "./accounts";
+import { launchBrowser } from "./browser";
+
+const SHOTS = "/tmp/lumeno-e2e-shots";
+
+describe("invoice template screen in Chromium against the service", () => {
+  let browser: Browser;
+  let page: Page;
+  let owner: ApiUser;
+  let headers: Record<string, string>;
+
+  beforeAll(async () => {
+    mkdirSync(SHOTS, { recursive: true });
+    browser = await launchBrowser();
+    page = await (await browser.newContext({ viewport: { width: 1400, height: 900 } })).newPage();
+    await page.goto(inject("baseUrl"));
+    owner = await signInByApi(page, inject("outboxPath"), "0201110051");
+    const companyId = await createCompanyByApi(page, owner, "Esi's Pharmacy");
+    headers = { ...owner.auth, "X-Company-Id": companyId };
+    const party = await callApi<{ id: string }>(
+      page,
+      "POST",
+      "/parties",
+      { name: "Ama Serwaa", type: "Customer", phone: "0244000000" },
+      headers,
+    );
+    const made = await callApi<{ invoiceNumber: string }>(
+      page,
+      "POST",
+      "/invoices",
+      {
+        documentType: "SaleInvoice",
+        partyId: party.envelope.data.id,
+        invoiceDate: "2026-03-01",
+        lineItems: [{ description: "Paracetamol 500mg", quantity: 3, unitPricePesewas: 1000 }],
+      },
+      headers,
+    );
+    expect(made.envelope.data.invoiceNumber).toBe("INV-0001");
+    await page.goto(`${inject("baseUrl")}/settings/invoice-template`);
+    await signInThroughScreen(page, inject("outboxPath"), "0201110051");
+    await page.waitForSelector("text=Choose Template");
+  });
+  afterAll(async () => {
+    await browser.close();
+  });
+
+  it("previews the first document on the device in the chosen template", async () => {
+    await page.waitForSelector("text=Select a template or change a setting to see a preview");
+    await page.click("button[aria-pressed]:has-text('Modern')");
+    const frame = page.locator('iframe[title="Invoice PDF Preview"]');
+    await frame.waitFor({ timeout: 30_000 });
+    const base64 = await frame.evaluate(async (element) => {
+      const response = await fetch((element as HTMLIFrameElement).src);
+      const bytes = new Uint8Array(await response.arrayBuffer());
+      let text = "";
+      for (const b of bytes) text += String.fromCharCode(b);
+      return btoa(text);
+    });
+    const file = `${SHOTS}/template-preview.pdf`;
+    writeFileSync(file, Buffer.from(base64, "base64"));
+    const text = execFileSync("pdftotext", ["-layout", file, "-"], { encoding: "utf8" });
+    expect(text).toContain("INV-0001");
+    expect(text).toContain("Ama Serwaa");
+    expect(text).toContain("Paracetamol 500mg");
+    expect(text).toContain("Esi's Pharmacy");
+    await page.screenshot({ path: `${SHOTS}/invoice-template.png`, fullPage: true });
+  });
+
+  it("saves the template with its accent and settings", async () => {
+    const accent = page.locator("#accent-color");
+    await accent.fill("#dc262");
+    await accent.pressSequentially("6");
+    await page.click("button[role=switch]#show-website");
+    await page.fill("#footer-text", "Thank you for your business!");
+    await page.click("button:has-text('Save Template')");
+    await page.locator("[data-sonner-toast]", { hasText: "Invoice template saved" }).waitFor();
+    const saved = await callApi<{
+      invoiceTemplate: string;
+      invoiceSettings: Record<string, unknown>;
+    }>(page, "GET", "/companies/current", undefined, headers);
+    expect(saved.envelope.data.invoiceTemplate).toBe("Modern");
+    expect(saved.envelope.data.invoiceSettings).toMatchObject({
+      accentColor: "#dc2626",
+      showCompanyWebsite: true,
+      showCompanyEmail: false,
+      footerText: "Thank you for your business!",
+      paperSize: "A4",
+    });
+  });
+});
