@@ -2,6 +2,7 @@ import { ArrowLeftIcon } from "lucide-react";
 import { useState } from "react";
 import { useNavigate, useParams } from "react-router";
 import { Badge } from "@ui/badge";
+import { DocumentShareActions } from "@pdf/document-share-actions";
 import { Button } from "@ui/button";
 import { confirm } from "@ui/confirm-dialog";
 import { LoadingState } from "@ui/states";
@@ -149,6 +150,7 @@ function DocumentView({ document: d, refetch }: { document: DocumentRecord; refe
               {action.label}
             </Button>
           ))}
+          <DocumentShareActions document={d} />
         </div>
       </div>
       <PartyAndDates document={d} />
