@@ -44,8 +44,9 @@ TEST(RouteTable, CoversEveryRegisteredRouteAndNothingElse) {
   Guard guard(auth, access);
   domain::PartyService parties(**store, clock);
   sync::StockService stock(**store, clock);
+  sync::DocumentService documents(**store, records, sync, clock);
   Services services{auth, companies, tax_rates, *files,  guard, "",
-                    sync, team,      records,   parties, stock};
+                    sync, team,      records,   parties, stock, documents};
   Router router;
   RegisterAllRoutes(router, services);
 
