@@ -28,6 +28,8 @@
 //   edit them may still push a document change that touches only its payment figures and status.
 
 #include <functional>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -85,7 +87,9 @@ class SyncService {
   Status ApplyAll(const domain::Actor& actor, const std::vector<LocalChange>& changes);
 
   // Writes the statuses time decides ("Overdue", "Expired") to the documents whose date has
-  // passed, each in the change log so devices pull it; one company's or every company's.
+  // passed, each in the change log so devices pull it; one company's or every company's. Every
+  // write of a document applies the rule already, so only the passing of a day can leave a status
+  // behind: a company is looked at once a day (the periodic sweep catches the rest).
   Status RefreshDueStatuses(const std::optional<std::string>& company_id);
 
   // Adjusts a pulled page before it is answered (an item's copy carries its current stock, for
@@ -98,6 +102,8 @@ class SyncService {
   storage::Store& store_;
   const Clock& clock_;
   PullDecorator pull_decorator_;
+  std::mutex due_mutex_;
+  std::map<std::string, std::string> due_refreshed_;  // company -> the day it was last looked at
 };
 
 }  // namespace lumeno::sync

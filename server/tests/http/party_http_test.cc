@@ -32,6 +32,7 @@ json Doc(const std::string& type, const std::string& number, const std::string& 
                {"totalPesewas", total}};
   return {{"documentType", type}, {"invoiceNumber", number},         {"partyId", party},
           {"invoiceDate", date},  {"totalPesewas", total},           {"balancePesewas", total},
+          {"subtotalPesewas", total},
           {"status", status},     {"createdByUserId", ""},           {"createdAt", kAt},
           {"updatedAt", kAt},     {"lineItems", json::array({line})}};
 }
