@@ -53,6 +53,7 @@ struct Paid {
 Paid PaidOf(SyncTransaction& tx, const std::string& company_id, const std::string& document_id) {
   const auto total = tx.PaymentsOf(company_id, document_id);
   Paid paid{total.any, total.paid_pesewas, 0};
+  if (!total.any) return paid;
   for (const auto& payload : tx.LivePaymentsOf(company_id, document_id)) {
     const json payment = json::parse(payload, nullptr, false);
     if (payment.is_object() &&

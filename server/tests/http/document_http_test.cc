@@ -20,7 +20,7 @@ constexpr const char* kAt = "2026-03-01T09:00:00.000Z";
 // add up: subtotal and total 3000, less what was paid.
 json PushedDocument(const std::string& id, const std::string& type, const std::string& number,
                     const std::string& status, int64_t paid = 0) {
-  json line = {{"id", id + "-l1"},        {"description", "Cement"}, {"quantity", 2},
+  json line = {{"id", id + "-l1"},         {"description", "Cement"}, {"quantity", 2},
                {"unitPricePesewas", 1500}, {"totalPesewas", 3000},    {"createdAt", kAt},
                {"updatedAt", kAt}};
   return {{"id", id},
@@ -55,9 +55,9 @@ class Documents : public HttpTest {
     owner_ = server().SignIn("0241234567");
     company_ = server().CreateCompany(owner_, "Kofi Traders");
     party_ = Call("POST", "/parties", {{"name", "Ama Serwaa"}, {"type", "Both"}}).data()["id"];
-    Push({Change("party", "party-1",
-                 {{"name", "Yaw Boateng"}, {"type", "Both"}, {"createdAt", kAt},
-                  {"updatedAt", kAt}})});
+    Push({Change(
+        "party", "party-1",
+        {{"name", "Yaw Boateng"}, {"type", "Both"}, {"createdAt", kAt}, {"updatedAt", kAt}})});
   }
 
   HttpAnswer Call(const std::string& method, const std::string& path, json body = nullptr,
@@ -71,11 +71,11 @@ class Documents : public HttpTest {
     return a.ok() ? a.data() : json::object();
   }
   json Create(const std::string& type, json extra = json::object()) const {
-    json request = {{"documentType", type},
-                    {"partyId", party_},
-                    {"invoiceDate", "2026-03-01"},
-                    {"lineItems",
-                     {{{"description", "Rice"}, {"quantity", 3}, {"unitPricePesewas", 1000}}}}};
+    json request = {
+        {"documentType", type},
+        {"partyId", party_},
+        {"invoiceDate", "2026-03-01"},
+        {"lineItems", {{{"description", "Rice"}, {"quantity", 3}, {"unitPricePesewas", 1000}}}}};
     request.update(extra);
     auto a = Call("POST", "/invoices", request);
     EXPECT_EQ(a.status, 201) << a.body;
@@ -86,8 +86,8 @@ class Documents : public HttpTest {
   }
   HttpAnswer Act(const json& doc, const std::string& action, json body = json::object(),
                  const std::string& token = "") const {
-    return Call("POST", "/invoices/" + doc["id"].get<std::string>() + "/" + action,
-                std::move(body), token);
+    return Call("POST", "/invoices/" + doc["id"].get<std::string>() + "/" + action, std::move(body),
+                token);
   }
 
   ServerProcess::Session owner_;
@@ -145,14 +145,31 @@ TEST_P(Documents, EachActionIsOfferedOnlyForItsTypeAndStatus) {
       {"Estimate", "Rejected", "convert", {}, 409, "Rejected"},
       {"SaleOrder", "Sent", "convert", {}, 409, "Sent"},
       {"Estimate", "Sent", "convert-to", {{"targetDocumentType", "SaleOrder"}}, 201, "Converted"},
-      {"SaleOrder", "Sent", "convert-to", {{"targetDocumentType", "SaleInvoice"}}, 201,
+      {"SaleOrder",
+       "Sent",
+       "convert-to",
+       {{"targetDocumentType", "SaleInvoice"}},
+       201,
        "Converted"},
       {"SaleOrder", "Sent", "convert-to", {{"targetDocumentType", "DeliveryChallan"}}, 201, "Sent"},
-      {"SaleInvoice", "Sent", "convert-to", {{"targetDocumentType", "DeliveryChallan"}}, 201,
+      {"SaleInvoice",
+       "Sent",
+       "convert-to",
+       {{"targetDocumentType", "DeliveryChallan"}},
+       201,
        "Sent"},
-      {"PurchaseOrder", "Draft", "convert-to", {{"targetDocumentType", "PurchaseBill"}}, 201,
+      {"PurchaseOrder",
+       "Draft",
+       "convert-to",
+       {{"targetDocumentType", "PurchaseBill"}},
+       201,
        "Converted"},
-      {"PurchaseOrder", "Void", "convert-to", {{"targetDocumentType", "PurchaseBill"}}, 409, "Void"},
+      {"PurchaseOrder",
+       "Void",
+       "convert-to",
+       {{"targetDocumentType", "PurchaseBill"}},
+       409,
+       "Void"},
       {"PurchaseOrder", "Sent", "convert-to", {{"targetDocumentType", "SaleInvoice"}}, 409, "Sent"},
       {"SaleOrder", "Sent", "convert-to", {{"targetDocumentType", "Receipt"}}, 400, "Sent"},
       {"SaleInvoice", "Sent", "credit-note", {}, 201, "Sent"},
@@ -165,9 +182,8 @@ TEST_P(Documents, EachActionIsOfferedOnlyForItsTypeAndStatus) {
   for (const Case& c : cases) {
     const std::string id = "doc-" + std::to_string(++n);
     const int64_t paid = c.status == "Paid" ? 3000 : c.status == "PartiallyPaid" ? 1000 : 0;
-    const json pushed = Push({Change("invoice", id,
-                                     PushedDocument(id, c.type, "X-" + std::to_string(n),
-                                                    c.status, paid))});
+    const json pushed = Push({Change(
+        "invoice", id, PushedDocument(id, c.type, "X-" + std::to_string(n), c.status, paid))});
     ASSERT_EQ(pushed["accepted"].size(), 1u) << pushed.dump();
     const json doc = {{"id", id}};
     const auto a = Act(doc, c.action, c.body.is_null() ? json::object() : c.body);
@@ -185,8 +201,8 @@ TEST_P(Documents, EachActionIsOfferedOnlyForItsTypeAndStatus) {
 }
 
 TEST_P(Documents, ConversionsAndNotesAreNumberedLinkedAndLogged) {
-  const json estimate = Create("Estimate", {{"validUntilDate", "2099-12-31"},
-                                            {"notes", "<p>Thanks</p>"}});
+  const json estimate =
+      Create("Estimate", {{"validUntilDate", "2099-12-31"}, {"notes", "<p>Thanks</p>"}});
   EXPECT_EQ(estimate["validUntilDate"], "2099-12-31");
   ASSERT_EQ(Act(estimate, "send").status, 200);
   const int64_t before =
@@ -225,10 +241,10 @@ TEST_P(Documents, ConversionsAndNotesAreNumberedLinkedAndLogged) {
                   .ok());
   EXPECT_EQ(Act(note, "send", json::object(), sam.access_token).status, 403);
   EXPECT_EQ(Act(note, "void", json::object(), sam.access_token).status, 403);
-  EXPECT_EQ(Act(invoice, "convert-to", {{"targetDocumentType", "DeliveryChallan"}},
-                sam.access_token)
-                .status,
-            201);
+  EXPECT_EQ(
+      Act(invoice, "convert-to", {{"targetDocumentType", "DeliveryChallan"}}, sam.access_token)
+          .status,
+      201);
   ASSERT_EQ(Act(note, "void").status, 200);
   EXPECT_EQ(Call("PUT", "/invoices/" + note["id"].get<std::string>(),
                  {{"partyId", party_}, {"invoiceDate", "2026-03-02"}})
@@ -243,18 +259,25 @@ TEST_P(Documents, PushedFiguresMustAddUp) {
   wrong_balance["balancePesewas"] = 3000;
   // Standard levies computed by a device at the rates it records pass.
   json levied = PushedDocument("doc-4", "SaleInvoice", "INV-0004", "Sent");
-  levied.update({{"vatRateUsed", 15}, {"nhilRateUsed", 2.5}, {"getfundRateUsed", 2.5},
-                 {"covidLevyRateUsed", 1}, {"vatPesewas", 450}, {"nhilPesewas", 75},
-                 {"getfundPesewas", 75}, {"covidLevyPesewas", 30}, {"totalPesewas", 3630},
+  levied.update({{"vatRateUsed", 15},
+                 {"nhilRateUsed", 2.5},
+                 {"getfundRateUsed", 2.5},
+                 {"covidLevyRateUsed", 1},
+                 {"vatPesewas", 450},
+                 {"nhilPesewas", 75},
+                 {"getfundPesewas", 75},
+                 {"covidLevyPesewas", 30},
+                 {"totalPesewas", 3630},
                  {"balancePesewas", 3630}});
-  levied["lineItems"][0].update({{"vatPesewas", 450}, {"nhilPesewas", 75},
-                                 {"getfundPesewas", 75}, {"covidLevyPesewas", 30},
+  levied["lineItems"][0].update({{"vatPesewas", 450},
+                                 {"nhilPesewas", 75},
+                                 {"getfundPesewas", 75},
+                                 {"covidLevyPesewas", 30},
                                  {"totalPesewas", 3630}});
-  const json answer = Push({Change("invoice", "doc-1", PushedDocument("doc-1", "SaleInvoice",
-                                                                      "INV-0001", "Sent")),
-                            Change("invoice", "doc-2", wrong_line),
-                            Change("invoice", "doc-3", wrong_balance),
-                            Change("invoice", "doc-4", levied)});
+  const json answer =
+      Push({Change("invoice", "doc-1", PushedDocument("doc-1", "SaleInvoice", "INV-0001", "Sent")),
+            Change("invoice", "doc-2", wrong_line), Change("invoice", "doc-3", wrong_balance),
+            Change("invoice", "doc-4", levied)});
   EXPECT_EQ(answer["accepted"], json({"doc-1", "doc-4"}));
   EXPECT_EQ(answer["rejected"],
             json({{{"entityId", "doc-2"},
@@ -308,8 +331,9 @@ TEST_P(Documents, TheServiceDecidesOverdueAndExpired) {
 
   // Once the service holds payments they decide what was paid; paying the whole bill ends it.
   const json account = Call("POST", "/accounts", {{"name", "Cash"}, {"type", "Cash"}}).data();
-  auto paid = Call("POST", "/invoices/doc-bill/payments",
-                   {{"amountPesewas", 3000}, {"accountId", account["id"]}, {"paymentMethod", "Cash"}});
+  auto paid =
+      Call("POST", "/invoices/doc-bill/payments",
+           {{"amountPesewas", 3000}, {"accountId", account["id"]}, {"paymentMethod", "Cash"}});
   ASSERT_EQ(paid.status, 201) << paid.body;
   EXPECT_EQ(paid.data()["direction"], "Out");
   EXPECT_EQ(Read({{"id", "doc-bill"}})["status"], "Paid");

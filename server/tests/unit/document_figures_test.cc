@@ -29,7 +29,8 @@ json OneLineDocument(const json& v, bool flat_as_vat) {
   const json rates = v.value("rates", Vectors().at("defaultRates"));
   const json& e = v.at("expected");
   const bool flat = v.at("flatRate").get<bool>() && flat_as_vat;
-  const int64_t net = e.at("lineTotalPesewas").get<int64_t>() - e.at("totalTaxPesewas").get<int64_t>();
+  const int64_t net =
+      e.at("lineTotalPesewas").get<int64_t>() - e.at("totalTaxPesewas").get<int64_t>();
   json line = {{"quantity", v.at("quantity")},
                {"unitPricePesewas", v.at("unitPricePesewas")},
                {"discountPesewas", v.at("discountPesewas")},
@@ -62,8 +63,7 @@ TEST(DocumentFigures, EveryWorkedLineOfTheSharedVectorsAddsUp) {
     EXPECT_TRUE(CheckDocumentFigures(OneLineDocument(v, true)).ok())
         << CheckDocumentFigures(OneLineDocument(v, true)).message();
     // A device that records the standard rates on a flat-rate document still passes.
-    const bool flat_rate_in_force =
-        !v.contains("rates") || v.at("rates").at("flatRate") == 4;
+    const bool flat_rate_in_force = !v.contains("rates") || v.at("rates").at("flatRate") == 4;
     if (v.at("flatRate").get<bool>() && flat_rate_in_force) {
       EXPECT_TRUE(CheckDocumentFigures(OneLineDocument(v, false)).ok());
     }
@@ -99,7 +99,8 @@ TEST(DocumentFigures, ATamperedFigureIsRefusedByName) {
        "The document's figures do not add up: nhilPesewas is 0, expected 75"},
       {json::json_pointer("/subtotalPesewas"), 3630,
        "The document's figures do not add up: subtotalPesewas is 3630, expected 3000"},
-      {json::json_pointer("/totalPesewas"), 1, "The document's figures do not add up: totalPesewas is 1, expected 3630"},
+      {json::json_pointer("/totalPesewas"), 1,
+       "The document's figures do not add up: totalPesewas is 1, expected 3630"},
       {json::json_pointer("/balancePesewas"), 0,
        "The document's figures do not add up: balancePesewas is 0, expected 3630"},
   };

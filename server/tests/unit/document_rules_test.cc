@@ -18,11 +18,11 @@ TEST(DocumentNumbers, FormatAndParse) {
     std::optional<int64_t> counter;
     std::string prefix;
   };
-  for (const Case& c : {Case{"INV-0042", 42, "INV"}, Case{"INV-10000", 10000, "INV"},
-                        Case{"SO2-0003", 3, "SO2"}, Case{"INV-", std::nullopt, ""},
-                        Case{"-0001", std::nullopt, ""}, Case{"INV 0001", std::nullopt, ""},
-                        Case{"INV-12a", std::nullopt, ""},
-                        Case{"INV-9999999999999999999", std::nullopt, ""}}) {
+  for (const Case& c :
+       {Case{"INV-0042", 42, "INV"}, Case{"INV-10000", 10000, "INV"}, Case{"SO2-0003", 3, "SO2"},
+        Case{"INV-", std::nullopt, ""}, Case{"-0001", std::nullopt, ""},
+        Case{"INV 0001", std::nullopt, ""}, Case{"INV-12a", std::nullopt, ""},
+        Case{"INV-9999999999999999999", std::nullopt, ""}}) {
     const auto parsed = ParseDocumentNumber(c.text);
     ASSERT_EQ(parsed.has_value(), c.counter.has_value()) << c.text;
     if (parsed) {
