@@ -35,6 +35,13 @@ std::optional<ParsedNumber> ParseDocumentNumber(std::string_view number) {
   return ParsedNumber{std::string(prefix), std::stoll(std::string(digits))};
 }
 
+bool IsDocumentType(std::string_view type) {
+  static constexpr std::string_view kTypes[] = {"SaleInvoice",     "Estimate",   "SaleOrder",
+                                                "DeliveryChallan", "CreditNote", "PurchaseBill",
+                                                "PurchaseOrder",   "DebitNote"};
+  return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes);
+}
+
 bool TakesPayments(std::string_view type) {
   return type != "Estimate" && type != "SaleOrder" && type != "PurchaseOrder" &&
          type != "DeliveryChallan";

@@ -24,6 +24,9 @@ struct ParsedNumber {
 // when the counter is too large to advance.
 std::optional<ParsedNumber> ParseDocumentNumber(std::string_view number);
 
+// One of the eight document types ("SaleInvoice", "Estimate", ...).
+bool IsDocumentType(std::string_view document_type);
+
 // A payment may be recorded against documents of this type (not estimates, orders, challans).
 bool TakesPayments(std::string_view document_type);
 

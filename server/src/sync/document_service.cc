@@ -6,17 +6,6 @@ namespace {
 using domain::DocumentAction;
 using nlohmann::json;
 
-constexpr const char* kDocumentTypes[] = {"SaleInvoice",     "Estimate",   "SaleOrder",
-                                          "DeliveryChallan", "CreditNote", "PurchaseBill",
-                                          "PurchaseOrder",   "DebitNote"};
-
-bool IsDocumentType(const std::string& type) {
-  for (const char* t : kDocumentTypes) {
-    if (type == t) return true;
-  }
-  return false;
-}
-
 // A save request for a new document with the source's header and lines.
 json RequestFrom(const json& source, const std::string& target) {
   json request = {{"documentType", target}};
@@ -42,7 +31,7 @@ json RequestFrom(const json& source, const std::string& target) {
 
 StatusOr<json> DocumentService::NextNumber(const domain::Actor& actor,
                                            const std::string& document_type) {
-  if (!IsDocumentType(document_type)) {
+  if (!domain::IsDocumentType(document_type)) {
     return ValidationError("documentType must be a known document type");
   }
   auto series = store_.ListNumberSeries(actor.company_id);
@@ -143,7 +132,7 @@ StatusOr<json> DocumentService::Convert(const domain::Actor& actor, const std::s
 StatusOr<json> DocumentService::ConvertTo(const domain::Actor& actor, const std::string& id,
                                           const json& body) {
   const json target = body.is_object() ? body.value("targetDocumentType", json()) : json();
-  if (!target.is_string() || !IsDocumentType(target.get<std::string>())) {
+  if (!target.is_string() || !domain::IsDocumentType(target.get<std::string>())) {
     return ValidationError("targetDocumentType must be a known document type");
   }
   auto source = Source(actor, id);

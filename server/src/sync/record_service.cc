@@ -37,14 +37,6 @@ json WithoutNulls(const json& record) {
   return out;
 }
 
-bool IsDocumentType(const json& value) {
-  static const char* const kTypes[] = {"SaleInvoice",     "Estimate",   "SaleOrder",
-                                       "DeliveryChallan", "CreditNote", "PurchaseBill",
-                                       "PurchaseOrder",   "DebitNote"};
-  return value.is_string() && std::any_of(std::begin(kTypes), std::end(kTypes),
-                                          [&](const char* t) { return value == t; });
-}
-
 // The rates in force: for each levy the active rate with the latest start.
 domain::TaxRateSet RatesFrom(const std::vector<domain::TaxRate>& rows) {
   domain::TaxRateSet set;
@@ -256,7 +248,8 @@ Status RecordService::Delete(const domain::Actor& actor, const RecordKind& kind,
 
 StatusOr<json> RecordService::BuildDocument(const domain::Actor& actor, const json& body,
                                             const json* existing) {
-  if (!existing && !IsDocumentType(body.value("documentType", json()))) {
+  const json type = body.value("documentType", json());
+  if (!existing && !(type.is_string() && domain::IsDocumentType(type.get<std::string>()))) {
     return ValidationError("documentType is required and must be a known document type");
   }
   const json party_id = body.value("partyId", json());
