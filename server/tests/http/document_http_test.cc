@@ -189,7 +189,9 @@ TEST_P(Documents, EachActionIsOfferedOnlyForItsTypeAndStatus) {
     const auto a = Act(doc, c.action, c.body.is_null() ? json::object() : c.body);
     const std::string what = c.type + " " + c.status + " " + c.action;
     EXPECT_EQ(a.status, c.http) << what << ": " << a.body;
-    if (c.http == 409) EXPECT_EQ(a.error_code(), "CONFLICT") << what;
+    if (c.http == 409) {
+      EXPECT_EQ(a.error_code(), "CONFLICT") << what;
+    }
     EXPECT_EQ(Read(doc)["status"], c.then) << what;
     if (c.http == 201) {
       EXPECT_EQ(a.data()["convertedFromId"], id) << what;

@@ -70,7 +70,9 @@ TEST(DocumentActions, OfferedByTypeAndStatus) {
   for (const Case& c : cases) {
     const Status s = CheckAction(c.type, c.status, c.action);
     EXPECT_EQ(s.ok(), c.allowed) << c.type << " " << c.status << " " << static_cast<int>(c.action);
-    if (!c.allowed) EXPECT_EQ(s.code(), ErrorCode::kConflict);
+    if (!c.allowed) {
+      EXPECT_EQ(s.code(), ErrorCode::kConflict);
+    }
   }
 }
 
