@@ -209,12 +209,12 @@ TEST_P(Documents, ConversionsAndNotesAreNumberedLinkedAndLogged) {
   ASSERT_EQ(Act(estimate, "send").status, 200);
   const int64_t before =
       Call("POST", "/sync/pull", {{"deviceId", "d"}, {"sinceVersion", 0}}).data()["currentVersion"];
-  auto converted = Act(estimate, "convert", {{"dueDate", "2026-04-30"}});
+  auto converted = Act(estimate, "convert", {{"dueDate", "2099-04-30"}});
   ASSERT_EQ(converted.status, 201) << converted.body;
   const json invoice = converted.data();
   EXPECT_EQ(invoice["documentType"], "SaleInvoice");
   EXPECT_EQ(invoice["invoiceNumber"], "INV-0001");
-  EXPECT_EQ(invoice["dueDate"], "2026-04-30");
+  EXPECT_EQ(invoice["dueDate"], "2099-04-30");
   EXPECT_EQ(invoice["notes"], "<p>Thanks</p>");
   EXPECT_EQ(invoice["totalPesewas"], estimate["totalPesewas"]);
   EXPECT_EQ(invoice["partyName"], "Ama Serwaa");
