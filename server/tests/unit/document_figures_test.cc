@@ -6,22 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "money_vectors.h"
 
 namespace lumeno::sync {
 namespace {
 
 using nlohmann::json;
 
-const json& Vectors() {
-  static const json vectors = [] {
-    std::ifstream in(std::string(LUMENO_TESTDATA_DIR) + "/money-vectors.json");
-    return json::parse(in);
-  }();
-  return vectors;
-}
+const json& Vectors() { return testing::MoneyVectors(); }
 
 // A one-line document holding a line-tax vector's expected figures, with the rates a device
 // records: the set in force, or for a flat-rate document its flat rate as VAT and 0 for the rest.
