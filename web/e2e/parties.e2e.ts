@@ -116,7 +116,13 @@ describe("parties in Chromium against the real service", () => {
     await page.waitForSelector("p:has-text('Group: Wholesale Customers')");
 
     // A sale invoice and a payment on the service; the statement adds them up.
-    const line = { id: "l1", description: "Rice", quantity: 1, unitPricePesewas: 11800 };
+    const line = {
+      id: "l1",
+      description: "Rice",
+      quantity: 1,
+      unitPricePesewas: 11800,
+      totalPesewas: 11800,
+    };
     const pushed = await api<{ rejected: unknown[] }>(page, "POST", "/sync/push", {
       deviceId: "back-office",
       changes: [
@@ -131,6 +137,7 @@ describe("parties in Chromium against the real service", () => {
             invoiceNumber: "INV-0001",
             partyId,
             invoiceDate: "2026-03-05",
+            subtotalPesewas: 11800,
             totalPesewas: 11800,
             balancePesewas: 11800,
             status: "Sent",

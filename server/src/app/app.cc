@@ -3,8 +3,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <stop_token>
 #include <thread>
 
 #include "common/log.h"
@@ -81,6 +85,9 @@ domain::AuthSettings AuthSettingsFrom(const Config& c) {
 
 }  // namespace
 
+// How often the statuses that time decides are brought up to date for every company.
+constexpr std::chrono::minutes kDueSweepInterval{10};
+
 int RunApp(const Config& config) {
   std::error_code ec;
   std::filesystem::create_directories(config.data_dir, ec);
@@ -133,9 +140,11 @@ int RunApp(const Config& config) {
   }
   domain::TinService tin(tax_authority.get());
   sync::VatReturnReport vat_returns(*store);
-  http::Services services{auth,      companies,   tax_rates, *files,     guard, config.public_url,
-                          sync,      team,        records,   parties,    stock, exchange_rates,
-                          gain_loss, withholding, tin,       vat_returns};
+  sync::DocumentService documents(*store, records, sync, clock);
+  http::Services services{
+      auth,      companies,   tax_rates, *files,      guard,    config.public_url,
+      sync,      team,        records,   parties,     stock,    exchange_rates,
+      gain_loss, withholding, tin,       vat_returns, documents};
 
   http::Router router;
   http::RegisterAllRoutes(router, services);
@@ -158,6 +167,20 @@ int RunApp(const Config& config) {
     return 1;
   }
   LogInfo("listening on http://" + config.address + ":" + std::to_string(server.port()));
+  // "Overdue" and "Expired" follow the calendar without any request: the sweep writes them to
+  // the change log so devices pull them. Reads of documents refresh their company first, so the
+  // sweep only has to catch up within its interval. Stops (and is joined) before the services go.
+  std::jthread due_sweep([&sync](std::stop_token stop) {
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    while (!stop.stop_requested()) {
+      if (auto swept = sync.RefreshDueStatuses(std::nullopt); !swept.ok()) {
+        LogError("due-status sweep: " + swept.message());
+      }
+      std::unique_lock lock(mutex);
+      wake.wait_for(lock, stop, kDueSweepInterval, [] { return false; });
+    }
+  });
   server.Run(/*handle_signals=*/true);
   LogInfo("stopped");
   return 0;

@@ -87,6 +87,17 @@ const std::vector<RouteRule>& RouteRules() {
       {"PUT", "/api/v1/accounts/:id", kMember, P::kEditAccount},
       {"DELETE", "/api/v1/accounts/:id", kMember, P::kDeleteAccount},
 
+      // Document actions only the service performs.
+      {"GET", "/api/v1/invoices/next-number", kMember, P::kCreateInvoice},
+      {"POST", "/api/v1/invoices/:id/send", kMember, P::kSendInvoice},
+      {"POST", "/api/v1/invoices/:id/accept", kMember, P::kEditInvoice},
+      {"POST", "/api/v1/invoices/:id/reject", kMember, P::kEditInvoice},
+      {"POST", "/api/v1/invoices/:id/void", kMember, P::kVoidInvoice},
+      {"POST", "/api/v1/invoices/:id/convert", kMember, P::kCreateInvoice},
+      {"POST", "/api/v1/invoices/:id/convert-to", kMember, P::kCreateInvoice},
+      {"POST", "/api/v1/invoices/:id/credit-note", kMember, P::kCreateInvoice},
+      {"POST", "/api/v1/invoices/:id/debit-note", kMember, P::kCreateInvoice},
+
       // Parties' statements, groups and party-specific prices.
       {"GET", "/api/v1/parties/:id/statement", kMember, P::kViewParties},
       {"GET", "/api/v1/party-groups", kMember, P::kViewParties},

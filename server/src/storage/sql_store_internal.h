@@ -45,6 +45,13 @@ void InsertTaxRate(SqlConnection& c, const domain::TaxRate& rate);
 int64_t SumStockMovements(SqlConnection& c, const std::string& company_id,
                           const std::string& item_id);
 void InsertStockMovement(SqlConnection& c, const StockMovement& movement);
+// Documents' numbers and payments inside a sync transaction (sql_store_documents.cc).
+std::string TakeNumberIn(SqlConnection& c, const std::string& company_id,
+                         const std::string& document_type);
+void AdvanceNumberIn(SqlConnection& c, const std::string& company_id,
+                     const std::string& document_type, const std::string& prefix, int64_t next);
+std::vector<std::string> LivePaymentsIn(SqlConnection& c, const std::string& company_id,
+                                        const std::string& document_id);
 
 // A custom role's keys are stored as one comma-separated text.
 std::vector<std::string> SplitKeys(const std::string& s);

@@ -18,9 +18,6 @@ namespace {
 constexpr const char kFindRecord[] =
     "SELECT entity_type, id, company_id, payload, is_deleted, document_id, amount_pesewas "
     "FROM sync_records WHERE company_id = $1 AND entity_type = $2 AND id = $3";
-constexpr const char kTakeNumber[] =
-    "UPDATE number_series SET next_number = next_number + 1 "
-    "WHERE company_id = $1 AND document_type = $2 RETURNING prefix, next_number - 1";
 
 bool IsPlainName(const std::string& name) {
   if (name.empty()) return false;
@@ -159,17 +156,6 @@ StatusOr<RecordListPage> SqlStore::ListSyncRecords(const RecordListQuery& query)
       page.records.push_back(std::move(record));
     }
     return page;
-  });
-}
-
-StatusOr<std::string> SqlStore::TakeDocumentNumber(const std::string& company_id,
-                                                   const std::string& document_type) {
-  return With<std::string>("take document number", [&](SqlConnection& c) -> std::string {
-    auto rows = c.Query(kTakeNumber, {company_id, document_type});
-    if (rows.empty()) throw std::invalid_argument("no number series for " + document_type);
-    std::string counter = std::to_string(rows.front().Int(1));
-    if (counter.size() < 4) counter.insert(0, 4 - counter.size(), '0');
-    return rows.front().Text(0) + "-" + counter;
   });
 }
 

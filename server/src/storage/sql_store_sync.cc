@@ -90,6 +90,21 @@ class SqlSyncTransaction : public SyncTransaction {
     InsertStockMovement(c_, movement);
   }
 
+  std::vector<std::string> LivePaymentsOf(const std::string& company_id,
+                                          const std::string& document_id) override {
+    return LivePaymentsIn(c_, company_id, document_id);
+  }
+
+  std::string TakeDocumentNumber(const std::string& company_id,
+                                 const std::string& document_type) override {
+    return TakeNumberIn(c_, company_id, document_type);
+  }
+
+  void AdvanceDocumentNumber(const std::string& company_id, const std::string& document_type,
+                             const std::string& prefix, int64_t next) override {
+    AdvanceNumberIn(c_, company_id, document_type, prefix, next);
+  }
+
  private:
   SqlConnection& c_;
 };

@@ -71,6 +71,12 @@ struct PaymentTotal {
   int64_t paid_pesewas = 0;
 };
 
+// A document whose time-decided status may need a change (Store::ListDueDocuments).
+struct DueDocument {
+  std::string company_id;
+  std::string id;
+};
+
 // One row of an item's stock ledger. `quantity` is signed: negative for a removal.
 struct StockMovement {
   std::string id;
@@ -100,6 +106,18 @@ class SyncTransaction {
   // The sum of the item's stock ledger, and appending one row to it.
   virtual int64_t StockAdjustmentsOf(const std::string& company_id, const std::string& item_id) = 0;
   virtual void AddStockMovement(const StockMovement& movement) = 0;
+  // The records of the document's live payments.
+  virtual std::vector<std::string> LivePaymentsOf(const std::string& company_id,
+                                                  const std::string& document_id) = 0;
+  // The next number of the company's series for the type ("INV-0001"), advancing it inside this
+  // transaction (so a refused change gives it back); throws when the company has no such series.
+  virtual std::string TakeDocumentNumber(const std::string& company_id,
+                                         const std::string& document_type) = 0;
+  // Moves the series of that type and prefix to at least `next`, so the service never issues a
+  // number a device already used.
+  virtual void AdvanceDocumentNumber(const std::string& company_id,
+                                     const std::string& document_type, const std::string& prefix,
+                                     int64_t next) = 0;
 };
 
 struct SyncLogEntry {
@@ -306,6 +324,11 @@ class Store {
   // The next number of the company's series for `document_type` ("INV-0001"), advancing it.
   virtual StatusOr<std::string> TakeDocumentNumber(const std::string& company_id,
                                                    const std::string& document_type) = 0;
+  // Live documents whose status time changes on `today` (YYYY-MM-DD): sale invoices and purchase
+  // bills that are "Sent" or "PartiallyPaid" with a due date before today, and estimates in
+  // "Draft" or "Sent" with a valid-until date before today. All companies when none is given.
+  virtual StatusOr<std::vector<DueDocument>> ListDueDocuments(
+      const std::optional<std::string>& company_id, const std::string& today) = 0;
 
   // Parties' service-side records (sql_store_parties.cc). The live documents and payments of the
   // given parties, for their balances and statements.

@@ -10,9 +10,9 @@ namespace {
 using nlohmann::json;
 
 // Header fields the save request sets; absent ones are cleared on a save.
-constexpr const char* kHeaderFields[] = {"partyId",         "invoiceDate",  "dueDate",
-                                         "referenceNumber", "notes",        "termsAndConditions",
-                                         "currencyCode",    "exchangeRate", "requiresFulfillment"};
+constexpr const char* kHeaderFields[] = {
+    "partyId", "invoiceDate",        "dueDate",      "validUntilDate", "referenceNumber",
+    "notes",   "termsAndConditions", "currencyCode", "exchangeRate",   "requiresFulfillment"};
 
 StatusOr<int64_t> Amount(const json& object, const char* key, const std::string& where) {
   auto it = object.find(key);
@@ -130,10 +130,11 @@ StatusOr<json> BuildDocument(const json& request, const json* existing, const Sa
   doc["totalPesewas"] = totals->total_pesewas;
   doc["balancePesewas"] = std::max<int64_t>(0, totals->total_pesewas - paid);
   doc["isTaxInclusive"] = c.tax_inclusive;
-  doc["vatRateUsed"] = c.rates.vat;
-  doc["nhilRateUsed"] = c.rates.nhil;
-  doc["getfundRateUsed"] = c.rates.getfund;
-  doc["covidLevyRateUsed"] = c.rates.covid_levy;
+  // A flat-rate document's one levy is shown as VAT at the flat rate.
+  doc["vatRateUsed"] = c.flat_rate ? c.rates.flat_rate : c.rates.vat;
+  doc["nhilRateUsed"] = c.flat_rate ? 0 : c.rates.nhil;
+  doc["getfundRateUsed"] = c.flat_rate ? 0 : c.rates.getfund;
+  doc["covidLevyRateUsed"] = c.flat_rate ? 0 : c.rates.covid_levy;
   if (IsForeign(doc)) {
     const int64_t foreign_paid = doc.value("foreignPaidMinorUnits", json(0)).is_number_integer()
                                      ? doc.value("foreignPaidMinorUnits", int64_t{0})

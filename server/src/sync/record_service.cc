@@ -1,8 +1,10 @@
 #include "sync/record_service.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/crypto.h"
+#include "domain/document_rules.h"
 #include "sync/document_save.h"
 #include "sync/entities.h"
 
@@ -35,14 +37,6 @@ json WithoutNulls(const json& record) {
   return out;
 }
 
-bool IsDocumentType(const json& value) {
-  static const char* const kTypes[] = {"SaleInvoice",     "Estimate",   "SaleOrder",
-                                       "DeliveryChallan", "CreditNote", "PurchaseBill",
-                                       "PurchaseOrder",   "DebitNote"};
-  return value.is_string() && std::any_of(std::begin(kTypes), std::end(kTypes),
-                                          [&](const char* t) { return value == t; });
-}
-
 // The rates in force: for each levy the active rate with the latest start.
 domain::TaxRateSet RatesFrom(const std::vector<domain::TaxRate>& rows) {
   domain::TaxRateSet set;
@@ -55,6 +49,41 @@ domain::TaxRateSet RatesFrom(const std::vector<domain::TaxRate>& rows) {
     if (r.tax_type == "CovidLevy" && !covid) set.covid_levy = percent, covid = true;
   }
   return set;
+}
+
+// A foreign document's payment: the amount in its currency F (or, without one, the pesewas
+// amount taken back to the currency at the rate), the rate r used (the request's or the
+// document's), its pesewas round(F x r) and the realised gain or loss round(F x (r - the
+// document's rate)), positive for a gain.
+StatusOr<json> ForeignPayment(const json& doc, const json& body) {
+  const json rate_given = body.value("exchangeRate", json());
+  const json rate = rate_given.is_number() && rate_given.get<double>() > 0
+                        ? rate_given
+                        : doc.value("exchangeRate", json());
+  if (!rate.is_number() || rate.get<double>() <= 0) {
+    return ValidationError("A foreign payment needs an exchange rate above 0");
+  }
+  const double r = rate.get<double>();
+  json foreign = body.value("foreignAmountMinorUnits", json());
+  if (foreign.is_null() && body.value("amountPesewas", json()).is_number_integer()) {
+    const auto scaled_rate = static_cast<int64_t>(std::llround(r * 1e6));
+    const auto back = domain::RoundDiv(
+        static_cast<domain::Int128>(body["amountPesewas"].get<int64_t>()) * 1000000, scaled_rate);
+    if (back && scaled_rate > 0) foreign = *back;
+  }
+  if (!foreign.is_number_integer() || foreign.get<int64_t>() <= 0) {
+    return ValidationError("A foreign payment needs its amount above 0");
+  }
+  const int64_t f = foreign.get<int64_t>();
+  const auto pesewas = domain::MultiplyQuantity(r, f);
+  const json doc_rate = doc.value("exchangeRate", json());
+  const auto gain =
+      domain::MultiplyQuantity(doc_rate.is_number() ? r - doc_rate.get<double>() : 0, f);
+  if (!pesewas || !gain) return ValidationError("The payment's amount is too large");
+  return json{{"amountPesewas", *pesewas},
+              {"foreignAmountMinorUnits", f},
+              {"exchangeRate", r},
+              {"exchangeGainLossPesewas", *gain}};
 }
 
 }  // namespace
@@ -75,6 +104,11 @@ Status RecordService::Decorate(const domain::Actor& actor, const std::string& en
 
 StatusOr<RecordList> RecordService::List(const domain::Actor& actor, const RecordKind& kind,
                                          const ListRequest& request) {
+  // Statuses that time decides are brought up to date before documents are read (the periodic
+  // sweep catches the rest).
+  if (kind.entity_type == "invoice") {
+    LUMENO_RETURN_IF_ERROR(sync_.RefreshDueStatuses(actor.company_id));
+  }
   storage::RecordListQuery q;
   q.company_id = actor.company_id;
   q.entity_type = kind.entity_type;
@@ -160,6 +194,9 @@ StatusOr<json> RecordService::Answer(const domain::Actor& actor, const std::stri
 
 StatusOr<json> RecordService::Get(const domain::Actor& actor, const RecordKind& kind,
                                   const std::string& id) {
+  if (kind.entity_type == "invoice") {
+    LUMENO_RETURN_IF_ERROR(sync_.RefreshDueStatuses(actor.company_id));
+  }
   return Answer(actor, kind.entity_type, id);
 }
 
@@ -209,9 +246,10 @@ Status RecordService::Delete(const domain::Actor& actor, const RecordKind& kind,
   return sync_.Apply(actor, kind.entity_type, id, Operation::kDelete, json::object());
 }
 
-StatusOr<json> RecordService::SaveDocument(const domain::Actor& actor, const json& body,
-                                           const json* existing) {
-  if (!existing && !IsDocumentType(body.value("documentType", json()))) {
+StatusOr<json> RecordService::BuildDocument(const domain::Actor& actor, const json& body,
+                                            const json* existing) {
+  const json type = body.value("documentType", json());
+  if (!existing && !(type.is_string() && domain::IsDocumentType(type.get<std::string>()))) {
     return ValidationError("documentType is required and must be a known document type");
   }
   const json party_id = body.value("partyId", json());
@@ -228,33 +266,48 @@ StatusOr<json> RecordService::SaveDocument(const domain::Actor& actor, const jso
                             (*company)->is_tax_inclusive, FormatInstant(clock_.Now())};
 
   const std::string id = existing ? (*existing)["id"].get<std::string>() : NewUuid();
-  auto doc = BuildDocument(body, existing, context, "pending", actor.user_id);
+  auto doc = sync::BuildDocument(body, existing, context, "pending", actor.user_id);
   if (!doc.ok()) return doc.status();
-  // Checked before a number is taken, so a refused save leaves no gap in the series.
-  if (auto checked = CompleteRecord("invoice", id, *doc, context.now); !checked.ok()) {
-    return checked.status();
+  (*doc)["id"] = id;
+  return doc;
+}
+
+SyncService::LocalChange RecordService::NewDocument(const domain::Actor& actor, json doc) {
+  const std::string id = doc["id"].get<std::string>();
+  // The number is taken in the creating transaction: a refused creation gives it back, and two
+  // creations never share one.
+  return {"invoice", id, Operation::kCreate, std::move(doc),
+          [company = actor.company_id](storage::SyncTransaction& tx, json& record) {
+            record["invoiceNumber"] =
+                tx.TakeDocumentNumber(company, record["documentType"].get<std::string>());
+            return Status::Ok();
+          }};
+}
+
+StatusOr<json> RecordService::SaveDocument(const domain::Actor& actor, const json& body,
+                                           const json* existing) {
+  if (existing && (*existing)["status"] == "Void") {
+    return Status(ErrorCode::kConflict, "A void document cannot be edited");
   }
-  if (!existing) {
-    auto number =
-        store_.TakeDocumentNumber(actor.company_id, (*doc)["documentType"].get<std::string>());
-    if (!number.ok()) return number.status();
-    (*doc)["invoiceNumber"] = *number;
+  auto doc = BuildDocument(actor, body, existing);
+  if (!doc.ok()) return doc.status();
+  const std::string id = (*doc)["id"].get<std::string>();
+  if (existing) {
+    LUMENO_RETURN_IF_ERROR(sync_.Apply(actor, "invoice", id, Operation::kUpdate, *doc));
+  } else {
+    LUMENO_RETURN_IF_ERROR(sync_.ApplyAll(actor, {NewDocument(actor, std::move(doc).value())}));
   }
-  LUMENO_RETURN_IF_ERROR(
-      sync_.Apply(actor, "invoice", id, existing ? Operation::kUpdate : Operation::kCreate, *doc));
   return Answer(actor, "invoice", id);
 }
 
 StatusOr<json> RecordService::RecordPayment(const domain::Actor& actor,
                                             const std::string& document_id, const json& body) {
   auto doc = Live(actor, "invoice", document_id);
+  if (doc.status().code() == ErrorCode::kNotFound) return NotFound("Invoice not found");
   if (!doc.ok()) return doc.status();
   const std::string type = (*doc)["documentType"].get<std::string>();
-  const std::string status = (*doc)["status"].get<std::string>();
-  if (type == "Estimate" || type == "SaleOrder" || type == "PurchaseOrder" ||
-      type == "DeliveryChallan" || status == "Void" || status == "Paid") {
-    return ValidationError("Payments cannot be recorded for this document");
-  }
+  LUMENO_RETURN_IF_ERROR(domain::CheckAction(type, (*doc)["status"].get<std::string>(),
+                                             domain::DocumentAction::kRecordPayment));
   const std::string now = FormatInstant(clock_.Now());
   json payment = {{"direction", type == "PurchaseBill" ? "Out" : "In"},
                   {"partyId", (*doc)["partyId"]},
@@ -269,18 +322,9 @@ StatusOr<json> RecordService::RecordPayment(const domain::Actor& actor,
   }
   const json currency = doc->value("currencyCode", json());
   if (currency.is_string() && currency != "GHS") {
-    // A foreign document's payment: the amount in its currency, converted at the given rate
-    // (or the document's).
-    const json foreign = body.value("foreignAmountMinorUnits", body.value("amountPesewas", json()));
-    const json rate = body.value("exchangeRate", doc->value("exchangeRate", json()));
-    if (!foreign.is_number_integer() || !rate.is_number() || rate.get<double>() <= 0) {
-      return ValidationError("A foreign payment needs its amount and an exchange rate above 0");
-    }
-    const auto pesewas = domain::MultiplyQuantity(rate.get<double>(), foreign.get<int64_t>());
-    if (!pesewas) return ValidationError("The payment's amount is too large");
-    payment["amountPesewas"] = *pesewas;
-    payment["foreignAmountMinorUnits"] = foreign;
-    payment["exchangeRate"] = rate;
+    auto foreign = ForeignPayment(*doc, body);
+    if (!foreign.ok()) return foreign.status();
+    payment.update(*foreign);
     payment["currencyCode"] = currency;
   }
   const std::string id = NewUuid();

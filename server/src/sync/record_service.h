@@ -61,17 +61,26 @@ class RecordService {
                                   const std::string& id, const nlohmann::json& body);
   Status Delete(const domain::Actor& actor, const RecordKind& kind, const std::string& id);
   // A payment against a document (POST /invoices/:id/payments); the document's paid figures and
-  // status follow.
+  // status follow. A foreign document's payment carries its rate and realised gain or loss.
   StatusOr<nlohmann::json> RecordPayment(const domain::Actor& actor, const std::string& document_id,
                                          const nlohmann::json& body);
 
- private:
+  // The live record, or NOT_FOUND.
   StatusOr<nlohmann::json> Live(const domain::Actor& actor, const std::string& entity_type,
                                 const std::string& id);
-  StatusOr<nlohmann::json> SaveDocument(const domain::Actor& actor, const nlohmann::json& body,
-                                        const nlohmann::json* existing);
+  // The record as the endpoints answer it (a document with its party, lines and payments).
   StatusOr<nlohmann::json> Answer(const domain::Actor& actor, const std::string& entity_type,
                                   const std::string& id);
+  // The document a save request makes with the company's scheme, price mode and rates (a new id
+  // when `existing` is null), not yet stored and still without its number.
+  StatusOr<nlohmann::json> BuildDocument(const domain::Actor& actor, const nlohmann::json& body,
+                                         const nlohmann::json* existing);
+  // The change that stores a new document, taking its number in the same transaction.
+  static SyncService::LocalChange NewDocument(const domain::Actor& actor, nlohmann::json doc);
+
+ private:
+  StatusOr<nlohmann::json> SaveDocument(const domain::Actor& actor, const nlohmann::json& body,
+                                        const nlohmann::json* existing);
   Status Decorate(const domain::Actor& actor, const std::string& entity_type,
                   std::vector<nlohmann::json>& records) const;
 

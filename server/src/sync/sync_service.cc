@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "common/crypto.h"
+#include "domain/document_rules.h"
 #include "domain/validation.h"
+#include "sync/document_figures.h"
 #include "sync/entities.h"
 
 namespace lumeno::sync {
@@ -41,19 +43,63 @@ bool OnlyPaymentFiguresDiffer(const json& before, const json& after) {
   return a == b;
 }
 
-// Sets the document's paid amount, balance and status from what its payments add up to.
-void ApplyPaid(json& doc, int64_t paid) {
+// What a document's live payments add up to.
+struct Paid {
+  bool any = false;
+  int64_t pesewas = 0;
+  int64_t foreign_minor_units = 0;
+};
+
+Paid PaidOf(SyncTransaction& tx, const std::string& company_id, const std::string& document_id) {
+  const auto total = tx.PaymentsOf(company_id, document_id);
+  Paid paid{total.any, total.paid_pesewas, 0};
+  if (!total.any) return paid;
+  for (const auto& payload : tx.LivePaymentsOf(company_id, document_id)) {
+    const json payment = json::parse(payload, nullptr, false);
+    if (payment.is_object() &&
+        payment.value("foreignAmountMinorUnits", json()).is_number_integer()) {
+      paid.foreign_minor_units += payment["foreignAmountMinorUnits"].get<int64_t>();
+    }
+  }
+  return paid;
+}
+
+// Sets the document's paid amounts, balances and status from what its payments add up to.
+void ApplyPaid(json& doc, const Paid& paid) {
   const int64_t total = doc.value("totalPesewas", int64_t{0});
-  const int64_t balance = std::max<int64_t>(0, total - paid);
-  doc["paidPesewas"] = paid;
+  const int64_t balance = std::max<int64_t>(0, total - paid.pesewas);
+  doc["paidPesewas"] = paid.pesewas;
   doc["balancePesewas"] = balance;
+  if (doc.value("foreignTotalMinorUnits", json()).is_number_integer()) {
+    const int64_t foreign_total = doc["foreignTotalMinorUnits"].get<int64_t>();
+    doc["foreignPaidMinorUnits"] = paid.foreign_minor_units;
+    doc["foreignBalanceMinorUnits"] =
+        std::max<int64_t>(0, foreign_total - paid.foreign_minor_units);
+  }
   const std::string status = doc.value("status", "Draft");
   if (status == "Void" || status == "Cancelled" || status == "Converted") return;
-  if (paid > 0) {
+  if (paid.pesewas > 0) {
     doc["status"] = balance == 0 ? "Paid" : "PartiallyPaid";
   } else if (status == "Paid" || status == "PartiallyPaid") {
     doc["status"] = "Sent";
   }
+}
+
+std::optional<std::string> DateField(const json& doc, const char* key) {
+  const auto it = doc.find(key);
+  if (it == doc.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+// Sets the status that time decides ("Overdue", "Expired"; domain/document_rules.h).
+void ApplyDueStatus(json& doc, const std::string& today) {
+  domain::DueFacts facts{doc.value("documentType", ""),
+                         doc.value("status", "Draft"),
+                         DateField(doc, "dueDate"),
+                         DateField(doc, "validUntilDate"),
+                         doc.value("paidPesewas", int64_t{0}),
+                         doc.value("balancePesewas", int64_t{0})};
+  doc["status"] = domain::DueStatus(facts, today);
 }
 
 // The activity name of a pushed change: the record's kind in joined capitalised words
@@ -111,7 +157,8 @@ class ChangeApplier {
     return Status::Ok();
   }
 
-  Status Upsert(SyncTransaction& tx, const std::string& type, const std::string& id, json record) {
+  Status Upsert(SyncTransaction& tx, const std::string& type, const std::string& id, json record,
+                bool authorized = false) {
     auto existing = tx.Find(type, id);
     if (existing && existing->company_id != actor_.company_id) return OtherCompany();
     if (existing && existing->is_deleted) return Status::Ok();  // deletes are final
@@ -121,10 +168,7 @@ class ChangeApplier {
       const json stored = json::parse(existing->payload);
       record["openingStock"] = stored.value("openingStock", json(0));
     }
-    if (type == "invoice") {
-      const auto payments = tx.PaymentsOf(actor_.company_id, id);
-      if (payments.any) ApplyPaid(record, payments.paid_pesewas);
-    }
+    if (type == "invoice") PrepareDocument(tx, existing, record);
     SyncRecord row{type, id, actor_.company_id, record.dump(), false, std::nullopt, std::nullopt};
     if (type == "payment") {
       if (record["invoiceId"].is_string()) row.document_id = record["invoiceId"].get<std::string>();
@@ -132,7 +176,9 @@ class ChangeApplier {
     }
     if (existing && existing->payload == row.payload) return Status::Ok();  // a replay
 
-    if (!Allowed(type, existing ? &existing->payload : nullptr, record)) return NoPermission();
+    if (!authorized && !Allowed(type, existing ? &existing->payload : nullptr, record)) {
+      return NoPermission();
+    }
     tx.Write(row, existing ? "update" : "create", device_id_, now_);
     Log(tx, type, record, existing ? "Updated" : "Created");
     if (type == "payment") {
@@ -163,12 +209,35 @@ class ChangeApplier {
     return false;
   }
 
+  // A document as the service keeps it: what only the service holds stays (a device has no
+  // valid-until date or rejection reason), its payments decide what was paid, time decides
+  // "Overdue" and "Expired", and the number series moves past its number.
+  void PrepareDocument(SyncTransaction& tx, const std::optional<SyncRecord>& existing,
+                       json& record) {
+    if (existing) {
+      const json stored = json::parse(existing->payload);
+      for (const char* key : {"validUntilDate", "rejectionReason"}) {
+        if (record[key].is_null()) record[key] = stored.value(key, json());
+      }
+    }
+    const auto paid = PaidOf(tx, actor_.company_id, record["id"].get<std::string>());
+    if (paid.any) ApplyPaid(record, paid);
+    ApplyDueStatus(record, Today());
+    if (auto number = domain::ParseDocumentNumber(record["invoiceNumber"].get<std::string>())) {
+      tx.AdvanceDocumentNumber(actor_.company_id, record["documentType"].get<std::string>(),
+                               number->prefix, number->counter + 1);
+    }
+  }
+
+  std::string Today() const { return FormatInstant(now_).substr(0, 10); }
+
   // Brings a document's figures in line with its payments, logging the change when there is one.
   void Reconcile(SyncTransaction& tx, const std::string& document_id) {
     auto doc = tx.Find("invoice", document_id);
     if (!doc || doc->is_deleted || doc->company_id != actor_.company_id) return;
     json figures = json::parse(doc->payload);
-    ApplyPaid(figures, tx.PaymentsOf(actor_.company_id, document_id).paid_pesewas);
+    ApplyPaid(figures, PaidOf(tx, actor_.company_id, document_id));
+    ApplyDueStatus(figures, Today());
     std::string payload = figures.dump();
     if (payload == doc->payload) return;
     doc->payload = std::move(payload);
@@ -253,6 +322,9 @@ StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::st
       TimePoint parsed;
       const std::string stamp = at && ParseInstant(*at, &parsed) ? *at : FormatInstant(now);
       auto record = CompleteRecord(*type, entity_id, it == change.end() ? json() : *it, stamp);
+      if (record.ok() && *type == "invoice") {
+        if (auto figures = CheckDocumentFigures(*record); !figures.ok()) record = figures;
+      }
       if (!record.ok()) {
         outcomes[i] = record.status();
         continue;
@@ -295,19 +367,62 @@ StatusOr<storage::SyncLogPage> SyncService::Pull(const domain::Actor& actor,
 
 Status SyncService::Apply(const domain::Actor& actor, const std::string& entity_type,
                           const std::string& id, Operation op, const json& payload) {
+  return ApplyAll(actor, {{entity_type, id, op, payload, nullptr}});
+}
+
+Status SyncService::ApplyAll(const domain::Actor& actor, const std::vector<LocalChange>& changes) {
   auto permissions = ActivePermissions(store_, actor);
   if (!permissions.ok()) return permissions.status();
   const TimePoint now = clock_.Now();
   const std::string no_device;
   ChangeApplier applier(actor, *permissions, no_device, now);
-  if (op == Operation::kDelete) {
-    return store_.RunSyncTransaction(
-        [&](SyncTransaction& tx) { return applier.Delete(tx, entity_type, id); });
+  std::vector<json> records(changes.size());
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    if (changes[i].op == Operation::kDelete) continue;
+    auto record = CompleteRecord(changes[i].entity_type, changes[i].id, changes[i].payload,
+                                 FormatInstant(now));
+    if (!record.ok()) return record.status();
+    records[i] = std::move(record).value();
   }
-  auto record = CompleteRecord(entity_type, id, payload, FormatInstant(now));
-  if (!record.ok()) return record.status();
-  return store_.RunSyncTransaction(
-      [&](SyncTransaction& tx) { return applier.Upsert(tx, entity_type, id, *record); });
+  return store_.RunSyncTransaction([&](SyncTransaction& tx) {
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+      const LocalChange& c = changes[i];
+      if (c.prepare) LUMENO_RETURN_IF_ERROR(c.prepare(tx, records[i]));
+      LUMENO_RETURN_IF_ERROR(c.op == Operation::kDelete ? applier.Delete(tx, c.entity_type, c.id)
+                                                        : applier.Upsert(tx, c.entity_type, c.id,
+                                                                         records[i], c.authorized));
+    }
+    return Status::Ok();
+  });
+}
+
+Status SyncService::RefreshDueStatuses(const std::optional<std::string>& company_id) {
+  const TimePoint now = clock_.Now();
+  const std::string today = FormatInstant(now).substr(0, 10);
+  if (company_id) {
+    std::lock_guard lock(due_mutex_);
+    if (due_refreshed_[*company_id] == today) return Status::Ok();
+  }
+  auto due = store_.ListDueDocuments(company_id, today);
+  if (!due.ok()) return due.status();
+  for (const auto& d : *due) {
+    LUMENO_RETURN_IF_ERROR(store_.RunSyncTransaction([&](SyncTransaction& tx) {
+      auto doc = tx.Find("invoice", d.id);
+      if (!doc || doc->is_deleted || doc->company_id != d.company_id) return Status::Ok();
+      json record = json::parse(doc->payload);
+      ApplyDueStatus(record, today);
+      std::string payload = record.dump();
+      if (payload == doc->payload) return Status::Ok();
+      doc->payload = std::move(payload);
+      tx.Write(*doc, "update", "", now);
+      return Status::Ok();
+    }));
+  }
+  if (company_id) {
+    std::lock_guard lock(due_mutex_);
+    due_refreshed_[*company_id] = today;
+  }
+  return Status::Ok();
 }
 
 }  // namespace lumeno::sync

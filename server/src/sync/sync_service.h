@@ -19,12 +19,19 @@
 // - A document's paid amount, balance and status follow the payments the service holds for it,
 //   once it holds any: recomputed whenever one of its payments, or the document itself, is
 //   written, so a replay or two devices paying the same document never count a payment twice.
+// - A pushed document must add up (sync/document_figures.h): its lines' levies and totals with
+//   the rates it records, its sums, total and balance; one that does not is rejected with the
+//   first figure that differs. Its number moves the company's series past it, and the service
+//   sets the statuses time decides ("Overdue", "Expired") as it stores it.
 // - Permissions: "UseSync" for the call (checked by the handler), then the entity's create, edit
 //   or delete key for each change. A member who may record payments or send documents but not
 //   edit them may still push a document change that touches only its payment figures and status.
 
 #include <functional>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,6 +71,27 @@ class SyncService {
   Status Apply(const domain::Actor& actor, const std::string& entity_type, const std::string& id,
                Operation op, const nlohmann::json& payload);
 
+  // A change the service makes itself. `prepare`, when set, completes the checked record inside
+  // the transaction before it is stored (a new document takes its number there).
+  struct LocalChange {
+    std::string entity_type;
+    std::string id;
+    Operation op = Operation::kCreate;
+    nlohmann::json payload;
+    std::function<Status(storage::SyncTransaction&, nlohmann::json& record)> prepare;
+    // The caller checked the permission of the action that makes this change (voiding, sending),
+    // which stands in for the entity's own create or edit key.
+    bool authorized = false;
+  };
+  // The changes in order, all in one transaction: every one is stored or none is.
+  Status ApplyAll(const domain::Actor& actor, const std::vector<LocalChange>& changes);
+
+  // Writes the statuses time decides ("Overdue", "Expired") to the documents whose date has
+  // passed, each in the change log so devices pull it; one company's or every company's. Every
+  // write of a document applies the rule already, so only the passing of a day can leave a status
+  // behind: a company is looked at once a day (the periodic sweep catches the rest).
+  Status RefreshDueStatuses(const std::optional<std::string>& company_id);
+
   // Adjusts a pulled page before it is answered (an item's copy carries its current stock, for
   // example). Set at start-up.
   using PullDecorator =
@@ -74,6 +102,8 @@ class SyncService {
   storage::Store& store_;
   const Clock& clock_;
   PullDecorator pull_decorator_;
+  std::mutex due_mutex_;
+  std::map<std::string, std::string> due_refreshed_;  // company -> the day it was last looked at
 };
 
 }  // namespace lumeno::sync

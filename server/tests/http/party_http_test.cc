@@ -30,10 +30,11 @@ json Doc(const std::string& type, const std::string& number, const std::string& 
                {"quantity", 1},
                {"unitPricePesewas", total},
                {"totalPesewas", total}};
-  return {{"documentType", type}, {"invoiceNumber", number},         {"partyId", party},
-          {"invoiceDate", date},  {"totalPesewas", total},           {"balancePesewas", total},
-          {"status", status},     {"createdByUserId", ""},           {"createdAt", kAt},
-          {"updatedAt", kAt},     {"lineItems", json::array({line})}};
+  return {
+      {"documentType", type},     {"invoiceNumber", number}, {"partyId", party},
+      {"invoiceDate", date},      {"totalPesewas", total},   {"balancePesewas", total},
+      {"subtotalPesewas", total}, {"status", status},        {"createdByUserId", ""},
+      {"createdAt", kAt},         {"updatedAt", kAt},        {"lineItems", json::array({line})}};
 }
 
 json Pay(const std::string& direction, const std::string& party, const json& document,

@@ -219,7 +219,7 @@ TEST_P(Records, DocumentsGetNumbersTotalsAndFollowTheirPayments) {
                  "/invoices/" + Made("/invoices", estimate)["id"].get<std::string>() + "/payments",
                  {{"amountPesewas", 100}, {"accountId", account["id"]}, {"paymentMethod", "Cash"}})
                 .status,
-            400);
+            409);
 }
 
 TEST_P(Records, AccountsAreOneListByName) {

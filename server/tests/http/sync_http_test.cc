@@ -34,6 +34,7 @@ json Document(const std::string& id, const std::string& party, int64_t total) {
           {"invoiceNumber", "INV-0001"},
           {"partyId", party},
           {"invoiceDate", "2026-03-01"},
+          {"subtotalPesewas", total},
           {"totalPesewas", total},
           {"balancePesewas", total},
           {"status", "Sent"},

@@ -2,23 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "money_vectors.h"
 
 namespace lumeno::domain {
 namespace {
 
 using nlohmann::json;
 
-// The same vectors drive the client's tests: both sides must agree to the pesewa.
-const json& Vectors() {
-  static const json vectors = [] {
-    std::ifstream in(std::string(LUMENO_TESTDATA_DIR) + "/money-vectors.json");
-    return json::parse(in);
-  }();
-  return vectors;
-}
+const json& Vectors() { return testing::MoneyVectors(); }
 
 TaxRateSet Rates(const json& r) {
   return {r.at("vat"), r.at("nhil"), r.at("getfund"), r.at("covidLevy"), r.at("flatRate")};

@@ -49,9 +49,10 @@ TEST(RouteTable, CoversEveryRegisteredRouteAndNothingElse) {
   sync::WithholdingService withholding(**store, clock);
   domain::TinService tin(nullptr);
   sync::VatReturnReport vat_returns(**store);
-  Services services{auth,      companies,   tax_rates, *files,     guard, "",
-                    sync,      team,        records,   parties,    stock, exchange_rates,
-                    gain_loss, withholding, tin,       vat_returns};
+  sync::DocumentService documents(**store, records, sync, clock);
+  Services services{auth,      companies,   tax_rates, *files,      guard,    "",
+                    sync,      team,        records,   parties,     stock,    exchange_rates,
+                    gain_loss, withholding, tin,       vat_returns, documents};
   Router router;
   RegisterAllRoutes(router, services);
 

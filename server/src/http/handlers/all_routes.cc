@@ -17,6 +17,7 @@ void RegisterAllRoutes(Router& router, const Services& services) {
   RegisterExchangeRateRoutes(router, services);
   RegisterWithholdingRoutes(router, services);
   RegisterTaxAuthorityRoutes(router, services);
+  RegisterDocumentRoutes(router, services);
 }
 
 }  // namespace lumeno::http

@@ -14,6 +14,7 @@
 #include "http/guard.h"
 #include "http/router.h"
 #include "storage/file_store.h"
+#include "sync/document_service.h"
 #include "sync/exchange_gain_loss.h"
 #include "sync/record_service.h"
 #include "sync/stock_service.h"
@@ -40,6 +41,7 @@ struct Services {
   sync::WithholdingService& withholding;
   domain::TinService& tin;
   sync::VatReturnReport& vat_returns;
+  sync::DocumentService& documents;
 };
 
 void RegisterAuthRoutes(Router& router, const Services& services);
@@ -54,6 +56,7 @@ void RegisterItemStockRoutes(Router& router, const Services& services);
 void RegisterExchangeRateRoutes(Router& router, const Services& services);
 void RegisterWithholdingRoutes(Router& router, const Services& services);
 void RegisterTaxAuthorityRoutes(Router& router, const Services& services);
+void RegisterDocumentRoutes(Router& router, const Services& services);
 // All of the above.
 void RegisterAllRoutes(Router& router, const Services& services);
 

@@ -1,0 +1,137 @@
+#include "sync/document_figures.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "domain/money.h"
+
+namespace lumeno::sync {
+namespace {
+
+using domain::Int128;
+using nlohmann::json;
+
+std::string Fault(const std::string& what, Int128 stored, Int128 expected) {
+  return "The document's figures do not add up: " + what + " is " +
+         std::to_string(static_cast<int64_t>(stored)) + ", expected " +
+         std::to_string(static_cast<int64_t>(expected));
+}
+
+int64_t Amount(const json& object, const char* key) {
+  const auto it = object.find(key);
+  return it != object.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
+}
+
+double Rate(const json& doc, const char* key) {
+  const auto it = doc.find(key);
+  return it != doc.end() && it->is_number() ? it->get<double>() : 0;
+}
+
+struct Levies {
+  Int128 vat = 0, nhil = 0, getfund = 0, covid = 0, net = 0;
+};
+
+// The first line that differs from the arithmetic in one scheme, or none; sums the lines.
+std::optional<std::string> CheckLines(const json& lines, bool flat, bool inclusive,
+                                      const domain::TaxRateSet& rates, Levies& sums) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const json& line = lines[i];
+    const std::string where = "line " + std::to_string(i + 1) + " ";
+    const auto category = domain::ParseTaxCategory(line.value("taxRate", "Standard"));
+    const double quantity = line["quantity"].get<double>();
+    const int64_t price = Amount(line, "unitPricePesewas");
+    const int64_t discount = Amount(line, "discountPesewas");
+    const auto tax =
+        inclusive
+            ? domain::CalculateLineTaxInclusive(quantity, price, discount, *category, flat, rates)
+            : domain::CalculateLineTax(quantity, price, discount, *category, flat, rates);
+    if (!tax) return "The document's figures do not add up: " + where + "amounts are too large";
+    const std::pair<const char*, int64_t> expected[] = {
+        {"vatPesewas", tax->vat_pesewas},
+        {"nhilPesewas", tax->nhil_pesewas},
+        {"getfundPesewas", tax->getfund_pesewas},
+        {"covidLevyPesewas", tax->covid_levy_pesewas},
+        {"totalPesewas", tax->line_total_pesewas}};
+    for (const auto& [key, value] : expected) {
+      if (Amount(line, key) != value) return Fault(where + key, Amount(line, key), value);
+    }
+    sums.vat += tax->vat_pesewas;
+    sums.nhil += tax->nhil_pesewas;
+    sums.getfund += tax->getfund_pesewas;
+    sums.covid += tax->covid_levy_pesewas;
+    sums.net += tax->line_total_pesewas - tax->total_tax_pesewas;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckForeign(const json& doc) {
+  const auto& total = doc["foreignTotalMinorUnits"];
+  if (!total.is_number_integer()) return std::nullopt;
+  Int128 subtotal = 0;
+  bool lines_carry = false;
+  for (const auto& line : doc["lineItems"]) {
+    if (line["foreignTotalMinorUnits"].is_number_integer()) {
+      subtotal += line["foreignTotalMinorUnits"].get<int64_t>();
+      lines_carry = true;
+    }
+  }
+  if (lines_carry && doc["foreignSubtotalMinorUnits"].is_number_integer() &&
+      doc["foreignSubtotalMinorUnits"].get<int64_t>() != subtotal) {
+    return Fault("foreignSubtotalMinorUnits", Amount(doc, "foreignSubtotalMinorUnits"), subtotal);
+  }
+  if (doc["foreignBalanceMinorUnits"].is_number_integer()) {
+    const Int128 balance =
+        std::max<Int128>(0, Int128(total.get<int64_t>()) - Amount(doc, "foreignPaidMinorUnits"));
+    if (Amount(doc, "foreignBalanceMinorUnits") != balance) {
+      return Fault("foreignBalanceMinorUnits", Amount(doc, "foreignBalanceMinorUnits"), balance);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Status CheckDocumentFigures(const json& doc) {
+  domain::TaxRateSet used;
+  used.vat = Rate(doc, "vatRateUsed");
+  used.nhil = Rate(doc, "nhilRateUsed");
+  used.getfund = Rate(doc, "getfundRateUsed");
+  used.covid_levy = Rate(doc, "covidLevyRateUsed");
+  const bool inclusive = doc.value("isTaxInclusive", false);
+  const json& lines = doc["lineItems"];
+
+  Levies sums;
+  auto fault = CheckLines(lines, false, inclusive, used, sums);
+  if (fault) {
+    Levies flat_sums;
+    if (!CheckLines(lines, true, inclusive, domain::TaxRateSet{}, flat_sums)) {
+      fault.reset();
+      sums = flat_sums;
+    }
+  }
+  if (fault) return ValidationError(*fault);
+
+  const std::pair<const char*, Int128> levies[] = {{"vatPesewas", sums.vat},
+                                                   {"nhilPesewas", sums.nhil},
+                                                   {"getfundPesewas", sums.getfund},
+                                                   {"covidLevyPesewas", sums.covid},
+                                                   {"subtotalPesewas", sums.net}};
+  for (const auto& [key, value] : levies) {
+    if (Amount(doc, key) != value) return ValidationError(Fault(key, Amount(doc, key), value));
+  }
+  const Int128 total = std::max<Int128>(0, sums.net + sums.vat + sums.nhil + sums.getfund +
+                                               sums.covid - Amount(doc, "discountPesewas"));
+  if (Amount(doc, "totalPesewas") != total) {
+    return ValidationError(Fault("totalPesewas", Amount(doc, "totalPesewas"), total));
+  }
+  const Int128 balance = std::max<Int128>(0, total - Amount(doc, "paidPesewas"));
+  if (Amount(doc, "balancePesewas") != balance) {
+    return ValidationError(Fault("balancePesewas", Amount(doc, "balancePesewas"), balance));
+  }
+  if (auto foreign = CheckForeign(doc)) return ValidationError(*foreign);
+  return Status::Ok();
+}
+
+}  // namespace lumeno::sync

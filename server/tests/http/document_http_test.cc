@@ -1,0 +1,388 @@
+// Documents on the real server, both engines: numbers taken once each under concurrent creation
+// and moved past pushed ones; the actions each type and status allow; conversions and notes
+// linked to their source; pushed figures checked; "Overdue" and "Expired" decided by the
+// service; foreign payments with their gain or loss.
+
+#include <set>
+#include <thread>
+
+#include "domain/records.h"
+#include "http/http_fixture.h"
+
+namespace lumeno::testing {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kAt = "2026-03-01T09:00:00.000Z";
+
+// A pushed one-line document of 2 x 1500 with no levies (its rates recorded as 0), so its figures
+// add up: subtotal and total 3000, less what was paid.
+json PushedDocument(const std::string& id, const std::string& type, const std::string& number,
+                    const std::string& status, int64_t paid = 0) {
+  json line = {{"id", id + "-l1"},         {"description", "Cement"}, {"quantity", 2},
+               {"unitPricePesewas", 1500}, {"totalPesewas", 3000},    {"createdAt", kAt},
+               {"updatedAt", kAt}};
+  return {{"id", id},
+          {"documentType", type},
+          {"invoiceNumber", number},
+          {"partyId", "party-1"},
+          {"invoiceDate", "2026-03-01"},
+          {"subtotalPesewas", 3000},
+          {"totalPesewas", 3000},
+          {"paidPesewas", paid},
+          {"balancePesewas", 3000 - paid},
+          {"status", status},
+          {"createdByUserId", ""},
+          {"createdAt", kAt},
+          {"updatedAt", kAt},
+          {"lineItems", json::array({line})}};
+}
+
+json Change(const std::string& type, const std::string& id, json payload) {
+  return {{"entityType", type},
+          {"entityId", id},
+          {"operation", "create"},
+          {"payload", std::move(payload)},
+          {"clientTimestamp", kAt}};
+}
+
+class Documents : public HttpTest {
+ protected:
+  void SetUp() override {
+    HttpTest::SetUp();
+    if (IsSkipped()) return;
+    owner_ = server().SignIn("0241234567");
+    company_ = server().CreateCompany(owner_, "Kofi Traders");
+    party_ = Call("POST", "/parties", {{"name", "Ama Serwaa"}, {"type", "Both"}}).data()["id"];
+    Push({Change(
+        "party", "party-1",
+        {{"name", "Yaw Boateng"}, {"type", "Both"}, {"createdAt", kAt}, {"updatedAt", kAt}})});
+  }
+
+  HttpAnswer Call(const std::string& method, const std::string& path, json body = nullptr,
+                  const std::string& token = "") const {
+    return server().Call(method, path, std::move(body), token.empty() ? owner_.access_token : token,
+                         company_);
+  }
+  json Push(const std::vector<json>& changes) const {
+    auto a = Call("POST", "/sync/push", {{"deviceId", "device-a"}, {"changes", json(changes)}});
+    EXPECT_EQ(a.status, 200) << a.body;
+    return a.ok() ? a.data() : json::object();
+  }
+  json Create(const std::string& type, json extra = json::object()) const {
+    json request = {
+        {"documentType", type},
+        {"partyId", party_},
+        {"invoiceDate", "2026-03-01"},
+        {"lineItems", {{{"description", "Rice"}, {"quantity", 3}, {"unitPricePesewas", 1000}}}}};
+    request.update(extra);
+    auto a = Call("POST", "/invoices", request);
+    EXPECT_EQ(a.status, 201) << a.body;
+    return a.ok() ? a.data() : json::object();
+  }
+  json Read(const json& doc) const {
+    return Call("GET", "/invoices/" + doc["id"].get<std::string>()).data();
+  }
+  HttpAnswer Act(const json& doc, const std::string& action, json body = json::object(),
+                 const std::string& token = "") const {
+    return Call("POST", "/invoices/" + doc["id"].get<std::string>() + "/" + action, std::move(body),
+                token);
+  }
+
+  ServerProcess::Session owner_;
+  std::string company_;
+  json party_;
+};
+
+TEST_P(Documents, ConcurrentCreatesNeverShareANumberAndPushedNumbersAreSkipped) {
+  EXPECT_EQ(Call("GET", "/invoices/next-number?documentType=SaleInvoice").data()["nextNumber"],
+            "INV-0001");
+  EXPECT_EQ(Call("GET", "/invoices/next-number?documentType=Receipt").status, 400);
+  constexpr int kThreads = 4, kEach = 3;
+  std::vector<std::vector<std::string>> numbers(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) numbers[t].push_back(Create("SaleInvoice")["invoiceNumber"]);
+    });
+  }
+  for (auto& t : threads) t.join();
+  std::set<std::string> distinct;
+  for (const auto& list : numbers) distinct.insert(list.begin(), list.end());
+  EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kThreads * kEach));
+  EXPECT_EQ(*distinct.rbegin(), "INV-0012");
+
+  // A device's numbers move the series on; a refused push leaves it alone; a peek takes nothing.
+  json tampered = PushedDocument("doc-x", "SaleInvoice", "INV-0099", "Sent");
+  tampered["totalPesewas"] = 1;
+  Push({Change("invoice", "doc-p", PushedDocument("doc-p", "SaleInvoice", "INV-0040", "Sent")),
+        Change("invoice", "doc-x", tampered)});
+  EXPECT_EQ(Call("GET", "/invoices/next-number?documentType=SaleInvoice").data()["nextNumber"],
+            "INV-0041");
+  EXPECT_EQ(Call("GET", "/companies/current/numbering").data()["invoiceNextNum"], 41);
+  EXPECT_EQ(Create("SaleInvoice")["invoiceNumber"], "INV-0041");
+  EXPECT_EQ(Create("CreditNote")["invoiceNumber"], "CN-0001");
+}
+
+TEST_P(Documents, EachActionIsOfferedOnlyForItsTypeAndStatus) {
+  struct Case {
+    std::string type, status, action;
+    json body;
+    int http;
+    std::string then;  // the source's status afterwards
+  };
+  const Case cases[] = {
+      {"SaleInvoice", "Draft", "send", {}, 200, "Sent"},
+      {"SaleInvoice", "Sent", "send", {}, 409, "Sent"},
+      {"Estimate", "Sent", "accept", {}, 200, "Accepted"},
+      {"Estimate", "Draft", "accept", {}, 409, "Draft"},
+      {"Estimate", "Sent", "reject", {{"reason", "Too dear"}}, 200, "Rejected"},
+      {"SaleOrder", "Sent", "reject", {}, 409, "Sent"},
+      {"PurchaseBill", "Paid", "void", {}, 200, "Void"},
+      {"SaleInvoice", "Void", "void", {}, 409, "Void"},
+      {"Estimate", "Accepted", "convert", {}, 201, "Converted"},
+      {"Estimate", "Rejected", "convert", {}, 409, "Rejected"},
+      {"SaleOrder", "Sent", "convert", {}, 409, "Sent"},
+      {"Estimate", "Sent", "convert-to", {{"targetDocumentType", "SaleOrder"}}, 201, "Converted"},
+      {"SaleOrder",
+       "Sent",
+       "convert-to",
+       {{"targetDocumentType", "SaleInvoice"}},
+       201,
+       "Converted"},
+      {"SaleOrder", "Sent", "convert-to", {{"targetDocumentType", "DeliveryChallan"}}, 201, "Sent"},
+      {"SaleInvoice",
+       "Sent",
+       "convert-to",
+       {{"targetDocumentType", "DeliveryChallan"}},
+       201,
+       "Sent"},
+      {"PurchaseOrder",
+       "Draft",
+       "convert-to",
+       {{"targetDocumentType", "PurchaseBill"}},
+       201,
+       "Converted"},
+      {"PurchaseOrder",
+       "Void",
+       "convert-to",
+       {{"targetDocumentType", "PurchaseBill"}},
+       409,
+       "Void"},
+      {"PurchaseOrder", "Sent", "convert-to", {{"targetDocumentType", "SaleInvoice"}}, 409, "Sent"},
+      {"SaleOrder", "Sent", "convert-to", {{"targetDocumentType", "Receipt"}}, 400, "Sent"},
+      {"SaleInvoice", "Sent", "credit-note", {}, 201, "Sent"},
+      {"SaleInvoice", "Draft", "credit-note", {}, 409, "Draft"},
+      {"PurchaseBill", "Sent", "credit-note", {}, 409, "Sent"},
+      {"PurchaseBill", "PartiallyPaid", "debit-note", {}, 201, "PartiallyPaid"},
+      {"PurchaseBill", "Void", "debit-note", {}, 409, "Void"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string id = "doc-" + std::to_string(++n);
+    const int64_t paid = c.status == "Paid" ? 3000 : c.status == "PartiallyPaid" ? 1000 : 0;
+    const json pushed = Push({Change(
+        "invoice", id, PushedDocument(id, c.type, "X-" + std::to_string(n), c.status, paid))});
+    ASSERT_EQ(pushed["accepted"].size(), 1u) << pushed.dump();
+    const json doc = {{"id", id}};
+    const auto a = Act(doc, c.action, c.body.is_null() ? json::object() : c.body);
+    const std::string what = c.type + " " + c.status + " " + c.action;
+    EXPECT_EQ(a.status, c.http) << what << ": " << a.body;
+    if (c.http == 409) {
+      EXPECT_EQ(a.error_code(), "CONFLICT") << what;
+    }
+    EXPECT_EQ(Read(doc)["status"], c.then) << what;
+    if (c.http == 201) {
+      EXPECT_EQ(a.data()["convertedFromId"], id) << what;
+      EXPECT_EQ(a.data()["status"], "Draft") << what;
+      EXPECT_EQ(a.data()["lineItems"].size(), 1u) << what;
+    }
+  }
+  EXPECT_EQ(Act({{"id", "no-such"}}, "send").status, 404);
+}
+
+TEST_P(Documents, ConversionsAndNotesAreNumberedLinkedAndLogged) {
+  const json estimate =
+      Create("Estimate", {{"validUntilDate", "2099-12-31"}, {"notes", "<p>Thanks</p>"}});
+  EXPECT_EQ(estimate["validUntilDate"], "2099-12-31");
+  ASSERT_EQ(Act(estimate, "send").status, 200);
+  const int64_t before =
+      Call("POST", "/sync/pull", {{"deviceId", "d"}, {"sinceVersion", 0}}).data()["currentVersion"];
+  auto converted = Act(estimate, "convert", {{"dueDate", "2099-04-30"}});
+  ASSERT_EQ(converted.status, 201) << converted.body;
+  const json invoice = converted.data();
+  EXPECT_EQ(invoice["documentType"], "SaleInvoice");
+  EXPECT_EQ(invoice["invoiceNumber"], "INV-0001");
+  EXPECT_EQ(invoice["dueDate"], "2099-04-30");
+  EXPECT_EQ(invoice["notes"], "<p>Thanks</p>");
+  EXPECT_EQ(invoice["totalPesewas"], estimate["totalPesewas"]);
+  EXPECT_EQ(invoice["partyName"], "Ama Serwaa");
+  EXPECT_FALSE(invoice.contains("validUntilDate"));
+  EXPECT_EQ(Read(estimate)["status"], "Converted");
+  // Both changes are in the log, in one step.
+  const json pulled =
+      Call("POST", "/sync/pull", {{"deviceId", "d"}, {"sinceVersion", before}}).data()["changes"];
+  std::set<std::string> ids;
+  for (const auto& c : pulled) ids.insert(c["entityId"].get<std::string>());
+  EXPECT_EQ(ids, (std::set<std::string>{estimate["id"], invoice["id"]}));
+
+  ASSERT_EQ(Act(invoice, "send").status, 200);
+  const json note = Act(invoice, "credit-note").data();
+  EXPECT_EQ(note["documentType"], "CreditNote");
+  EXPECT_EQ(note["invoiceNumber"], "CN-0001");
+  EXPECT_EQ(note["convertedFromId"], invoice["id"]);
+  EXPECT_EQ(Read(invoice)["status"], "Sent");
+
+  // A salesperson creates but neither sends nor voids.
+  const auto sam = server().SignIn("0501234567");
+  auto store = OpenSameStore();
+  ASSERT_TRUE(store
+                  ->AddMember({company_, "", sam.user_id, domain::Role::kSalesperson, std::nullopt,
+                               std::nullopt, true, FromMillis(1)})
+                  .ok());
+  EXPECT_EQ(Act(note, "send", json::object(), sam.access_token).status, 403);
+  EXPECT_EQ(Act(note, "void", json::object(), sam.access_token).status, 403);
+  EXPECT_EQ(
+      Act(invoice, "convert-to", {{"targetDocumentType", "DeliveryChallan"}}, sam.access_token)
+          .status,
+      201);
+  ASSERT_EQ(Act(note, "void").status, 200);
+  EXPECT_EQ(Call("PUT", "/invoices/" + note["id"].get<std::string>(),
+                 {{"partyId", party_}, {"invoiceDate", "2026-03-02"}})
+                .status,
+            409);
+}
+
+TEST_P(Documents, PushedFiguresMustAddUp) {
+  json wrong_line = PushedDocument("doc-2", "SaleInvoice", "INV-0002", "Sent");
+  wrong_line["lineItems"][0]["totalPesewas"] = 2999;
+  json wrong_balance = PushedDocument("doc-3", "SaleInvoice", "INV-0003", "Sent", 1000);
+  wrong_balance["balancePesewas"] = 3000;
+  // Standard levies computed by a device at the rates it records pass.
+  json levied = PushedDocument("doc-4", "SaleInvoice", "INV-0004", "Sent");
+  levied.update({{"vatRateUsed", 15},
+                 {"nhilRateUsed", 2.5},
+                 {"getfundRateUsed", 2.5},
+                 {"covidLevyRateUsed", 1},
+                 {"vatPesewas", 450},
+                 {"nhilPesewas", 75},
+                 {"getfundPesewas", 75},
+                 {"covidLevyPesewas", 30},
+                 {"totalPesewas", 3630},
+                 {"balancePesewas", 3630}});
+  levied["lineItems"][0].update({{"vatPesewas", 450},
+                                 {"nhilPesewas", 75},
+                                 {"getfundPesewas", 75},
+                                 {"covidLevyPesewas", 30},
+                                 {"totalPesewas", 3630}});
+  const json answer =
+      Push({Change("invoice", "doc-1", PushedDocument("doc-1", "SaleInvoice", "INV-0001", "Sent")),
+            Change("invoice", "doc-2", wrong_line), Change("invoice", "doc-3", wrong_balance),
+            Change("invoice", "doc-4", levied)});
+  EXPECT_EQ(answer["accepted"], json({"doc-1", "doc-4"}));
+  EXPECT_EQ(answer["rejected"],
+            json({{{"entityId", "doc-2"},
+                   {"reason",
+                    "The document's figures do not add up: line 1 totalPesewas is 2999, "
+                    "expected 3000"}},
+                  {{"entityId", "doc-3"},
+                   {"reason",
+                    "The document's figures do not add up: balancePesewas is 3000, expected "
+                    "2000"}}}));
+  EXPECT_EQ(Call("GET", "/invoices/doc-2").status, 404);
+}
+
+TEST_P(Documents, TheServiceDecidesOverdueAndExpired) {
+  // Records whose date passed while nobody wrote them (written here behind the service's back)
+  // are brought up to date when documents are first read that day, and logged for devices.
+  json estimate = PushedDocument("doc-est", "Estimate", "EST-0001", "Sent");
+  estimate["validUntilDate"] = "2020-01-31";
+  json bill = PushedDocument("doc-bill", "PurchaseBill", "PB-0001", "PartiallyPaid", 1000);
+  bill["dueDate"] = "2020-01-31";
+  auto store = OpenSameStore();
+  for (json doc : {estimate, bill}) {
+    doc["lineItems"][0]["invoiceId"] = doc["id"];
+    ASSERT_TRUE(store
+                    ->RunSyncTransaction([&](storage::SyncTransaction& tx) {
+                      tx.Write({"invoice", doc["id"], company_, doc.dump(), false, std::nullopt,
+                                std::nullopt},
+                               "create", "", FromMillis(1));
+                      return Status::Ok();
+                    })
+                    .ok());
+  }
+  const int64_t before =
+      Call("POST", "/sync/pull", {{"deviceId", "d"}, {"sinceVersion", 0}}).data()["currentVersion"];
+  auto listed = Call("GET", "/invoices?status=Overdue");
+  ASSERT_EQ(listed.status, 200) << listed.body;
+  EXPECT_EQ(listed.json["meta"]["totalCount"], 1);
+  EXPECT_EQ(Read({{"id", "doc-est"}})["status"], "Expired");
+  const json pulled =
+      Call("POST", "/sync/pull", {{"deviceId", "d"}, {"sinceVersion", before}}).data()["changes"];
+  EXPECT_EQ(pulled.size(), 2u);
+
+  // Stored as a device pushed it: past its due date, so it is overdue at once.
+  json late = PushedDocument("doc-late", "SaleInvoice", "INV-0001", "Sent");
+  late["dueDate"] = "2020-01-31";
+  json draft = PushedDocument("doc-draft", "SaleInvoice", "INV-0002", "Draft");
+  draft["dueDate"] = "2020-01-31";
+  Push({Change("invoice", "doc-late", late), Change("invoice", "doc-draft", draft)});
+  EXPECT_EQ(Read({{"id", "doc-late"}})["status"], "Overdue");
+  EXPECT_EQ(Read({{"id", "doc-draft"}})["status"], "Draft");
+
+  // Once the service holds payments they decide what was paid; paying the whole bill ends it.
+  const json account = Call("POST", "/accounts", {{"name", "Cash"}, {"type", "Cash"}}).data();
+  auto paid =
+      Call("POST", "/invoices/doc-bill/payments",
+           {{"amountPesewas", 3000}, {"accountId", account["id"]}, {"paymentMethod", "Cash"}});
+  ASSERT_EQ(paid.status, 201) << paid.body;
+  EXPECT_EQ(paid.data()["direction"], "Out");
+  EXPECT_EQ(Read({{"id", "doc-bill"}})["status"], "Paid");
+  EXPECT_EQ(Call("POST", "/invoices/doc-bill/payments",
+                 {{"amountPesewas", 1}, {"accountId", account["id"]}, {"paymentMethod", "Cash"}})
+                .status,
+            409);
+}
+
+TEST_P(Documents, ForeignPaymentsCarryTheirGainOrLoss) {
+  const json doc = Create("SaleInvoice", {{"currencyCode", "USD"},
+                                          {"exchangeRate", 15.0},
+                                          {"lineItems",
+                                           {{{"description", "Laptop"},
+                                             {"quantity", 3},
+                                             {"unitPricePesewas", 15000},
+                                             {"foreignUnitPriceMinorUnits", 1000}}}}});
+  EXPECT_EQ(doc["foreignTotalMinorUnits"], 3000);
+  const json account = Call("POST", "/accounts", {{"name", "Bank"}, {"type", "Bank"}}).data();
+  const std::string path = "/invoices/" + doc["id"].get<std::string>() + "/payments";
+  struct Case {
+    json request;
+    int64_t pesewas, foreign, gain;
+  };
+  const Case cases[] = {
+      {{{"foreignAmountMinorUnits", 1000}, {"exchangeRate", 15.5}}, 15500, 1000, 500},
+      {{{"foreignAmountMinorUnits", 200}}, 3000, 200, 0},
+      {{{"foreignAmountMinorUnits", 100}, {"exchangeRate", 14.0}}, 1400, 100, -100},
+      {{{"amountPesewas", 1500}}, 1500, 100, 0},  // a cedi amount at the document's rate
+  };
+  for (const Case& c : cases) {
+    json request = c.request;
+    request.update({{"accountId", account["id"]}, {"paymentMethod", "BankTransfer"}});
+    auto a = Call("POST", path, request);
+    ASSERT_EQ(a.status, 201) << a.body;
+    EXPECT_EQ(a.data()["amountPesewas"], c.pesewas) << c.request.dump();
+    EXPECT_EQ(a.data()["foreignAmountMinorUnits"], c.foreign) << c.request.dump();
+    EXPECT_EQ(a.data()["exchangeGainLossPesewas"], c.gain) << c.request.dump();
+    EXPECT_EQ(a.data()["currencyCode"], "USD");
+  }
+  const json now = Read(doc);
+  EXPECT_EQ(now["paidPesewas"], 15500 + 3000 + 1400 + 1500);
+  EXPECT_EQ(now["foreignPaidMinorUnits"], 1400);
+  EXPECT_EQ(now["foreignBalanceMinorUnits"], 1600);
+}
+
+LUMENO_ON_BOTH_ENGINES(Documents);
+
+}  // namespace
+}  // namespace lumeno::testing
