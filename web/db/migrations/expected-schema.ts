@@ -243,6 +243,7 @@ export const EXPECTED_INDEXES = [
   "idx_expense_categories_name: expense_categories(name) live rows",
   "idx_expenses_date: expenses(expense_date) live rows",
   "idx_expenses_category: expenses(category_id) live rows",
+  "idx_sync_queue_pending_entity: _sync_queue(entity_id)",
   ...["parties", "items", "invoices", "payments", "accounts", "expenses", "expense_categories"].map(
     (table) => `idx_${table}_unsynced: ${table}(id) not yet sent back`,
   ),

@@ -78,7 +78,7 @@ describe("a new company database", () => {
     await expect(columnsOf(table)).resolves.toEqual(EXPECTED_COLUMNS[table]);
   });
 
-  it("has the twenty-two indexes, partial where required", async () => {
+  it("has the twenty-three indexes, partial where required", async () => {
     await expect(indexes()).resolves.toEqual(EXPECTED_INDEXES);
   });
 
