@@ -37,9 +37,10 @@ it("pushes and pulls parties through the real engine and service", async () => {
       ...api,
       postQuiet: (path, body) => timed(`request ${path}`, api.postQuiet.bind(api))(path, body),
     });
-    const engine = a.engine as unknown as Record<string, (...args: unknown[]) => Promise<unknown>>;
+    type Step = () => Promise<void>;
+    const engine = a.engine as unknown as Record<"requeueOrphans" | "push" | "pull", Step>;
     for (const step of ["requeueOrphans", "push", "pull"] as const)
-      engine[step] = timed(step, engine[step]!.bind(engine));
+      engine[step] = timed(step, engine[step].bind(engine));
 
     let start = performance.now();
     for (let i = 0; i < count; i += 1) {
