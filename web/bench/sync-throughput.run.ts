@@ -20,7 +20,27 @@ it("pushes and pulls parties through the real engine and service", async () => {
   try {
     const owner = await service.signIn("0241234567", "Bench Traders");
     const companyId = String(owner.companyId);
-    const a = await openSyncClient(companyId, "a", service.syncApi(owner));
+    const api = service.syncApi(owner);
+    const steps = new Map<string, number>();
+    const timed =
+      <A extends unknown[], R>(name: string, f: (...args: A) => Promise<R>) =>
+      async (...args: A): Promise<R> => {
+        const start = performance.now();
+        try {
+          return await f(...args);
+        } finally {
+          steps.set(name, (steps.get(name) ?? 0) + performance.now() - start);
+        }
+      };
+    // Where a push cycle's time goes: each step of the cycle, and the requests within them.
+    const a = await openSyncClient(companyId, "a", {
+      ...api,
+      postQuiet: (path, body) => timed(`request ${path}`, api.postQuiet.bind(api))(path, body),
+    });
+    type Step = () => Promise<void>;
+    const engine = a.engine as unknown as Record<"requeueOrphans" | "push" | "pull", Step>;
+    for (const step of ["requeueOrphans", "push", "pull"] as const)
+      engine[step] = timed(step, engine[step].bind(engine));
 
     let start = performance.now();
     for (let i = 0; i < count; i += 1) {
@@ -35,6 +55,9 @@ it("pushes and pulls parties through the real engine and service", async () => {
       cycles += 1;
     }
     const pushSeconds = (performance.now() - start) / 1000;
+    const pushSteps = Object.fromEntries(
+      [...steps].map(([name, ms]) => [name, Math.round(ms / cycles)]),
+    );
     await a.close();
 
     const b = await openSyncClient(companyId, "b", service.syncApi(owner));
@@ -51,6 +74,8 @@ it("pushes and pulls parties through the real engine and service", async () => {
         localCreatesPerSecond: Math.round(count / localSeconds),
         pushCycles: cycles,
         pushPerSecond: Math.round(count / pushSeconds),
+        pushCycleMs: Math.round((pushSeconds * 1000) / cycles),
+        pushStepMsPerCycle: pushSteps,
         pullPerSecond: Math.round(count / pullSeconds),
       }),
     );

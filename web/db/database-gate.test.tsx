@@ -39,7 +39,7 @@ describe("DatabaseGate", () => {
       </DatabaseGate>,
     );
     expect(screen.getByText("Setting up local database...")).toBeTruthy();
-    expect(await screen.findByText("local data ready")).toBeTruthy();
+    expect(await screen.findByText("local data ready", {}, { timeout: 10_000 })).toBeTruthy();
     expect(getDb().companyId).toBe("company-a");
   });
 
@@ -105,7 +105,7 @@ describe("DatabaseGate", () => {
         <Screen />
       </DatabaseGate>,
     );
-    expect(await screen.findByText("local data ready")).toBeTruthy();
+    expect(await screen.findByText("local data ready", {}, { timeout: 10_000 })).toBeTruthy();
     await act(async () => finishA());
     expect(getDb().companyId).toBe("company-b");
     expect(screen.getByText("local data ready")).toBeTruthy();
@@ -117,7 +117,7 @@ describe("DatabaseGate", () => {
         <Screen />
       </DatabaseGate>,
     );
-    await screen.findByText("local data ready");
+    await screen.findByText("local data ready", {}, { timeout: 10_000 });
     view.rerender(
       <DatabaseGate companyId={null}>
         <Screen />

@@ -238,4 +238,45 @@ describe("items and stock in Chromium against the service", () => {
     });
     await expect(page.evaluate(() => "pwned" in window)).resolves.toBe(false);
   });
+
+  it("keeps a pharmacy's item details through the device and the sync", async () => {
+    const headers = { ...owner.auth, "X-Company-Id": companyId };
+    await page.goto(`${inject("baseUrl")}/items/${itemId}/edit`);
+    await page.waitForSelector("h1:has-text('Edit Item')");
+    await expect(page.locator("text=Pharmacy Details").count()).resolves.toBe(0);
+    const put = await callApi(
+      page,
+      "PUT",
+      "/companies/current",
+      { businessType: "Pharmacy" },
+      headers,
+    );
+    expect(put.status).toBe(200);
+    await page.reload();
+    await page.waitForSelector("text=Pharmacy Details");
+    await page.fill("#item-genericName", "Malted cocoa");
+    await page.click("#item-drugSchedule");
+    await page.click("[role=option]:has-text('OTC')");
+    await page.click("#item-dosageForm");
+    await page.click("[role=option]:has-text('Powder')");
+    await page.click("#item-storageCondition");
+    await page.click("[role=option]:has-text('Room Temperature')");
+    await page.screenshot({ path: `${SHOTS}/item-form-pharmacy.png`, fullPage: true });
+    await page.click("button[type=submit]");
+    await toast(page, "Item updated");
+    // Saved on the device, then pushed by the sync that follows.
+    await expect
+      .poll(async () => (await serviceItem()).envelope.data, { timeout: 30_000 })
+      .toMatchObject({
+        genericName: "Malted cocoa",
+        drugSchedule: "OTC",
+        dosageForm: "Powder",
+        storageCondition: "RoomTemperature",
+        requiresPrescription: false,
+        currentStock: 4,
+      });
+    await page.goto(`${inject("baseUrl")}/items/${itemId}/edit`);
+    await expect(page.inputValue("#item-genericName")).resolves.toBe("Malted cocoa");
+    await callApi(page, "PUT", "/companies/current", { businessType: "General" }, headers);
+  });
 });

@@ -1,7 +1,7 @@
 import { isSyncEntityType, quoteIdentifier, SYNC_ENTITIES } from "@sync/entities";
 import { fromPullPayload } from "@sync/payload-case";
 import type { PulledChange, SyncDatabase } from "@sync/sync-types";
-import { replaceRow, type TableColumns } from "@sync/table-columns";
+import { replaceRow, replaceRows, type TableColumns } from "@sync/table-columns";
 
 /**
  * Applies one change from the service. The service's copy replaces the local row, except while
@@ -39,15 +39,7 @@ export async function applyPulledChange(
 
   const row = fromPullPayload(change.payload);
   const lines = change.entityType === "invoice" ? row["line_items"] : undefined;
-  delete row["line_items"];
-  // The id is the change's own, whatever the payload says.
-  const record = {
-    ...row,
-    id: change.entityId,
-    _sync_status: "synced",
-    _sync_version: change.syncVersion,
-  };
-  await replaceRow(db, columns, table, record);
+  await replaceRow(db, columns, table, serviceRow(change, row));
 
   if (change.entityType !== "invoice") return;
   // The invoice's lines become exactly the received ones. Received lines are written in place
@@ -67,4 +59,82 @@ export async function applyPulledChange(
     }`,
     [change.entityId, ...keep],
   );
+}
+
+/** The local row of a pulled payload: its id is the change's own, whatever the payload says. */
+function serviceRow(
+  change: PulledChange,
+  row: Record<string, unknown> = fromPullPayload(change.payload ?? {}),
+): Record<string, unknown> {
+  const columns = { ...row };
+  delete columns["line_items"];
+  return {
+    ...columns,
+    id: change.entityId,
+    _sync_status: "synced",
+    _sync_version: change.syncVersion,
+  };
+}
+
+/** Rows written by one statement at most. */
+const GROUP_LIMIT = 50;
+
+/**
+ * Applies a pulled page's changes in their order, with the result of applying them one by one.
+ * Neighbouring plain upserts of one table (no invoice, no delete, no pending change of ours)
+ * share one statement; should that statement fail, its changes are applied singly so that the
+ * error names the change at fault. A failure is reported as "Could not apply {type} {id}: ...".
+ */
+export async function applyPulledPage(
+  db: SyncDatabase,
+  columns: TableColumns,
+  pending: ReadonlySet<string>,
+  changes: readonly PulledChange[],
+): Promise<void> {
+  const applyOne = async (change: PulledChange) => {
+    try {
+      await applyPulledChange(db, columns, pending, change);
+    } catch (error) {
+      const message = error instanceof Error ? error.message : "";
+      throw new Error(`Could not apply ${change.entityType} ${change.entityId}: ${message}`);
+    }
+  };
+  // The run of plain upserts waiting to be written together, all of `groupTable`.
+  let groupTable = "";
+  let grouped: PulledChange[] = [];
+  const flush = async () => {
+    const run = grouped;
+    grouped = [];
+    if (run.length === 0) return;
+    if (run.length === 1 && run[0]) return applyOne(run[0]);
+    try {
+      await replaceRows(
+        db,
+        columns,
+        groupTable,
+        run.map((change) => serviceRow(change)),
+      );
+    } catch {
+      for (const change of run) await applyOne(change);
+    }
+  };
+  for (const change of changes) {
+    const plain =
+      isSyncEntityType(change.entityType) &&
+      change.entityType !== "invoice" &&
+      change.operation !== "delete" &&
+      change.payload &&
+      !pending.has(change.entityId);
+    const table = plain ? SYNC_ENTITIES[change.entityType as keyof typeof SYNC_ENTITIES].table : "";
+    if (plain && grouped.length > 0 && groupTable === table && grouped.length < GROUP_LIMIT) {
+      grouped.push(change);
+      continue;
+    }
+    await flush();
+    if (plain) {
+      groupTable = table;
+      grouped = [change];
+    } else await applyOne(change);
+  }
+  await flush();
 }

@@ -1,5 +1,5 @@
 import { firstErrorMessage } from "@api/envelope";
-import { applyPulledChange } from "@sync/apply-pulled-change";
+import { applyPulledPage } from "@sync/apply-pulled-change";
 import { entityPriority, ORPHAN_ORDER, quoteIdentifier, SYNC_ENTITIES } from "@sync/entities";
 import { downloadNumbering, downloadTaxRates } from "@sync/initial-download";
 import { toPushPayload } from "@sync/payload-case";
@@ -220,8 +220,9 @@ export class SyncEngine {
     for (const type of ORPHAN_ORDER) {
       const table = quoteIdentifier(SYNC_ENTITIES[type].table);
       const rows = await db.queryAll<Record<string, unknown>>(
-        `SELECT * FROM ${table} WHERE _is_deleted = 0 AND _sync_version = 0
-           AND id NOT IN (SELECT entity_id FROM _sync_queue WHERE status = 'pending')`,
+        `SELECT * FROM ${table} AS t WHERE _is_deleted = 0 AND _sync_version = 0
+           AND NOT EXISTS (SELECT 1 FROM _sync_queue AS q
+                            WHERE q.entity_id = t.id AND q.status = 'pending')`,
       );
       for (const row of rows) {
         const payload: Record<string, unknown> = Object.fromEntries(
@@ -277,15 +278,7 @@ export class SyncEngine {
           : Math.max(cursor, page.currentVersion);
       await db.transaction(async (tx) => {
         const pending = await this.queue.pendingEntityIds(tx);
-        for (const change of page.changes) {
-          try {
-            await applyPulledChange(tx, this.columns, pending, change);
-          } catch (error) {
-            throw new Error(
-              `Could not apply ${change.entityType} ${change.entityId}: ${messageOf(error)}`,
-            );
-          }
-        }
+        await applyPulledPage(tx, this.columns, pending, page.changes);
         // Another cycle may have moved the cursor meanwhile: it only ever moves forward.
         if (next > (await getCursor(tx))) await setMeta(tx, "last_sync_version", String(next));
       });

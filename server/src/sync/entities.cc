@@ -1,5 +1,6 @@
 #include "sync/entities.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "domain/party_rules.h"
@@ -91,6 +92,32 @@ const std::vector<Field>& ItemFields() {
       Defaulted("trackBatches", Kind::kBool, false),
       Defaulted("trackSerialNumbers", Kind::kBool, false),
   }));
+  return *f;
+}
+
+// Carried by items of pharmacy companies. They travel as a whole: a payload holds all of them or
+// none (a device whose local table lacks them), see CompleteRecord.
+const std::vector<Field>& PharmacyFields() {
+  static const auto* f = new std::vector<Field>({
+      Defaulted("drugSchedule", Kind::kText, "None",
+                {"None", "OTC", "PrescriptionOnly", "Controlled"}),
+      Optional("genericName", Kind::kText),
+      Optional("manufacturer", Kind::kText),
+      {"dosageForm",
+       Kind::kText,
+       false,
+       nullptr,
+       {"Tablet", "Capsule", "Syrup", "Injection", "Cream", "Ointment", "Drops", "Inhaler",
+        "Suppository", "Powder", "Suspension", "Other"}},
+      Optional("strength", Kind::kText),
+      Defaulted("requiresPrescription", Kind::kBool, false),
+      Optional("nhiaCode", Kind::kText),
+      {"storageCondition",
+       Kind::kText,
+       false,
+       nullptr,
+       {"RoomTemperature", "Refrigerated", "Frozen", "ControlledRoom"}},
+  });
   return *f;
 }
 
@@ -347,6 +374,24 @@ std::optional<Permission> PermissionFor(std::string_view type, Operation op) {
   return std::nullopt;
 }
 
+bool IsPharmacyField(std::string_view name) {
+  return std::any_of(PharmacyFields().begin(), PharmacyFields().end(),
+                     [name](const Field& f) { return name == f.name; });
+}
+
+bool CarriesPharmacyFields(const json& payload) {
+  return payload.is_object() &&
+         std::any_of(payload.items().begin(), payload.items().end(),
+                     [](const auto& kv) { return IsPharmacyField(kv.key()); });
+}
+
+void KeepPharmacyFields(const json& stored, json& record) {
+  for (const auto& f : PharmacyFields()) {
+    auto it = stored.find(f.name);
+    record[f.name] = it == stored.end() ? f.fallback : *it;
+  }
+}
+
 // Fills absent times with `stamp`.
 void Stamp(json& object, const json& created, const json& updated) {
   if (!object.contains("createdAt") || object["createdAt"].is_null()) object["createdAt"] = created;
@@ -370,6 +415,11 @@ StatusOr<json> CompleteRecord(std::string_view entity_type, const std::string& i
     LUMENO_RETURN_IF_ERROR(domain::CheckPartyFields(
         (*record)["name"].get<std::string>(),
         region.is_string() ? std::optional<std::string>(region.get<std::string>()) : std::nullopt));
+  }
+  if (record.ok() && entity_type == "item" && CarriesPharmacyFields(payload)) {
+    auto pharmacy = Complete(PharmacyFields(), given, "");
+    if (!pharmacy.ok()) return pharmacy.status();
+    record->update(*pharmacy);
   }
   if (!record.ok() || entity_type != "invoice") return record;
 

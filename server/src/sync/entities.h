@@ -30,4 +30,12 @@ std::optional<domain::Permission> PermissionFor(std::string_view entity_type, Op
 StatusOr<nlohmann::json> CompleteRecord(std::string_view entity_type, const std::string& id,
                                         const nlohmann::json& payload, const std::string& stamp);
 
+// An item's pharmacy details travel as a whole: an item payload holds all of them (absent ones
+// completed as usual) or none of them, as from a device whose local table lacks them. Then
+// CompleteRecord leaves them out, and the stored values are kept with KeepPharmacyFields.
+bool IsPharmacyField(std::string_view name);
+bool CarriesPharmacyFields(const nlohmann::json& payload);
+// Gives `record` the pharmacy fields of `stored`, with their defaults where it has none.
+void KeepPharmacyFields(const nlohmann::json& stored, nlohmann::json& record);
+
 }  // namespace lumeno::sync

@@ -51,7 +51,15 @@ std::vector<RecordKind> MakeKinds() {
                    "trackInventory",
                    "lowStockThreshold",
                    "openingStock",
-                   "imageUrl"};
+                   "imageUrl",
+                   "drugSchedule",
+                   "genericName",
+                   "manufacturer",
+                   "dosageForm",
+                   "strength",
+                   "requiresPrescription",
+                   "nhiaCode",
+                   "storageCondition"};
   item.create_only = {"openingStock"};
   item.view = Permission::kViewItems;
   kinds.push_back(item);

@@ -224,11 +224,15 @@ StatusOr<json> RecordService::Update(const domain::Actor& actor, const RecordKin
   if (kind.entity_type == "payment") {
     return ValidationError("A payment cannot be changed; void it and record it again");
   }
-  // A save replaces every field the form holds: an absent field is cleared.
+  // A save replaces every field the form holds: an absent field is cleared. An item's pharmacy
+  // details count as held only when the body carries some of them (the form shows them only for
+  // pharmacy companies); otherwise the stored ones stay.
   json record = *existing;
+  const bool pharmacy = CarriesPharmacyFields(body);
   for (const auto& field : kind.writable) {
     if (std::find(kind.create_only.begin(), kind.create_only.end(), field) !=
-        kind.create_only.end()) {
+            kind.create_only.end() ||
+        (!pharmacy && IsPharmacyField(field))) {
       continue;
     }
     auto it = body.find(field);

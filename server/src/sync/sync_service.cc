@@ -163,10 +163,11 @@ class ChangeApplier {
     if (existing && existing->company_id != actor_.company_id) return OtherCompany();
     if (existing && existing->is_deleted) return Status::Ok();  // deletes are final
 
-    if (type == "item" && existing) {
+    if (type == "item") {
+      const json stored = existing ? json::parse(existing->payload) : json::object();
       // Opening stock is set once, at creation; a device's copy may carry its current stock there.
-      const json stored = json::parse(existing->payload);
-      record["openingStock"] = stored.value("openingStock", json(0));
+      if (existing) record["openingStock"] = stored.value("openingStock", json(0));
+      if (!CarriesPharmacyFields(record)) KeepPharmacyFields(stored, record);
     }
     if (type == "invoice") PrepareDocument(tx, existing, record);
     SyncRecord row{type, id, actor_.company_id, record.dump(), false, std::nullopt, std::nullopt};

@@ -192,6 +192,106 @@ TEST_P(ItemStock, AdjustingNeedsEditItemAndStaysInItsCompany) {
   EXPECT_EQ(Item(id)["currentStock"], 3);
 }
 
+TEST_P(ItemStock, PharmacyDetailsSurviveCopiesThatDoNotCarryThem) {
+  const json details = {{"drugSchedule", "Controlled"},
+                        {"genericName", "Diazepam"},
+                        {"manufacturer", "Ernest Chemists"},
+                        {"dosageForm", "Tablet"},
+                        {"strength", "5mg"},
+                        {"requiresPrescription", true},
+                        {"nhiaCode", "DIAZEPTA1"},
+                        {"storageCondition", "ControlledRoom"}};
+  json body = {{"name", "Valium 5mg"}, {"type", "Product"}, {"salePricePesewas", 1200}};
+  body.update(details);
+  const std::string id = MakeItem(body);
+  auto expect_details = [&](const json& want, const char* when) {
+    const json item = Item(id);
+    for (const auto& [key, value] : want.items())
+      EXPECT_EQ(item.value(key, json()), value) << when << ": " << key;
+  };
+  expect_details(details, "created");
+
+  // A device without the columns pushes its copy back: the stored details stay.
+  auto pulled = Call("POST", "/sync/pull", {{"deviceId", "device-b"}, {"sinceVersion", 0}});
+  ASSERT_EQ(pulled.status, 200) << pulled.body;
+  json copy;
+  for (const auto& c : pulled.data()["changes"]) {
+    if (c["entityId"] == id) copy = c["payload"];
+  }
+  ASSERT_TRUE(copy.is_object()) << pulled.body;
+  EXPECT_EQ(copy["drugSchedule"], "Controlled");
+  for (const auto& [key, value] : details.items()) copy.erase(key);
+  copy["name"] = "Valium 5mg tablets";
+  auto push = [&](const json& payload) {
+    return Call("POST", "/sync/push",
+                {{"deviceId", "device-b"},
+                 {"changes", json::array({{{"entityType", "item"},
+                                           {"entityId", id},
+                                           {"operation", "update"},
+                                           {"payload", payload}}})}});
+  };
+  auto pushed = push(copy);
+  ASSERT_EQ(pushed.status, 200) << pushed.body;
+  EXPECT_EQ(pushed.data()["rejected"], json::array()) << pushed.body;
+  EXPECT_EQ(Item(id)["name"], "Valium 5mg tablets");
+  expect_details(details, "device push without them");
+
+  // A form without the pharmacy card (a general company's) keeps them too.
+  auto put = Call("PUT", "/items/" + id,
+                  {{"name", "Valium"}, {"type", "Product"}, {"salePricePesewas", 1300}});
+  ASSERT_EQ(put.status, 200) << put.body;
+  expect_details(details, "update without them");
+
+  // A copy that carries them replaces them as a whole: what it leaves out is cleared.
+  json with = copy;
+  with["drugSchedule"] = "OTC";
+  with["requiresPrescription"] = false;
+  ASSERT_EQ(push(with).data()["rejected"], json::array());
+  expect_details({{"drugSchedule", "OTC"},
+                  {"requiresPrescription", false},
+                  {"genericName", nullptr},
+                  {"dosageForm", nullptr}},
+                 "device push with them");
+
+  // An item made without them reads the defaults.
+  const json plain =
+      Item(MakeItem({{"name", "Bread"}, {"type", "Product"}, {"salePricePesewas", 900}}));
+  EXPECT_EQ(plain["drugSchedule"], "None");
+  EXPECT_EQ(plain["requiresPrescription"], false);
+}
+
+TEST_P(ItemStock, PharmacyChoicesOutsideTheirListsAreRefused) {
+  const json base = {{"name", "Amoxil"}, {"type", "Product"}, {"salePricePesewas", 500}};
+  const struct {
+    const char* field;
+    json value;
+  } cases[] = {{"drugSchedule", "Banned"},
+               {"dosageForm", "Gel"},
+               {"storageCondition", "Warm"},
+               {"drugSchedule", "otc"},
+               {"requiresPrescription", "yes"}};
+  for (const auto& c : cases) {
+    json body = base;
+    body[c.field] = c.value;
+    auto created = Call("POST", "/items", body);
+    EXPECT_EQ(created.status, 400) << c.field << " " << created.body;
+    json payload = body;
+    payload["id"] = "bad-" + std::string(c.field);
+    auto pushed = Call("POST", "/sync/push",
+                       {{"deviceId", "device-b"},
+                        {"changes", json::array({{{"entityType", "item"},
+                                                  {"entityId", payload["id"]},
+                                                  {"operation", "create"},
+                                                  {"payload", payload}}})}});
+    ASSERT_EQ(pushed.status, 200) << pushed.body;
+    ASSERT_EQ(pushed.data()["rejected"].size(), 1u) << pushed.body;
+    EXPECT_NE(pushed.data()["rejected"][0]["reason"].get<std::string>().find(c.field),
+              std::string::npos)
+        << pushed.body;
+  }
+  EXPECT_EQ(Call("GET", "/items").json["meta"]["totalCount"], 0);
+}
+
 LUMENO_ON_BOTH_ENGINES(ItemStock);
 
 }  // namespace

@@ -1,5 +1,5 @@
 /*
- * The schema at version 6, written out column by column for the tests to compare the migrated
+ * The schema at version 7, written out column by column for the tests to compare the migrated
  * database against: each column as "name TYPE [PRIMARY KEY] [NOT NULL] [DEFAULT x]",
  * in physical order.
  */
@@ -52,6 +52,14 @@ export const EXPECTED_COLUMNS: Readonly<Record<string, readonly string[]>> = {
     "primary_unit_id TEXT",
     "track_batches INTEGER NOT NULL DEFAULT 0",
     "track_serial_numbers INTEGER NOT NULL DEFAULT 0",
+    "drug_schedule TEXT NOT NULL DEFAULT 'None'",
+    "generic_name TEXT",
+    "manufacturer TEXT",
+    "dosage_form TEXT",
+    "strength TEXT",
+    "requires_prescription INTEGER NOT NULL DEFAULT 0",
+    "nhia_code TEXT",
+    "storage_condition TEXT",
   ],
   invoices: [
     "id TEXT PRIMARY KEY",
@@ -235,4 +243,8 @@ export const EXPECTED_INDEXES = [
   "idx_expense_categories_name: expense_categories(name) live rows",
   "idx_expenses_date: expenses(expense_date) live rows",
   "idx_expenses_category: expenses(category_id) live rows",
+  "idx_sync_queue_pending_entity: _sync_queue(entity_id)",
+  ...["parties", "items", "invoices", "payments", "accounts", "expenses", "expense_categories"].map(
+    (table) => `idx_${table}_unsynced: ${table}(id) not yet sent back`,
+  ),
 ];

@@ -50,7 +50,12 @@ export async function indexes(): Promise<string[]> {
     const columns = await queryAll("SELECT name FROM pragma_index_info(?) ORDER BY seqno", [
       text(row, "name"),
     ]);
-    const live = / WHERE _is_deleted = 0$/.test(text(row, "sql")) ? " live rows" : "";
+    const sql = text(row, "sql");
+    const live = / WHERE _is_deleted = 0$/.test(sql)
+      ? " live rows"
+      : / WHERE _sync_version = 0$/.test(sql)
+        ? " not yet sent back"
+        : "";
     const list = columns.map((column) => text(column, "name")).join(", ");
     described.push(`${text(row, "name")}: ${text(row, "tbl_name")}(${list})${live}`);
   }

@@ -32,7 +32,10 @@ function parseOne(record: ServiceRecord | null, fallback: string): Item {
   return itemSchema.parse(record);
 }
 
-/** Every field of the form, absent values as null, so an update clears what the form emptied. */
+/**
+ * Every field of the form, absent values as null, so an update clears what the form emptied. The
+ * pharmacy details only when the form showed them: otherwise the stored ones are left alone.
+ */
 function fullValues(request: ItemRequest, editing: boolean): ServiceRecord {
   const values: ServiceRecord = {
     name: request.name,
@@ -48,6 +51,19 @@ function fullValues(request: ItemRequest, editing: boolean): ServiceRecord {
     lowStockThreshold: request.lowStockThreshold ?? null,
   };
   if (!editing) values["openingStock"] = request.openingStock ?? 0;
+  const pharmacy = request.pharmacy;
+  if (pharmacy) {
+    Object.assign(values, {
+      drugSchedule: pharmacy.drugSchedule,
+      genericName: pharmacy.genericName ?? null,
+      manufacturer: pharmacy.manufacturer ?? null,
+      dosageForm: pharmacy.dosageForm ?? null,
+      strength: pharmacy.strength ?? null,
+      requiresPrescription: pharmacy.requiresPrescription,
+      nhiaCode: pharmacy.nhiaCode ?? null,
+      storageCondition: pharmacy.storageCondition ?? null,
+    });
+  }
   return values;
 }
 

@@ -1,6 +1,7 @@
 import { ArrowLeftIcon } from "lucide-react";
 import { useState, type FormEvent, type ReactNode } from "react";
 import { Link, useNavigate, useParams } from "react-router";
+import { useCompanySettings } from "@account/company-settings";
 import { formatMinorUnits } from "@money/format";
 import { Button } from "@ui/button";
 import { Card, CardContent, CardHeader, CardTitle } from "@ui/card";
@@ -16,7 +17,13 @@ import {
   type ItemFormErrors,
   type ItemFormValues,
 } from "./item-form";
-import { generateEan13, type Item } from "./item-model";
+import {
+  DOSAGE_FORMS,
+  DRUG_SCHEDULES,
+  generateEan13,
+  STORAGE_CONDITIONS,
+  type Item,
+} from "./item-model";
 
 const TYPE_OPTIONS = [
   { value: "Product", label: "Product" },
@@ -30,6 +37,30 @@ const TAX_OPTIONS = [
 const TRACK_OPTIONS = [
   { value: "yes", label: "Yes" },
   { value: "no", label: "No" },
+];
+// The optional choices of the pharmacy card keep "" for "not chosen"; the control shows it as
+// this option, since its own empty value means no selection at all.
+const NOT_SET = "unset";
+const SCHEDULE_LABELS: Record<(typeof DRUG_SCHEDULES)[number], string> = {
+  None: "None",
+  OTC: "OTC",
+  PrescriptionOnly: "Prescription Only",
+  Controlled: "Controlled",
+};
+const STORAGE_LABELS: Record<(typeof STORAGE_CONDITIONS)[number], string> = {
+  RoomTemperature: "Room Temperature",
+  Refrigerated: "Refrigerated",
+  Frozen: "Frozen",
+  ControlledRoom: "Controlled Room",
+};
+const SCHEDULE_OPTIONS = DRUG_SCHEDULES.map((value) => ({ value, label: SCHEDULE_LABELS[value] }));
+const DOSAGE_OPTIONS = [
+  { value: NOT_SET, label: "Not set" },
+  ...DOSAGE_FORMS.map((value) => ({ value, label: value })),
+];
+const STORAGE_OPTIONS = [
+  { value: NOT_SET, label: "Not set" },
+  ...STORAGE_CONDITIONS.map((value) => ({ value, label: STORAGE_LABELS[value] })),
 ];
 
 function formValuesOf(item: Item): ItemFormValues {
@@ -50,6 +81,14 @@ function formValuesOf(item: Item): ItemFormValues {
       item.lowStockThreshold === null || item.lowStockThreshold === undefined
         ? ""
         : String(item.lowStockThreshold),
+    drugSchedule: item.drugSchedule,
+    genericName: item.genericName ?? "",
+    manufacturer: item.manufacturer ?? "",
+    dosageForm: item.dosageForm ?? "",
+    strength: item.strength ?? "",
+    requiresPrescription: item.requiresPrescription,
+    nhiaCode: item.nhiaCode ?? "",
+    storageCondition: item.storageCondition ?? "",
   };
 }
 
@@ -99,9 +138,10 @@ function ItemForm({ id, initial }: { id?: string; initial: ItemFormValues }) {
   const create = useCreateItem();
   const update = useUpdateItem();
   const saving = create.isLoading || update.isLoading;
+  const pharmacy = useCompanySettings().data?.businessType === "Pharmacy";
   const set = <K extends keyof ItemFormValues>(key: K, value: ItemFormValues[K]) =>
     setValues((v) => ({ ...v, [key]: value }));
-  const text = (key: Exclude<keyof ItemFormValues, "trackInventory">) => ({
+  const text = (key: Exclude<keyof ItemFormValues, "trackInventory" | "requiresPrescription">) => ({
     id: `item-${key}`,
     value: values[key],
     "aria-invalid": errors[key] ? true : undefined,
@@ -110,7 +150,7 @@ function ItemForm({ id, initial }: { id?: string; initial: ItemFormValues }) {
 
   const submit = (event: FormEvent) => {
     event.preventDefault();
-    const checked = checkItemForm(values, editing);
+    const checked = checkItemForm(values, editing, pharmacy);
     setErrors(checked.errors);
     if (!checked.request) return;
     const opened = (item: { id: string }) => void navigate(`/items/${item.id}`);
@@ -268,6 +308,67 @@ function ItemForm({ id, initial }: { id?: string; initial: ItemFormValues }) {
           )}
         </CardContent>
       </Card>
+
+      {pharmacy && (
+        <Card>
+          <CardHeader>
+            <CardTitle>Pharmacy Details</CardTitle>
+          </CardHeader>
+          <CardContent className="grid gap-4 sm:grid-cols-2">
+            <Field id="item-drugSchedule" label="Drug Schedule" error={errors.drugSchedule}>
+              <Select
+                id="item-drugSchedule"
+                value={values.drugSchedule}
+                options={SCHEDULE_OPTIONS}
+                onValueChange={(v) => set("drugSchedule", v)}
+                aria-invalid={errors.drugSchedule ? true : undefined}
+              />
+            </Field>
+            <Field id="item-requiresPrescription" label="Requires Prescription">
+              <Select
+                id="item-requiresPrescription"
+                value={values.requiresPrescription ? "yes" : "no"}
+                options={TRACK_OPTIONS}
+                onValueChange={(v) => set("requiresPrescription", v === "yes")}
+              />
+            </Field>
+            <Field id="item-genericName" label="Generic Name">
+              <Input {...text("genericName")} placeholder="e.g. Paracetamol" />
+            </Field>
+            <Field id="item-manufacturer" label="Manufacturer">
+              <Input {...text("manufacturer")} />
+            </Field>
+            <Field id="item-dosageForm" label="Dosage Form" error={errors.dosageForm}>
+              <Select
+                id="item-dosageForm"
+                value={values.dosageForm || NOT_SET}
+                options={DOSAGE_OPTIONS}
+                onValueChange={(v) => set("dosageForm", v === NOT_SET ? "" : v)}
+                aria-invalid={errors.dosageForm ? true : undefined}
+              />
+            </Field>
+            <Field id="item-strength" label="Strength">
+              <Input {...text("strength")} placeholder="e.g. 500mg" />
+            </Field>
+            <Field id="item-nhiaCode" label="NHIA Code">
+              <Input {...text("nhiaCode")} />
+            </Field>
+            <Field
+              id="item-storageCondition"
+              label="Storage Condition"
+              error={errors.storageCondition}
+            >
+              <Select
+                id="item-storageCondition"
+                value={values.storageCondition || NOT_SET}
+                options={STORAGE_OPTIONS}
+                onValueChange={(v) => set("storageCondition", v === NOT_SET ? "" : v)}
+                aria-invalid={errors.storageCondition ? true : undefined}
+              />
+            </Field>
+          </CardContent>
+        </Card>
+      )}
 
       <div className="flex justify-end gap-2">
         <Button type="button" variant="outline" asChild>

@@ -1,4 +1,5 @@
 import { parseMinorUnits } from "@money/parse";
+import { DOSAGE_FORMS, DRUG_SCHEDULES, STORAGE_CONDITIONS } from "./item-model";
 
 /** The item form's fields as typed. */
 export interface ItemFormValues {
@@ -14,6 +15,15 @@ export interface ItemFormValues {
   trackInventory: boolean;
   openingStock: string;
   lowStockThreshold: string;
+  // The pharmacy card, shown for pharmacy companies; "" where nothing is chosen.
+  drugSchedule: string;
+  genericName: string;
+  manufacturer: string;
+  dosageForm: string;
+  strength: string;
+  requiresPrescription: boolean;
+  nhiaCode: string;
+  storageCondition: string;
 }
 
 export const EMPTY_ITEM_FORM: ItemFormValues = {
@@ -29,6 +39,14 @@ export const EMPTY_ITEM_FORM: ItemFormValues = {
   trackInventory: true,
   openingStock: "0",
   lowStockThreshold: "",
+  drugSchedule: "None",
+  genericName: "",
+  manufacturer: "",
+  dosageForm: "",
+  strength: "",
+  requiresPrescription: false,
+  nhiaCode: "",
+  storageCondition: "",
 };
 
 /** What a save sends: empty texts are absent, amounts in pesewas. */
@@ -45,6 +63,19 @@ export interface ItemRequest {
   trackInventory: boolean;
   openingStock?: number;
   lowStockThreshold?: number;
+  /** Sent only from the pharmacy card; then every pharmacy field is sent, empty ones absent. */
+  pharmacy?: PharmacyDetails;
+}
+
+export interface PharmacyDetails {
+  drugSchedule: string;
+  genericName?: string;
+  manufacturer?: string;
+  dosageForm?: string;
+  strength?: string;
+  requiresPrescription: boolean;
+  nhiaCode?: string;
+  storageCondition?: string;
 }
 
 export type ItemFormErrors = Partial<Record<keyof ItemFormValues, string>>;
@@ -55,6 +86,7 @@ const WHOLE = /^\d+$/;
 export function checkItemForm(
   values: ItemFormValues,
   editing: boolean,
+  pharmacy = false,
 ): { errors: ItemFormErrors; request: ItemRequest | null } {
   const errors: ItemFormErrors = {};
   const name = values.name.trim();
@@ -78,6 +110,7 @@ export function checkItemForm(
   const threshold = values.lowStockThreshold.trim();
   if (values.trackInventory && threshold !== "" && !WHOLE.test(threshold))
     errors.lowStockThreshold = "Threshold must be a whole number of 0 or more";
+  if (pharmacy) checkPharmacy(values, errors);
 
   if (Object.keys(errors).length > 0) return { errors, request: null };
 
@@ -100,7 +133,39 @@ export function checkItemForm(
   if (!editing)
     request.openingStock = values.trackInventory && opening !== "" ? Number(opening) : 0;
   if (values.trackInventory && threshold !== "") request.lowStockThreshold = Number(threshold);
+  if (pharmacy) request.pharmacy = pharmacyDetails(values);
   return { errors, request };
+}
+
+const oneOf = (choices: readonly string[], value: string) => choices.includes(value);
+
+function checkPharmacy(values: ItemFormValues, errors: ItemFormErrors): void {
+  if (!oneOf(DRUG_SCHEDULES, values.drugSchedule))
+    errors.drugSchedule = "Choose a drug schedule from the list";
+  if (values.dosageForm !== "" && !oneOf(DOSAGE_FORMS, values.dosageForm))
+    errors.dosageForm = "Choose a dosage form from the list";
+  if (values.storageCondition !== "" && !oneOf(STORAGE_CONDITIONS, values.storageCondition))
+    errors.storageCondition = "Choose a storage condition from the list";
+}
+
+function pharmacyDetails(values: ItemFormValues): PharmacyDetails {
+  const details: PharmacyDetails = {
+    drugSchedule: values.drugSchedule,
+    requiresPrescription: values.requiresPrescription,
+  };
+  const keys = [
+    "genericName",
+    "manufacturer",
+    "dosageForm",
+    "strength",
+    "nhiaCode",
+    "storageCondition",
+  ] as const;
+  for (const key of keys) {
+    const value = values[key].trim();
+    if (value !== "") details[key] = value;
+  }
+  return details;
 }
 
 /** The adjustment dialog's rule: a positive whole quantity, never more out than is in stock. */

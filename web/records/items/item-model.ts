@@ -3,6 +3,27 @@ import { z } from "zod";
 export const ITEM_TYPES = ["Product", "Service"] as const;
 export type ItemType = (typeof ITEM_TYPES)[number];
 export const TAX_CATEGORIES = ["Standard", "ZeroRated", "Exempt"] as const;
+export const DRUG_SCHEDULES = ["None", "OTC", "PrescriptionOnly", "Controlled"] as const;
+export const DOSAGE_FORMS = [
+  "Tablet",
+  "Capsule",
+  "Syrup",
+  "Injection",
+  "Cream",
+  "Ointment",
+  "Drops",
+  "Inhaler",
+  "Suppository",
+  "Powder",
+  "Suspension",
+  "Other",
+] as const;
+export const STORAGE_CONDITIONS = [
+  "RoomTemperature",
+  "Refrigerated",
+  "Frozen",
+  "ControlledRoom",
+] as const;
 
 const movementSchema = z.object({
   id: z.string(),
@@ -35,6 +56,17 @@ const itemShape = z.object({
   recentStockMovements: z.array(movementSchema).optional(),
   createdAt: z.string().optional(),
   updatedAt: z.string().optional(),
+  drugSchedule: z
+    .string()
+    .nullish()
+    .transform((v) => v ?? "None"),
+  genericName: z.string().nullish(),
+  manufacturer: z.string().nullish(),
+  dosageForm: z.string().nullish(),
+  strength: z.string().nullish(),
+  requiresPrescription: z.boolean().default(false),
+  nhiaCode: z.string().nullish(),
+  storageCondition: z.string().nullish(),
 });
 
 /**
