@@ -49,6 +49,13 @@ class HostApp {
   const DeepLinks& deep_links() const { return deep_links_; }
   ProcessControl& process() { return process_; }
   LaunchAtLogon& launch_at_logon() { return *platform_.launch_at_logon; }
+  Shell& shell() { return *platform_.shell; }
+  // The work of "install_update" (run off the main thread; Ok means installed) and the restart
+  // that follows a successful install. Set before Run.
+  void SetUpdateInstaller(std::function<Status()> install, std::function<void()> restart) {
+    install_update_ = std::move(install);
+    restart_ = std::move(restart);
+  }
   // Sends a host event to the page (the menu, updater and autostart use it).
   void EmitEvent(const std::string& name, const std::string& payload_json);
 
@@ -68,6 +75,8 @@ class HostApp {
   StepList setup_;
   bridge::Dispatcher dispatcher_;
   std::unique_ptr<bridge::HostCommands> commands_;
+  std::function<Status()> install_update_;
+  std::function<void()> restart_;
 };
 
 }  // namespace lumeno

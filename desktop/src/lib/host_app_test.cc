@@ -38,6 +38,14 @@ class FakeShell final : public Shell {
   }
   Status InstallNotifications() override { return Note("notifications"); }
   Status InstallBridge(BridgeHandler /*handler*/) override { return Note("bridge"); }
+  Status InstallTray(const TrayModel& /*tray*/) override { return Note("tray"); }
+  Status InstallMenu(const std::vector<Submenu>& /*menu*/) override { return Note("menu"); }
+  Status InstallMenuEvents(std::function<void(const std::string&)> /*on_event*/) override {
+    return Note("menu events");
+  }
+  void RunInMainPage(const std::string& script) override { r_.calls.push_back("run " + script); }
+  void ToggleDevTools() override { r_.calls.push_back("devtools"); }
+  void PostToMainThread(std::function<void()> task) override { task(); }
   void EmitEvent(const std::string& name, const std::string& /*payload*/) override {
     r_.calls.push_back("event " + name);
   }
