@@ -202,16 +202,19 @@ class UpdateTest : public MenuTest {
           program_.string());
   }
 
-  // Past the first-download screen (the service is not running) into the frame.
+  // Into the frame; past the first-download screen when it waits (the service is not running).
   void EnterFrame() {
-    ASSERT_TRUE(PageShows("Continue without sync", milliseconds(60000)));
-    host_->Eval(
-        "[...document.querySelectorAll('button')].find((b) => b.textContent.includes("
-        "'Continue without sync')).click(); return true");
-    ASSERT_TRUE(WaitUntil([&] {
-      return host_->Eval("return !document.body.innerText.includes('Setting up your data')") ==
-             true;
-    }));
+    const std::string in_frame = "You are working in Shop One";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          host_->Eval(
+              "[...document.querySelectorAll('button')].find((b) => b.textContent.includes("
+              "'Continue without sync'))?.click(); return true");
+          return host_->Eval("return document.body.innerText.includes(" + json(in_frame).dump() +
+                             ")") == true;
+        },
+        milliseconds(60000)))
+        << host_->Eval("return location.pathname + ': ' + document.body.innerText");
   }
 
   fs::path home_;
