@@ -71,6 +71,14 @@ class MenuTest : public ::testing::Test {
     return stderr_;
   }
 
+  static void Shot(const std::string& name) {
+    std::this_thread::sleep_for(milliseconds(1500));  // let the web view paint
+    if (const std::string dir = Env("LUMENO_SCREENSHOT_DIR"); !dir.empty()) {
+      fs::create_directories(dir);
+      Screenshot(dir + "/" + name);
+    }
+  }
+
   std::unique_ptr<HostProcess> host_;
   std::string window_;
   std::string stderr_;
@@ -98,10 +106,7 @@ TEST_F(MenuTest, TheMenuBarAndTheTrayCarryTheirEntries) {
   ASSERT_TRUE(g);
   Click(window_, 18, 12);
   std::this_thread::sleep_for(milliseconds(800));
-  if (const std::string dir = Env("LUMENO_SCREENSHOT_DIR"); !dir.empty()) {
-    fs::create_directories(dir);
-    Screenshot(dir + "/menu.png");
-  }
+  Shot("menu.png");
   PressKey("Escape");
 }
 
@@ -236,20 +241,18 @@ TEST_F(UpdateTest, ANewerVersionIsOfferedAndABadSignatureChangesNothing) {
   EnterFrame();
   host_->ActivateMenu({"Tray", "Check for Updates"});
   ASSERT_TRUE(PageShows("A new version (0.2.0) is available."));
+  Shot("update-banner.png");
   host_->Eval(
       "[...document.querySelectorAll('button')].find((b) => b.textContent.includes("
       "'Update now')).click(); return true");
   EXPECT_TRUE(PageShows(
       "Update failed: Update install failed: the signature does not match the package"));
+  Shot("update-failed.png");
   EXPECT_TRUE(ReadFile(program_) == before) << "the program was left unchanged";
   EXPECT_EQ(fs::directory_iterator(program_.parent_path()) == fs::directory_iterator(), false);
   EXPECT_EQ(std::distance(fs::directory_iterator(program_.parent_path()), fs::directory_iterator()),
             1)
       << "nothing was left beside the program";
-  if (const std::string dir = Env("LUMENO_SCREENSHOT_DIR"); !dir.empty()) {
-    fs::create_directories(dir);
-    Screenshot(dir + "/update-failed.png");
-  }
 }
 
 TEST_F(UpdateTest, TheClientReactsToTheMenuAndTrayChecks) {
