@@ -48,8 +48,9 @@ void HostCommands::RegisterAll(Dispatcher& d) {
     return [op = std::move(op)](const json& args, Done done) { done(op(args)); };
   };
   (void)d.Register("print_pdf", [this](const json& a, Done done) { PrintPdf(a, std::move(done)); });
-  (void)d.Register("install_update",
-                   [this](const json& /*no arguments*/, Done done) { InstallUpdate(std::move(done)); });
+  (void)d.Register("install_update", [this](const json& /*no arguments*/, Done done) {
+    InstallUpdate(std::move(done));
+  });
   (void)d.Register("store_load", sync([this](const json& a) { return LoadStore(a); }));
   (void)d.Register("store_get", sync([this](const json& a) {
                      return WithStore(a, [&](SecureStore& s) {

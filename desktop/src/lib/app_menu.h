@@ -29,7 +29,7 @@ struct MenuActions {
   std::function<void(int code)> exit;
   std::function<void(const std::string& event, const std::string& payload_json)> emit;
   std::function<void(const std::string& script)> run_in_main_page;  // nothing without "main"
-  std::function<void()> toggle_devtools;                             // of the "main" window
+  std::function<void()> toggle_devtools;                            // of the "main" window
   std::function<void()> show_main_window;
   std::function<void()> start_menu_update_check;  // each starts a background task
   std::function<void()> start_tray_update_check;

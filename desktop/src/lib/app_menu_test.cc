@@ -38,14 +38,14 @@ TEST(AppMenuTest, HasFourSubmenusWithTheirEntriesIdsAndAccelerators) {
       seen.push_back(sub.title + "|" + e.text + "|" + e.id + "|" + e.accelerator);
     }
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{
-                      "File|Export Data|export_data|", "File|Print|print|CmdOrCtrl+P", "File|||",
-                      "File|Quit Lumeno|quit|CmdOrCtrl+Q", "Edit|Cut||", "Edit|Copy||",
-                      "Edit|Paste||", "Edit|Select All||", "View|Reload|reload|CmdOrCtrl+R",
-                      "View|Toggle DevTools|devtools|CmdOrCtrl+Shift+I",
-                      "Help|Check for Updates|check_updates|",
-                      "Help|Toggle Launch at Startup|toggle_autostart|",
-                      "Help|About Lumeno|about|"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{
+                "File|Export Data|export_data|", "File|Print|print|CmdOrCtrl+P", "File|||",
+                "File|Quit Lumeno|quit|CmdOrCtrl+Q", "Edit|Cut||", "Edit|Copy||", "Edit|Paste||",
+                "Edit|Select All||", "View|Reload|reload|CmdOrCtrl+R",
+                "View|Toggle DevTools|devtools|CmdOrCtrl+Shift+I",
+                "Help|Check for Updates|check_updates|",
+                "Help|Toggle Launch at Startup|toggle_autostart|", "Help|About Lumeno|about|"}));
   std::vector<std::string> tray;
   for (const MenuEntry& e : Tray().entries) tray.push_back(e.text + "|" + e.id);
   EXPECT_EQ(tray, (std::vector<std::string>{"Show Lumeno|show", "Check for Updates|check_update",
@@ -118,9 +118,17 @@ TEST(AutostartToggleTest, FlipsTheStateAndReportsOnlySuccess) {
   const Case cases[] = {
       {"off to on", false, {}, {}, "Autostart toggled to: true", {true}},
       {"on to off", true, {}, {}, "Autostart toggled to: false", {false}},
-      {"unreadable", false, Status::Error("denied"), {}, "Failed to check autostart status: denied",
+      {"unreadable",
+       false,
+       Status::Error("denied"),
+       {},
+       "Failed to check autostart status: denied",
        {}},
-      {"unwritable", false, {}, Status::Error("read-only"), "Failed to toggle autostart: read-only",
+      {"unwritable",
+       false,
+       {},
+       Status::Error("read-only"),
+       "Failed to toggle autostart: read-only",
        {}},
   };
   for (const Case& c : cases) {

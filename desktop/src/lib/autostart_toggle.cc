@@ -2,7 +2,8 @@
 
 namespace lumeno {
 
-void ToggleAutostart(LaunchAtLogon& launch, const std::function<void(const std::string&)>& diagnostic,
+void ToggleAutostart(LaunchAtLogon& launch,
+                     const std::function<void(const std::string&)>& diagnostic,
                      const std::function<void(bool enabled)>& changed) {
   bool enabled = false;
   if (const Status read = launch.Read(enabled); !read.ok()) {

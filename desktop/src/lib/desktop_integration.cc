@@ -33,14 +33,14 @@ struct Integration {
   updater::CheckReport Report() const {
     HostApp* host = app;
     return {Diagnostic, [host](const std::string& event, const std::string& payload) {
-              host->shell().PostToMainThread([host, event, payload] { host->EmitEvent(event, payload); });
+              host->shell().PostToMainThread(
+                  [host, event, payload] { host->EmitEvent(event, payload); });
             }};
   }
 
   void StartCheck(updater::CheckKind kind) const {
-    RunInBackground([kind, make = Maker(), report = Report()] {
-      updater::RunCheck(kind, make, report);
-    });
+    RunInBackground(
+        [kind, make = Maker(), report = Report()] { updater::RunCheck(kind, make, report); });
   }
 };
 

@@ -23,7 +23,7 @@ struct HostSettings {
   bool store_key_file_only = false;     // LUMENO_STORE_KEY=file: skip the secret service
   std::string update_endpoint;          // the release server's manifest address
   std::string update_public_key;        // Base64 of the minisign public-key file
-  std::string update_ca_file;  // LUMENO_UPDATE_CA_FILE: trust only this certificate file
+  std::string update_ca_file;           // LUMENO_UPDATE_CA_FILE: trust only this certificate file
 };
 
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;

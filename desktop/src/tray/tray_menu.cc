@@ -5,10 +5,10 @@ namespace lumeno {
 const TrayModel& Tray() {
   using Kind = MenuEntry::Kind;
   static const TrayModel tray = {"/logos/icon/icon-primary.png",  // the application icon
-                                "Lumeno",
-                                {{Kind::kItem, "Show Lumeno", "show", ""},
-                                 {Kind::kItem, "Check for Updates", "check_update", ""},
-                                 {Kind::kItem, "Quit", "quit", ""}}};
+                                 "Lumeno",
+                                 {{Kind::kItem, "Show Lumeno", "show", ""},
+                                  {Kind::kItem, "Check for Updates", "check_update", ""},
+                                  {Kind::kItem, "Quit", "quit", ""}}};
   return tray;
 }
 

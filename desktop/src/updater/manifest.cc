@@ -9,7 +9,8 @@ namespace {
 using nlohmann::json;
 
 Status NotSet(const char* field) {
-  return Status::Error(std::string("the `") + field + "` field was not set on the updater response");
+  return Status::Error(std::string("the `") + field +
+                       "` field was not set on the updater response");
 }
 
 bool IsRfc3339(const std::string& text) {

@@ -9,7 +9,7 @@
 namespace lumeno::updater {
 namespace {
 
-constexpr std::size_t kKeyLength = 2 + 8 + 32;       // algorithm, key id, key
+constexpr std::size_t kKeyLength = 2 + 8 + 32;        // algorithm, key id, key
 constexpr std::size_t kSignatureLength = 2 + 8 + 64;  // algorithm, key id, signature
 constexpr std::string_view kTrusted = "trusted comment: ";
 
@@ -86,8 +86,7 @@ Status Verify(std::string_view message, std::string_view signature, const Public
   }
   const auto sig = Base64(lines[1]);
   const auto global = Base64(lines[3]);
-  if (!sig || sig->size() != kSignatureLength || !global ||
-      global->size() != crypto_sign_BYTES) {
+  if (!sig || sig->size() != kSignatureLength || !global || global->size() != crypto_sign_BYTES) {
     return Status::Error("the signature is not a minisign signature");
   }
   const std::string algorithm = sig->substr(0, 2);

@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 class MinisignTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new fs::path(fs::temp_directory_path() / ("lumeno-minisign-" + std::to_string(getpid())));
+    dir_ =
+        new fs::path(fs::temp_directory_path() / ("lumeno-minisign-" + std::to_string(getpid())));
     key_ = new lumeno::testing::SigningKey(*dir_ / "a");
     other_ = new lumeno::testing::SigningKey(*dir_ / "b");
     lumeno::testing::WriteFile(*dir_ / "package", "the new program\n");
@@ -91,8 +92,8 @@ TEST_F(MinisignTest, ReadsTheKeySettingAndRefusesAnythingElse) {
   EXPECT_EQ(key_->public_key_setting().size(), 152U);
   ASSERT_TRUE(ParsePublicKey(key_line, &error)) << "the bare key line: " << error;
   EXPECT_EQ(ParsePublicKey(key_line, nullptr)->key, Key(*key_).key);
-  for (const char* bad : {"", "not base64 at all!", "dW50cnVzdGVkIGNvbW1lbnQ6IHgK",
-                          "RWQAAAAAAAAAAAAAAAAAAAAA"}) {
+  for (const char* bad :
+       {"", "not base64 at all!", "dW50cnVzdGVkIGNvbW1lbnQ6IHgK", "RWQAAAAAAAAAAAAAAAAAAAAA"}) {
     error.clear();
     EXPECT_FALSE(ParsePublicKey(bad, &error)) << bad;
     EXPECT_FALSE(error.empty()) << bad;

@@ -6,7 +6,9 @@ namespace lumeno::updater {
 
 Updater::Updater(UpdaterSettings settings, PublicKey key, SemVer current,
                  std::shared_ptr<HttpClient> http)
-    : settings_(std::move(settings)), key_(key), current_(std::move(current)),
+    : settings_(std::move(settings)),
+      key_(key),
+      current_(std::move(current)),
       http_(std::move(http)) {}
 
 std::unique_ptr<Updater> Updater::Make(const UpdaterSettings& settings,
@@ -27,8 +29,8 @@ std::unique_ptr<Updater> Updater::Make(const UpdaterSettings& settings,
   }
   const auto current = ParseSemVer(settings.current_version);
   if (!current) {
-    error = Status::Error("the running version is not a semantic version: " +
-                          settings.current_version);
+    error =
+        Status::Error("the running version is not a semantic version: " + settings.current_version);
     return nullptr;
   }
   error = Status::Ok();
@@ -52,8 +54,8 @@ CheckResult Updater::Check() const {
 
 Status Updater::DownloadAndInstall(const UpdateFound& update, PackageInstaller& installer) const {
   std::string package;
-  if (Status s = http_->Get(update.manifest.url, "application/octet-stream", kPackageLimit,
-                            package);
+  if (Status s =
+          http_->Get(update.manifest.url, "application/octet-stream", kPackageLimit, package);
       !s.ok()) {
     return s;
   }

@@ -33,8 +33,8 @@ class PackageInstaller {
 
 // The build's updater settings.
 struct UpdaterSettings {
-  std::string endpoint;        // https address of the manifest
-  std::string public_key;      // Base64 of the minisign public-key file
+  std::string endpoint;    // https address of the manifest
+  std::string public_key;  // Base64 of the minisign public-key file
   std::string current_version;
   std::string target = kLinuxTarget;
 };

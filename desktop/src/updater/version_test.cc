@@ -22,8 +22,8 @@ TEST(SemVerTest, OrdersByPrecedence) {
   };
   for (const Case c : {Case{"0.1.5", "0.1.6"}, Case{"0.1.9", "0.1.10"}, Case{"0.9.9", "1.0.0"},
                        Case{"1.0.0-alpha", "1.0.0"}, Case{"1.0.0-alpha", "1.0.0-alpha.1"},
-                       Case{"1.0.0-alpha.1", "1.0.0-alpha.beta"}, Case{"1.0.0-beta.2", "1.0.0-beta.11"},
-                       Case{"1.0.0-rc.1", "1.0.0"}}) {
+                       Case{"1.0.0-alpha.1", "1.0.0-alpha.beta"},
+                       Case{"1.0.0-beta.2", "1.0.0-beta.11"}, Case{"1.0.0-rc.1", "1.0.0"}}) {
     const auto a = ParseSemVer(c.older);
     const auto b = ParseSemVer(c.newer);
     ASSERT_TRUE(a && b);

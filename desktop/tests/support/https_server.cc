@@ -34,9 +34,10 @@ std::string Header(const std::string& request, const std::string& name) {
 HttpsServer::HttpsServer(const std::filesystem::path& dir)
     : cert_(dir / "server.crt"), key_(dir / "server.key") {
   std::filesystem::create_directories(dir);
-  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost "
-                           "-addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout '" +
-                           key_.string() + "' -out '" + cert_.string() + "' >/dev/null 2>&1";
+  const std::string make =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost "
+      "-addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout '" +
+      key_.string() + "' -out '" + cert_.string() + "' >/dev/null 2>&1";
   if (std::system(make.c_str()) != 0) {  // NOLINT(concurrency-mt-unsafe): test set-up
     error_ = "openssl could not make a certificate";
     return;

@@ -50,9 +50,9 @@ std::string SigningKey::Sign(const std::filesystem::path& file, bool legacy,
                              const std::string& trusted_comment) const {
   const auto sig = dir_ / (file.filename().string() + ".minisig");
   const std::string command = "minisign -S " + std::string(legacy ? "-l " : "") + "-s " +
-                              Quote((dir_ / "key.sec").string()) + " -t " +
-                              Quote(trusted_comment) + " -x " + Quote(sig.string()) + " -m " +
-                              Quote(file.string()) + " >/dev/null 2>&1";
+                              Quote((dir_ / "key.sec").string()) + " -t " + Quote(trusted_comment) +
+                              " -x " + Quote(sig.string()) + " -m " + Quote(file.string()) +
+                              " >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) return {};  // NOLINT(concurrency-mt-unsafe)
   return ToBase64(ReadFile(sig));
 }

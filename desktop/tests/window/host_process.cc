@@ -184,7 +184,9 @@ void HostProcess::ActivateMenu(const std::vector<std::string>& path) {
   Request({{"cmd", "menu-activate"}, {"path", path}}, milliseconds(5000));
 }
 
-json HostProcess::DescribeMenus() { return Request({{"cmd", "describe-menus"}}, milliseconds(5000)); }
+json HostProcess::DescribeMenus() {
+  return Request({{"cmd", "describe-menus"}}, milliseconds(5000));
+}
 
 void HostProcess::Reload() { Request({{"cmd", "reload"}}, milliseconds(5000)); }
 

@@ -54,8 +54,8 @@ class MenuTest : public ::testing::Test {
   bool PageShows(const std::string& text, milliseconds timeout = milliseconds(15000)) {
     return WaitUntil(
         [&] {
-          return host_->Eval("return document.body.innerText.includes(" + json(text).dump() + ")") ==
-                 true;
+          return host_->Eval("return document.body.innerText.includes(" + json(text).dump() +
+                             ")") == true;
         },
         timeout);
   }
@@ -127,7 +127,8 @@ TEST_F(MenuTest, KeysAndEntriesSendTheirEventsToThePage) {
 }
 
 TEST_F(MenuTest, QuitFromTheFileMenuOrTheTrayEndsWithZeroAndKeepsTheWindow) {
-  const fs::path state = fs::path(Env("XDG_DATA_HOME")) / "com.lumeno.desktop" / ".window-state.json";
+  const fs::path state =
+      fs::path(Env("XDG_DATA_HOME")) / "com.lumeno.desktop" / ".window-state.json";
   Start();
   Activate(window_);
   PressKey("ctrl+q");
@@ -142,7 +143,8 @@ TEST_F(MenuTest, QuitFromTheFileMenuOrTheTrayEndsWithZeroAndKeepsTheWindow) {
 }
 
 TEST_F(MenuTest, TheAutostartToggleWritesAndRemovesTheEntry) {
-  const fs::path entry = fs::path(Env("XDG_CONFIG_HOME")) / "autostart" / "com.lumeno.desktop.desktop";
+  const fs::path entry =
+      fs::path(Env("XDG_CONFIG_HOME")) / "autostart" / "com.lumeno.desktop.desktop";
   ASSERT_FALSE(fs::exists(entry));
   Start();
   ListenInPage();
@@ -176,8 +178,8 @@ class UpdateTest : public MenuTest {
     fs::create_directories(folder);
     const json state = {
         {"state",
-         {{"user", {{"id", "u1"}, {"fullName", "Ama"}, {"email", nullptr},
-                    {"phoneNumber", "0241234567"}}},
+         {{"user",
+           {{"id", "u1"}, {"fullName", "Ama"}, {"email", nullptr}, {"phoneNumber", "0241234567"}}},
           {"accessToken", "access-1"},
           {"refreshToken", "refresh-1"},
           {"isAuthenticated", true},
@@ -190,14 +192,15 @@ class UpdateTest : public MenuTest {
   // Offers `version` of a package whose signature is made over `signed_file`.
   void Offer(const std::string& version, const std::string& package, const fs::path& signed_file) {
     server_->Serve("/pkg", package);
-    server_->Serve("/linux/x86_64/latest.json",
-                   json{{"version", version},
-                        {"notes", "test"},
-                        {"pub_date", "2026-12-01T10:00:00Z"},
-                        {"platforms",
-                         {{"linux-x86_64",
-                           {{"url", server_->Url("/pkg")}, {"signature", key_->Sign(signed_file)}}}}}}
-                       .dump());
+    server_->Serve(
+        "/linux/x86_64/latest.json",
+        json{{"version", version},
+             {"notes", "test"},
+             {"pub_date", "2026-12-01T10:00:00Z"},
+             {"platforms",
+              {{"linux-x86_64",
+                {{"url", server_->Url("/pkg")}, {"signature", key_->Sign(signed_file)}}}}}}
+            .dump());
   }
 
   void StartUpdatable() {
@@ -245,8 +248,8 @@ TEST_F(UpdateTest, ANewerVersionIsOfferedAndABadSignatureChangesNothing) {
   host_->Eval(
       "[...document.querySelectorAll('button')].find((b) => b.textContent.includes("
       "'Update now')).click(); return true");
-  EXPECT_TRUE(PageShows(
-      "Update failed: Update install failed: the signature does not match the package"));
+  EXPECT_TRUE(
+      PageShows("Update failed: Update install failed: the signature does not match the package"));
   Shot("update-failed.png");
   EXPECT_TRUE(ReadFile(program_) == before) << "the program was left unchanged";
   EXPECT_EQ(fs::directory_iterator(program_.parent_path()) == fs::directory_iterator(), false);

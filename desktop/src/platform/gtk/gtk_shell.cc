@@ -71,8 +71,8 @@ Status GtkShell::InstallTray(const TrayModel& tray) {
   const auto icon = content_.Contains(tray.icon) ? content_.Fetch(tray.icon) : std::nullopt;
   GChars cache(g_build_filename(g_get_user_cache_dir(), identity::kIdentifier, "icons", nullptr));
   auto created = std::make_unique<AppIndicatorTray>();
-  if (Status s = created->Create(tray, icon ? icon->bytes : std::string(), cache.get(),
-                                 &on_menu_event_);
+  if (Status s =
+          created->Create(tray, icon ? icon->bytes : std::string(), cache.get(), &on_menu_event_);
       !s.ok()) {
     return s;
   }

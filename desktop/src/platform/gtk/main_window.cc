@@ -114,7 +114,8 @@ MainWindow::MainWindow(MainWindowOptions options) : options_(std::move(options))
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     auto accel_group = GObjectPtr<GtkAccelGroup>::Adopt(gtk_accel_group_new());
     gtk_window_add_accel_group(window_, accel_group.get());
-    GtkWidget* bar = BuildMenuBar(*options_.menu, accel_group.get(), options_.on_menu_event, &view_);
+    GtkWidget* bar =
+        BuildMenuBar(*options_.menu, accel_group.get(), options_.on_menu_event, &view_);
     menu_bar_ = GTK_MENU_SHELL(bar);
     gtk_box_pack_start(GTK_BOX(box), bar, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(view_), TRUE, TRUE, 0);

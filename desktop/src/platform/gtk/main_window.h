@@ -24,7 +24,7 @@ struct MainWindowOptions {
   bool notifications = false;
   bool test_events = false;
   std::function<void(const std::string& event_json)>* on_test_event = nullptr;
-  BridgeMessageHandler* bridge = nullptr;  // the command surface, with the focus event
+  BridgeMessageHandler* bridge = nullptr;      // the command surface, with the focus event
   const std::vector<Submenu>* menu = nullptr;  // the menu bar, above the page
   const MenuEventHandler* on_menu_event = nullptr;
 };

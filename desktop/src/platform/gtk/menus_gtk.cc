@@ -12,7 +12,9 @@ struct Activation {
   const MenuEventHandler* on_event;
 };
 
-void DeleteActivation(gpointer data, GClosure* /*closure*/) { delete static_cast<Activation*>(data); }
+void DeleteActivation(gpointer data, GClosure* /*closure*/) {
+  delete static_cast<Activation*>(data);
+}
 
 void OnActivate(GtkMenuItem* /*item*/, gpointer data) {
   const auto* activation = static_cast<Activation*>(data);
@@ -85,8 +87,8 @@ GtkWidget* BuildItem(const MenuEntry& entry, GtkAccelGroup* accel_group,
     ShowAccelerator(item, StandardAccelerator(entry.kind));
     return item;
   }
-  g_signal_connect_data(item, "activate", G_CALLBACK(OnActivate), new Activation{entry.id, on_event},
-                        DeleteActivation, GConnectFlags{});
+  g_signal_connect_data(item, "activate", G_CALLBACK(OnActivate),
+                        new Activation{entry.id, on_event}, DeleteActivation, GConnectFlags{});
   if (!entry.accelerator.empty() && accel_group != nullptr) {
     guint key = 0;
     GdkModifierType mods{};
@@ -204,8 +206,8 @@ std::string AcceleratorOf(GtkWidget* item) {
     const auto same = [](GtkAccelKey* /*k*/, GClosure* c, gpointer data) -> gboolean {
       return c == data ? TRUE : FALSE;
     };
-    if (GtkAccelKey* found = group != nullptr ? gtk_accel_group_find(group, same, closure)
-                                              : nullptr) {
+    if (GtkAccelKey* found =
+            group != nullptr ? gtk_accel_group_find(group, same, closure) : nullptr) {
       key = found->accel_key;
       mods = found->accel_mods;
     }

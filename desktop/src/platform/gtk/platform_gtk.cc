@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-
 #include <filesystem>
 #include <memory>
 #include <system_error>

@@ -29,9 +29,9 @@ Status AppIndicatorTray::Create(const TrayModel& model, const std::string& icon_
   std::ofstream out(icon_file, std::ios::binary | std::ios::trunc);
   out.write(icon_png.data(), static_cast<std::streamsize>(icon_png.size()));
   if (!out.flush()) return Status::Error("cannot write the tray icon " + icon_file.string());
-  indicator_ = app_indicator_new_with_path(identity::kIdentifier, kIconName,
-                                           APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
-                                           icon_dir.c_str());
+  indicator_ =
+      app_indicator_new_with_path(identity::kIdentifier, kIconName,
+                                  APP_INDICATOR_CATEGORY_APPLICATION_STATUS, icon_dir.c_str());
   if (indicator_ == nullptr) return Status::Error("cannot create the tray icon");
   app_indicator_set_title(indicator_, model.tooltip.c_str());
   menu_ = BuildMenu(model.entries, on_event);

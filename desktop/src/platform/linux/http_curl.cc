@@ -41,7 +41,8 @@ CurlHttpClient::CurlHttpClient(std::string ca_file) : ca_file_(std::move(ca_file
 
 Status CurlHttpClient::Get(const std::string& url, const std::string& accept, std::size_t limit,
                            std::string& body) {
-  if (!url.starts_with("https://")) return Status::Error("only https addresses are allowed: " + url);
+  if (!url.starts_with("https://"))
+    return Status::Error("only https addresses are allowed: " + url);
   std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
   if (!curl) return Status::Error("cannot start an HTTP request");
   const std::string header = "Accept: " + accept;

@@ -47,9 +47,8 @@ TEST_F(HttpCurlTest, FetchesOverHttpsWithTheAcceptHeader) {
   const Status s = Get(server_->Url("/linux/x86_64/latest.json"), body);
   ASSERT_TRUE(s.ok()) << s.message();
   EXPECT_EQ(body, R"({"version":"0.2.0"})");
-  EXPECT_EQ(server_->Requests(),
-            (std::vector<std::pair<std::string, std::string>>{
-                {"/linux/x86_64/latest.json", "application/json"}}));
+  EXPECT_EQ(server_->Requests(), (std::vector<std::pair<std::string, std::string>>{
+                                     {"/linux/x86_64/latest.json", "application/json"}}));
 }
 
 TEST_F(HttpCurlTest, RefusesWhatIsNotAPlainSuccessOverTrustedHttps) {
@@ -92,12 +91,13 @@ TEST_F(HttpCurlTest, InstallsOnlyAPackageThatVerifies) {
   updater::UpdaterSettings settings{server_->Url("/latest.json"), key.public_key_setting(),
                                     "0.1.5"};
   const auto offer = [&](const std::string& signature) {
-    server_->Serve("/latest.json",
-                   nlohmann::json{{"version", "0.2.0"},
-                                  {"platforms",
-                                   {{"linux-x86_64",
-                                     {{"url", server_->Url("/pkg")}, {"signature", signature}}}}}}
-                       .dump());
+    server_->Serve(
+        "/latest.json",
+        nlohmann::json{
+            {"version", "0.2.0"},
+            {"platforms",
+             {{"linux-x86_64", {{"url", server_->Url("/pkg")}, {"signature", signature}}}}}}
+            .dump());
   };
   const updater::MakeUpdater make = [&](Status& error) {
     return updater::Updater::Make(settings, client_, error);
@@ -115,7 +115,8 @@ TEST_F(HttpCurlTest, InstallsOnlyAPackageThatVerifies) {
   EXPECT_EQ(ReadFile(program), "#!/bin/sh\necho new\n");
   const auto requests = server_->Requests();
   ASSERT_FALSE(requests.empty());
-  EXPECT_EQ(requests.back(), (std::pair<std::string, std::string>{"/pkg", "application/octet-stream"}));
+  EXPECT_EQ(requests.back(),
+            (std::pair<std::string, std::string>{"/pkg", "application/octet-stream"}));
 }
 
 }  // namespace
