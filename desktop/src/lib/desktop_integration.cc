@@ -29,12 +29,13 @@ struct Integration {
     };
   }
 
-  // Events from background tasks are sent from the main thread.
+  // Events from background tasks are sent from the main thread, where the host is alive
+  // whenever a posted task runs.
   updater::CheckReport Report() const {
     HostApp* host = app;
-    return {Diagnostic, [host](const std::string& event, const std::string& payload) {
-              host->shell().PostToMainThread(
-                  [host, event, payload] { host->EmitEvent(event, payload); });
+    return {Diagnostic, [host, post = app->post_to_main()](const std::string& event,
+                                                           const std::string& payload) {
+              post([host, event, payload] { host->EmitEvent(event, payload); });
             }};
   }
 
@@ -62,10 +63,9 @@ void AddDesktopIntegration(HostApp& app, UpdateServices services) {
   a.start_menu_update_check = [self] { self->StartCheck(updater::CheckKind::kMenu); };
   a.start_tray_update_check = [self] { self->StartCheck(updater::CheckKind::kTray); };
   a.start_autostart_toggle = [&app] {
-    RunInBackground([&app] {
-      ToggleAutostart(app.launch_at_logon(), Diagnostic, [&app](bool enabled) {
-        app.shell().PostToMainThread(
-            [&app, enabled] { app.EmitEvent("autostart-changed", enabled ? "true" : "false"); });
+    RunInBackground([&app, launch = &app.launch_at_logon(), post = app.post_to_main()] {
+      ToggleAutostart(*launch, Diagnostic, [&app, &post](bool enabled) {
+        post([&app, enabled] { app.EmitEvent("autostart-changed", enabled ? "true" : "false"); });
       });
     });
   };

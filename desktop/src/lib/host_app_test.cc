@@ -45,7 +45,6 @@ class FakeShell final : public Shell {
   }
   void RunInMainPage(const std::string& script) override { r_.calls.push_back("run " + script); }
   void ToggleDevTools() override { r_.calls.push_back("devtools"); }
-  void PostToMainThread(std::function<void()> task) override { task(); }
   void EmitEvent(const std::string& name, const std::string& /*payload*/) override {
     r_.calls.push_back("event " + name);
   }

@@ -47,8 +47,6 @@ class Shell {
   virtual void RunInMainPage(const std::string& script) = 0;
   // Opens the "main" window's developer tools, or closes them when open.
   virtual void ToggleDevTools() = 0;
-  // Runs `task` on the main thread; safe to call from any thread.
-  virtual void PostToMainThread(std::function<void()> task) = 0;
 
   // Sends an event to the page's listeners (none are kept for late listeners).
   virtual void EmitEvent(const std::string& name, const std::string& payload_json) = 0;

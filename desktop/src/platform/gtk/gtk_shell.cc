@@ -8,7 +8,6 @@
 #include "lib/content_policy.h"
 #include "lib/identity.h"
 #include "platform/gtk/content_scheme.h"
-#include "platform/gtk/main_thread.h"
 #include "platform/gtk/notifications.h"
 
 namespace lumeno::gtk {
@@ -99,8 +98,6 @@ void GtkShell::RunInMainPage(const std::string& script) {
 void GtkShell::ToggleDevTools() {
   if (window_) window_->ToggleDevTools();
 }
-
-void GtkShell::PostToMainThread(std::function<void()> task) { RunOnMainThread(std::move(task)); }
 
 bool GtkShell::TestCommand(const nlohmann::json& command, nlohmann::json& reply) {
   const std::string cmd = command.value("cmd", "");

@@ -36,7 +36,6 @@ class GtkShell final : public Shell {
   Status InstallMenuEvents(std::function<void(const std::string& id)> on_event) override;
   void RunInMainPage(const std::string& script) override;
   void ToggleDevTools() override;
-  void PostToMainThread(std::function<void()> task) override;
   void EmitEvent(const std::string& name, const std::string& payload_json) override;
   void ShowMainWindow() override;
   void Quit() override;

@@ -9,6 +9,7 @@
 #include "lib/identity.h"
 #include "lib/platform_factory.h"
 #include "platform/gtk/gtk_shell.h"
+#include "platform/gtk/main_thread.h"
 #include "platform/gtk/save_dialog_gtk.h"
 #include "platform/gtk/system_opener.h"
 #include "platform/linux/autostart_xdg.h"
@@ -55,6 +56,7 @@ Platform CreatePlatform(int argc, char** argv, const HostSettings& settings,
     return LoadStoreKey(key_file, file_only);
   };
   platform.spooler = settings.spooler;
+  platform.post_to_main = gtk::RunOnMainThread;
   return platform;
 }
 
