@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "lib/content_lookup.h"
+#include "lib/desktop_integration.h"
 #include "lib/embedded_file.h"
 #include "lib/host_app.h"
 #include "lib/host_settings.h"
@@ -19,9 +20,11 @@ int main(int argc, char** argv) {
     }
   }
   const HostSettings settings =
-      ReadHostSettings(LUMENO_DEV_SERVER_BUILD != 0, LUMENO_SERVICE_URL, ProcessEnv);
+      ReadHostSettings(LUMENO_DEV_SERVER_BUILD != 0, LUMENO_SERVICE_URL, ProcessEnv,
+                       {identity::kUpdateEndpoint, identity::kUpdatePublicKey});
   static const EmbeddedContent content(GeneratedContentTable());
   HostApp app(CreatePlatform(argc, argv, settings, content));
+  AddDesktopIntegration(app, CreateUpdateServices(settings));
   if (const Status status = app.Run(); !status.ok()) {
     std::fprintf(stderr, "%s: fatal: %s\n", identity::kPackageName, status.message().c_str());
     return 1;

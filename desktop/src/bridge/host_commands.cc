@@ -48,10 +48,9 @@ void HostCommands::RegisterAll(Dispatcher& d) {
     return [op = std::move(op)](const json& args, Done done) { done(op(args)); };
   };
   (void)d.Register("print_pdf", [this](const json& a, Done done) { PrintPdf(a, std::move(done)); });
-  (void)d.Register("install_update", sync([](const json&) {
-                     return CommandResult::Error(
-                         "Updater init failed: no update endpoint is configured in this build");
-                   }));
+  (void)d.Register("install_update", [this](const json& /*no arguments*/, Done done) {
+    InstallUpdate(std::move(done));
+  });
   (void)d.Register("store_load", sync([this](const json& a) { return LoadStore(a); }));
   (void)d.Register("store_get", sync([this](const json& a) {
                      return WithStore(a, [&](SecureStore& s) {
@@ -151,6 +150,27 @@ void HostCommands::PrintPdf(const json& args, Done done) {
                             : CommandResult::Error("Print failed: " + started.message());
       },
       std::move(done));
+}
+
+void HostCommands::InstallUpdate(Done done) {
+  if (!deps_.install_update) {
+    done(CommandResult::Error("Updater init failed: this host has no updater"));
+    return;
+  }
+  deps_.background->Run(
+      [work = deps_.install_update] {
+        const Status installed = work();
+        return installed.ok() ? CommandResult::Value(nullptr)
+                              : CommandResult::Error(installed.message());
+      },
+      [done = std::move(done), restart = deps_.restart](const CommandResult& result) {
+        // Installed: the host restarts into the new program and the call never answers.
+        if (result.ok && restart) {
+          restart();
+          return;
+        }
+        done(result);
+      });
 }
 
 }  // namespace lumeno::bridge

@@ -51,6 +51,10 @@ struct HostCommandDeps {
   SaveDialog* save_dialog = nullptr;
   BackgroundRunner* background = nullptr;
   ProgramLauncher* launcher = nullptr;
+  // "install_update": the work (off the main thread; Ok means installed, otherwise the message is
+  // the rejection text) and the restart after it (main thread). Unset: the command rejects.
+  std::function<Status()> install_update;
+  std::function<void()> restart;
 };
 
 // The handlers of every command of the contract, over the given services. Owns the store and
@@ -69,6 +73,7 @@ class HostCommands {
   CommandResult WriteFile(const json& args);
   void SaveBox(const json& args, Done done);
   void PrintPdf(const json& args, Done done);
+  void InstallUpdate(Done done);
 
   HostCommandDeps deps_;
   WriteScope scope_;

@@ -16,8 +16,6 @@ HostApp::HostApp(Platform platform)
 
 Status HostApp::Run() {
   if (Status s = RegisterFacilities(); !s.ok()) return s;
-  // Step 2: the commands "print_pdf" and "install_update" join the bridge's
-  // command table when those Parts are built.
   return platform_.shell->Run([this] { return SetUp(); });
 }
 
@@ -56,9 +54,9 @@ void HostApp::AddSetupStep(std::string name, std::function<Status()> step) {
   setup_.Add(std::move(name), std::move(step));
 }
 
-// Step 3: the updater facility, the tray, the menu, the menu-event handler and the
-// background update check join through AddSetupStep when they are built; any failure aborts
-// start-up before the window exists.
+// Step 3: the tray, the menu, the menu-event handler and the background update check join
+// through AddSetupStep (lib/desktop_integration.h); any failure aborts start-up before the window
+// exists.
 Status HostApp::SetUp() { return setup_.Run(); }
 
 Status HostApp::InstallBridge() {
@@ -70,6 +68,8 @@ Status HostApp::InstallBridge() {
   deps.save_dialog = platform_.save_dialog.get();
   deps.background = platform_.background.get();
   deps.launcher = platform_.launcher.get();
+  deps.install_update = install_update_;
+  deps.restart = restart_;
   commands_ = std::make_unique<bridge::HostCommands>(std::move(deps));
   commands_->RegisterAll(dispatcher_);
   if (const auto missing = dispatcher_.Unregistered(); !missing.empty()) {

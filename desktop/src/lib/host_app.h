@@ -30,6 +30,9 @@ struct Platform {
   std::function<Status(std::filesystem::path& dir)> make_temp_dir;  // the private temp folder
   std::function<bridge::StoreKey()> store_key;                      // may throw std::runtime_error
   std::string spooler;  // absolute path of the print spooler
+  // Runs a task on the main thread; callable from any thread and holding no object, so a
+  // background task may call it while the host shuts down (the task then never runs).
+  std::function<void(std::function<void()>)> post_to_main;
 };
 
 // The host's start-up: registers the facilities in their fixed order, runs the set-up
@@ -49,6 +52,16 @@ class HostApp {
   const DeepLinks& deep_links() const { return deep_links_; }
   ProcessControl& process() { return process_; }
   LaunchAtLogon& launch_at_logon() { return *platform_.launch_at_logon; }
+  Shell& shell() { return *platform_.shell; }
+  const std::function<void(std::function<void()>)>& post_to_main() const {
+    return platform_.post_to_main;
+  }
+  // The work of "install_update" (run off the main thread; Ok means installed) and the restart
+  // that follows a successful install. Set before Run.
+  void SetUpdateInstaller(std::function<Status()> install, std::function<void()> restart) {
+    install_update_ = std::move(install);
+    restart_ = std::move(restart);
+  }
   // Sends a host event to the page (the menu, updater and autostart use it).
   void EmitEvent(const std::string& name, const std::string& payload_json);
 
@@ -68,6 +81,8 @@ class HostApp {
   StepList setup_;
   bridge::Dispatcher dispatcher_;
   std::unique_ptr<bridge::HostCommands> commands_;
+  std::function<Status()> install_update_;
+  std::function<void()> restart_;
 };
 
 }  // namespace lumeno

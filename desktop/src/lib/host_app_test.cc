@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "lib/desktop_integration.h"
 
 namespace lumeno {
 namespace {
@@ -38,6 +41,13 @@ class FakeShell final : public Shell {
   }
   Status InstallNotifications() override { return Note("notifications"); }
   Status InstallBridge(BridgeHandler /*handler*/) override { return Note("bridge"); }
+  Status InstallTray(const TrayModel& /*tray*/) override { return Note("tray"); }
+  Status InstallMenu(const std::vector<Submenu>& /*menu*/) override { return Note("menu"); }
+  Status InstallMenuEvents(std::function<void(const std::string&)> /*on_event*/) override {
+    return Note("menu events");
+  }
+  void RunInMainPage(const std::string& script) override { r_.calls.push_back("run " + script); }
+  void ToggleDevTools() override { r_.calls.push_back("devtools"); }
   void EmitEvent(const std::string& name, const std::string& /*payload*/) override {
     r_.calls.push_back("event " + name);
   }
@@ -122,6 +132,18 @@ TEST(HostAppTest, AFailedSetUpStepIsFatalAndOpensNoWindow) {
   EXPECT_EQ(status.message(), "tray: no tray");
   EXPECT_EQ(ran, std::vector<std::string>{"updater"});
   EXPECT_FALSE(r.window_created);
+}
+
+TEST(HostAppTest, TheTrayThenTheMenuThenTheMenuEventsJoinTheSetUp) {
+  Record r;
+  HostApp app(MakePlatform(r));
+  AddDesktopIntegration(app, {});  // no update endpoint: the start-up check only says so
+  ASSERT_TRUE(app.Run().ok());
+  const auto run = std::find(r.calls.begin(), r.calls.end(), "run");
+  ASSERT_NE(run, r.calls.end());
+  EXPECT_EQ(std::vector<std::string>(run + 1, r.calls.end()),
+            (std::vector<std::string>{"tray", "menu", "menu events"}));
+  EXPECT_TRUE(r.window_created);
 }
 
 TEST(HostAppTest, ASecondLaunchOnlyShowsTheMainWindow) {

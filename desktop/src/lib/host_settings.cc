@@ -5,7 +5,7 @@
 namespace lumeno {
 
 HostSettings ReadHostSettings(bool dev_build, const std::string& default_service_url,
-                              const EnvLookup& env) {
+                              const EnvLookup& env, const UpdateDefaults& updates) {
   HostSettings s;
   s.dev_server = dev_build;
   if (const auto dev = env("LUMENO_DEV_SERVER")) s.dev_server = *dev == "1";
@@ -17,6 +17,9 @@ HostSettings ReadHostSettings(bool dev_build, const std::string& default_service
     s.spooler = *spooler;
   }
   s.store_key_file_only = env("LUMENO_STORE_KEY").value_or("") == "file";
+  s.update_endpoint = env("LUMENO_UPDATE_ENDPOINT").value_or(updates.endpoint);
+  s.update_public_key = env("LUMENO_UPDATE_PUBKEY").value_or(updates.public_key);
+  s.update_ca_file = env("LUMENO_UPDATE_CA_FILE").value_or("");
   return s;
 }
 

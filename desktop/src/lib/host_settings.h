@@ -21,6 +21,9 @@ struct HostSettings {
   bool test_control = false;  // LUMENO_TEST_CONTROL=stdio: the test driver's hook
   std::string spooler = "/usr/bin/lp";  // LUMENO_PRINT_COMMAND: absolute path of the spooler
   bool store_key_file_only = false;     // LUMENO_STORE_KEY=file: skip the secret service
+  std::string update_endpoint;          // the release server's manifest address
+  std::string update_public_key;        // Base64 of the minisign public-key file
+  std::string update_ca_file;           // LUMENO_UPDATE_CA_FILE: trust only this certificate file
 };
 
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
@@ -32,8 +35,16 @@ using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 //   LUMENO_TEST_CONTROL=stdio   accept test commands on standard input
 //   LUMENO_PRINT_COMMAND=<path> the print spooler (absolute path; tests use a stand-in)
 //   LUMENO_STORE_KEY=file       keep the store key in the key file, not the secret service
+//   LUMENO_UPDATE_ENDPOINT=<url>, LUMENO_UPDATE_PUBKEY=<key>, LUMENO_UPDATE_CA_FILE=<pem>
+//                               another release server, its key, and the only certificate
+//                               authority trusted for it (tests run a release server on
+//                               loopback this way)
+struct UpdateDefaults {
+  std::string endpoint;
+  std::string public_key;
+};
 HostSettings ReadHostSettings(bool dev_build, const std::string& default_service_url,
-                              const EnvLookup& env);
+                              const EnvLookup& env, const UpdateDefaults& updates = {});
 
 // The process environment as an EnvLookup.
 std::optional<std::string> ProcessEnv(const char* name);

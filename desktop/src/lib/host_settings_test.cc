@@ -42,5 +42,21 @@ TEST(HostSettingsTest, EnvironmentOverrides) {
   EXPECT_TRUE(s.test_control);
 }
 
+TEST(HostSettingsTest, TheUpdateSettingsComeFromTheBuildUnlessOverridden) {
+  const UpdateDefaults build{"https://releases.example/linux/x86_64/latest.json", "KEY"};
+  const auto s = ReadHostSettings(false, "http://localhost:5019", Env({}), build);
+  EXPECT_EQ(s.update_endpoint, build.endpoint);
+  EXPECT_EQ(s.update_public_key, "KEY");
+  EXPECT_TRUE(s.update_ca_file.empty()) << "the system's certificate store by default";
+  const auto t = ReadHostSettings(false, "http://localhost:5019",
+                                  Env({{"LUMENO_UPDATE_ENDPOINT", "https://127.0.0.1:8443/l.json"},
+                                       {"LUMENO_UPDATE_PUBKEY", "TESTKEY"},
+                                       {"LUMENO_UPDATE_CA_FILE", "/tmp/ca.pem"}}),
+                                  build);
+  EXPECT_EQ(t.update_endpoint, "https://127.0.0.1:8443/l.json");
+  EXPECT_EQ(t.update_public_key, "TESTKEY");
+  EXPECT_EQ(t.update_ca_file, "/tmp/ca.pem");
+}
+
 }  // namespace
 }  // namespace lumeno

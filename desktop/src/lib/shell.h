@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "lib/app_menu.h"
 #include "lib/status.h"
+#include "tray/tray_menu.h"
 
 namespace lumeno {
 
@@ -35,6 +37,17 @@ class Shell {
   // The command surface: every bridge message of a page goes to `handler`.
   virtual Status InstallBridge(BridgeHandler handler) = 0;
 
+  // The native menus, built in the set-up step: the tray first, then the menu bar. A menu or tray
+  // that cannot be built fails start-up.
+  virtual Status InstallTray(const TrayModel& tray) = 0;
+  virtual Status InstallMenu(const std::vector<Submenu>& menu) = 0;
+  // Every menu event, of the menu bar and the tray alike, goes to `on_event` by entry id.
+  virtual Status InstallMenuEvents(std::function<void(const std::string& id)> on_event) = 0;
+  // Runs a script in the "main" window's page; nothing when there is no such window.
+  virtual void RunInMainPage(const std::string& script) = 0;
+  // Opens the "main" window's developer tools, or closes them when open.
+  virtual void ToggleDevTools() = 0;
+
   // Sends an event to the page's listeners (none are kept for late listeners).
   virtual void EmitEvent(const std::string& name, const std::string& payload_json) = 0;
 
@@ -61,6 +74,11 @@ class LaunchAtLogon {
  public:
   virtual ~LaunchAtLogon() = default;
   virtual bool IsEnabled() const = 0;
+  // The state, or the reason it cannot be read.
+  virtual Status Read(bool& enabled) const {
+    enabled = IsEnabled();
+    return Status::Ok();
+  }
   virtual Status Enable() = 0;
   virtual Status Disable() = 0;
 };

@@ -23,7 +23,8 @@ using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
-HostProcess::HostProcess(std::vector<std::pair<std::string, std::string>> env, bool test_control) {
+HostProcess::HostProcess(std::vector<std::pair<std::string, std::string>> env, bool test_control,
+                         std::string program) {
   std::array<int, 2> in{};
   std::array<int, 2> out{};
   std::array<int, 2> err{};
@@ -51,7 +52,7 @@ HostProcess::HostProcess(std::vector<std::pair<std::string, std::string>> env, b
   posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-  std::string bin = LUMENO_DESKTOP_BIN;
+  std::string bin = program.empty() ? std::string(LUMENO_DESKTOP_BIN) : program;
   std::array<char*, 2> argv{bin.data(), nullptr};
   const int rc = posix_spawn(&pid_, bin.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -177,6 +178,14 @@ json HostProcess::Eval(const std::string& body, milliseconds timeout) {
 
 void HostProcess::Emit(const std::string& event, const json& payload) {
   Request({{"cmd", "emit"}, {"event", event}, {"payload", payload}}, milliseconds(5000));
+}
+
+void HostProcess::ActivateMenu(const std::vector<std::string>& path) {
+  Request({{"cmd", "menu-activate"}, {"path", path}}, milliseconds(5000));
+}
+
+json HostProcess::DescribeMenus() {
+  return Request({{"cmd", "describe-menus"}}, milliseconds(5000));
 }
 
 void HostProcess::Reload() { Request({{"cmd", "reload"}}, milliseconds(5000)); }

@@ -18,8 +18,9 @@ using std::chrono::milliseconds;
 // (LUMENO_TEST_CONTROL=stdio) and extra environment variables. Terminated on destruction.
 class HostProcess {
  public:
+  // `program`: another copy of the host to run (empty: the one built).
   explicit HostProcess(std::vector<std::pair<std::string, std::string>> env = {},
-                       bool test_control = true);
+                       bool test_control = true, std::string program = {});
   ~HostProcess();
   HostProcess(const HostProcess&) = delete;
   HostProcess& operator=(const HostProcess&) = delete;
@@ -33,6 +34,10 @@ class HostProcess {
   void Reload();
   // Makes the host send an event to the page, as the menu or the updater would.
   void Emit(const std::string& event, const json& payload);
+  // Activates a native menu entry: {"File", "Print"}, or {"Tray", "Quit"} for the tray's menu.
+  void ActivateMenu(const std::vector<std::string>& path);
+  // What the menu bar and the tray show (see the test hook in src/platform/gtk/test_control.h).
+  json DescribeMenus();
   // Waits for the process to end; returns its exit status, or -1 on time-out.
   int WaitExit(milliseconds timeout = milliseconds(15000));
   void Terminate();

@@ -180,13 +180,14 @@ TEST_F(WindowTest, ABlankHttpsLinkGoesToTheSystemHandlerAndAFileLinkDoesNot) {
       a.style.cssText = `position:fixed;left:0;top:${top}px;width:300px;height:40px;display:block;background:#fc0;z-index:9`;
       document.body.appendChild(a);
     };
-    link('https://example.com/lumeno-test', 0);
-    link('file:///etc/hostname', 60);
-    link('javascript:void(0)', 120);
+    link('https://example.com/lumeno-test', 100);
+    link('file:///etc/hostname', 160);
+    link('javascript:void(0)', 220);
   )");
-  Click(window_, 20, 80);   // file:
-  Click(window_, 20, 140);  // javascript:
-  Click(window_, 20, 20);   // https:
+  // The page starts below the menu bar.
+  Click(window_, 20, 200);  // file:
+  Click(window_, 20, 260);  // javascript:
+  Click(window_, 20, 140);  // https:
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(opened); }))
       << "the https link was not handed over";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -66,6 +66,67 @@ Status GtkShell::InstallBridge(BridgeHandler handler) {
   return Status::Ok();
 }
 
+Status GtkShell::InstallTray(const TrayModel& tray) {
+  const auto icon = content_.Contains(tray.icon) ? content_.Fetch(tray.icon) : std::nullopt;
+  GChars cache(g_build_filename(g_get_user_cache_dir(), identity::kIdentifier, "icons", nullptr));
+  auto created = std::make_unique<AppIndicatorTray>();
+  if (Status s =
+          created->Create(tray, icon ? icon->bytes : std::string(), cache.get(), &on_menu_event_);
+      !s.ok()) {
+    return s;
+  }
+  tray_ = std::move(created);
+  return Status::Ok();
+}
+
+Status GtkShell::InstallMenu(const std::vector<Submenu>& menu) {
+  if (Status s = CheckMenu(menu); !s.ok()) return s;
+  menu_ = menu;
+  has_menu_ = true;
+  return Status::Ok();
+}
+
+Status GtkShell::InstallMenuEvents(std::function<void(const std::string& id)> on_event) {
+  on_menu_event_ = std::move(on_event);
+  return Status::Ok();
+}
+
+void GtkShell::RunInMainPage(const std::string& script) {
+  if (window_) window_->RunScript(script);
+}
+
+void GtkShell::ToggleDevTools() {
+  if (window_) window_->ToggleDevTools();
+}
+
+bool GtkShell::TestCommand(const nlohmann::json& command, nlohmann::json& reply) {
+  const std::string cmd = command.value("cmd", "");
+  if (cmd == "describe-menus") {
+    GtkMenuShell* bar = window_ ? window_->menu_bar() : nullptr;
+    reply["ok"] = {{"bar", bar != nullptr ? DescribeMenuBar(bar) : nlohmann::json()},
+                   {"tray", tray_ ? tray_->Describe() : nlohmann::json()}};
+    return true;
+  }
+  if (cmd != "menu-activate") return false;
+  std::vector<std::string> path;
+  for (const auto& part : command.value("path", nlohmann::json::array())) {
+    if (part.is_string()) path.push_back(part.get<std::string>());
+  }
+  GtkMenuItem* item = nullptr;
+  if (!path.empty() && path.front() == "Tray") {
+    item = tray_ ? FindMenuItem(tray_->menu(), {path.begin() + 1, path.end()}) : nullptr;
+  } else if (window_) {
+    item = FindMenuItem(window_->menu_bar(), path);
+  }
+  if (item == nullptr) {
+    reply["error"] = "no such menu entry";
+  } else {
+    gtk_menu_item_activate(item);
+    reply["ok"] = true;
+  }
+  return true;
+}
+
 void GtkShell::EmitEvent(const std::string& name, const std::string& payload_json) {
   if (window_ && window_->view() != nullptr && bridge_) {
     DeliverEvent(window_->view(), name, payload_json);
@@ -94,6 +155,7 @@ Status GtkShell::Run(std::function<Status()> setup) {
   g_signal_connect(app_.get(), "shutdown", G_CALLBACK(OnShutdown), this);
   const int code = g_application_run(G_APPLICATION(app_.get()), argc_, argv_);
   window_.reset();
+  tray_.reset();
   test_control_.reset();
   app_.Reset();
   if (!failure_.ok()) return failure_;
@@ -113,6 +175,9 @@ void GtkShell::OnStartup(GApplication* /*app*/, gpointer self) {
         [shell]() { return shell->window_ ? shell->window_->view() : nullptr; },
         [shell](const std::string& name, const std::string& payload) {
           shell->EmitEvent(name, payload);
+        },
+        [shell](const nlohmann::json& command, nlohmann::json& reply) {
+          return shell->TestCommand(command, reply);
         });
     shell->on_test_event_ = [shell](const std::string& event) {
       shell->test_control_->EmitPageEvent(event);
@@ -169,6 +234,8 @@ void GtkShell::CreateMainWindow() {
   options.test_events = test_control_ != nullptr;
   options.on_test_event = test_control_ ? &on_test_event_ : nullptr;
   options.bridge = bridge_ ? &bridge_ : nullptr;
+  options.menu = has_menu_ ? &menu_ : nullptr;
+  options.on_menu_event = &on_menu_event_;
   window_ = std::make_unique<MainWindow>(std::move(options));
 }
 

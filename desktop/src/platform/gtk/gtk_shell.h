@@ -14,6 +14,7 @@
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/main_window.h"
 #include "platform/gtk/test_control.h"
+#include "platform/gtk/tray_gtk.h"
 
 namespace lumeno::gtk {
 
@@ -30,6 +31,11 @@ class GtkShell final : public Shell {
   Status InstallSingleInstance(LaunchHandler on_launch, LaunchHandler on_second_launch) override;
   Status InstallNotifications() override;
   Status InstallBridge(BridgeHandler handler) override;
+  Status InstallTray(const TrayModel& tray) override;
+  Status InstallMenu(const std::vector<Submenu>& menu) override;
+  Status InstallMenuEvents(std::function<void(const std::string& id)> on_event) override;
+  void RunInMainPage(const std::string& script) override;
+  void ToggleDevTools() override;
   void EmitEvent(const std::string& name, const std::string& payload_json) override;
   void ShowMainWindow() override;
   void Quit() override;
@@ -44,6 +50,7 @@ class GtkShell final : public Shell {
   static void OnShutdown(GApplication* app, gpointer self);
   static gboolean OnQuitSignal(gpointer self);
   void CreateMainWindow();
+  bool TestCommand(const nlohmann::json& command, nlohmann::json& reply);
 
   int argc_;
   char** argv_;
@@ -62,6 +69,10 @@ class GtkShell final : public Shell {
   LaunchHandler on_launch_;
   LaunchHandler on_second_launch_;
   BridgeMessageHandler bridge_;
+  std::vector<Submenu> menu_;
+  bool has_menu_ = false;
+  MenuEventHandler on_menu_event_;  // the menu bar's and the tray's items call it
+  std::unique_ptr<AppIndicatorTray> tray_;
 
   std::unique_ptr<TestControl> test_control_;
   std::function<void(const std::string&)> on_test_event_;

@@ -110,7 +110,19 @@ MainWindow::MainWindow(MainWindowOptions options) : options_(std::move(options))
 
   auto manager = GObjectPtr<WebKitUserContentManager>::Adopt(webkit_user_content_manager_new());
   BuildWebView(manager.get());
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  if (options_.menu != nullptr) {
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    auto accel_group = GObjectPtr<GtkAccelGroup>::Adopt(gtk_accel_group_new());
+    gtk_window_add_accel_group(window_, accel_group.get());
+    GtkWidget* bar =
+        BuildMenuBar(*options_.menu, accel_group.get(), options_.on_menu_event, &view_);
+    menu_bar_ = GTK_MENU_SHELL(bar);
+    gtk_box_pack_start(GTK_BOX(box), bar, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(view_), TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(window_), box);
+  } else {
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  }
 
   // Before GTK's own handlers, which may stop the configure event; GDK has already updated the
   // window's size and state flags when the signals run.
@@ -129,6 +141,22 @@ MainWindow::MainWindow(MainWindowOptions options) : options_(std::move(options))
 }
 
 MainWindow::~MainWindow() { Destroy(); }
+
+void MainWindow::RunScript(const std::string& script) {
+  if (view_ == nullptr) return;
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
+}
+
+void MainWindow::ToggleDevTools() {
+  if (view_ == nullptr) return;
+  WebKitWebInspector* inspector = webkit_web_view_get_inspector(view_);
+  if (webkit_web_inspector_get_web_view(inspector) != nullptr) {
+    webkit_web_inspector_close(inspector);
+  } else {
+    webkit_web_inspector_show(inspector);
+  }
+}
 
 void MainWindow::BuildWebView(WebKitUserContentManager* manager) {
   if (options_.bridge != nullptr) InstallBridge(manager, options_.bridge);
@@ -255,6 +283,7 @@ void MainWindow::OnDestroy(GtkWidget* /*widget*/, gpointer self) {
   auto* window = static_cast<MainWindow*>(self);
   window->window_ = nullptr;
   window->view_ = nullptr;
+  window->menu_bar_ = nullptr;
 }
 
 }  // namespace lumeno::gtk

@@ -8,6 +8,7 @@
 
 #include "lib/window_state.h"
 #include "platform/gtk/bridge_gtk.h"
+#include "platform/gtk/menus_gtk.h"
 
 namespace lumeno::gtk {
 
@@ -23,7 +24,9 @@ struct MainWindowOptions {
   bool notifications = false;
   bool test_events = false;
   std::function<void(const std::string& event_json)>* on_test_event = nullptr;
-  BridgeMessageHandler* bridge = nullptr;  // the command surface, with the focus event
+  BridgeMessageHandler* bridge = nullptr;      // the command surface, with the focus event
+  const std::vector<Submenu>* menu = nullptr;  // the menu bar, above the page
+  const MenuEventHandler* on_menu_event = nullptr;
 };
 
 // The one main window (label "main") with its web view. GTK owns the widgets; this
@@ -41,8 +44,13 @@ class MainWindow {
   // Reads the current geometry into the keeper and writes the state file.
   void SaveState();
   void Destroy();
+  // Runs a script in the page, without waiting for its result.
+  void RunScript(const std::string& script);
+  // Opens the developer tools, or closes them when open.
+  void ToggleDevTools();
 
   GtkWindow* window() const { return window_; }
+  GtkMenuShell* menu_bar() const { return menu_bar_; }
   WebKitWebView* view() const { return view_; }
 
  private:
@@ -59,6 +67,7 @@ class MainWindow {
   MainWindowOptions options_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
+  GtkMenuShell* menu_bar_ = nullptr;
   // Size and position of the window when neither maximised nor fullscreen, and the one before
   // it: should a window manager send a maximise's size before its state, that size is undone.
   struct Normal {

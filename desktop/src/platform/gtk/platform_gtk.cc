@@ -1,6 +1,7 @@
 // The GTK backend's platform objects (see lib/platform_factory.h).
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -8,19 +9,27 @@
 #include "lib/identity.h"
 #include "lib/platform_factory.h"
 #include "platform/gtk/gtk_shell.h"
+#include "platform/gtk/main_thread.h"
 #include "platform/gtk/save_dialog_gtk.h"
 #include "platform/gtk/system_opener.h"
 #include "platform/linux/autostart_xdg.h"
+#include "platform/linux/http_curl.h"
+#include "platform/linux/package_replace.h"
 #include "platform/linux/store_key.h"
 #include "platform/linux/xdg.h"
 
 namespace lumeno {
 namespace {
 
-std::filesystem::path ExecutablePath() {
-  std::error_code ec;
-  auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path(identity::kPackageName) : path;
+// The program's path as it was at start: an installed update replaces the file, after which
+// /proc/self/exe names the old, deleted one.
+const std::filesystem::path& ExecutablePath() {
+  static const std::filesystem::path path = [] {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path(identity::kPackageName) : exe;
+  }();
+  return path;
 }
 
 }  // namespace
@@ -47,12 +56,24 @@ Platform CreatePlatform(int argc, char** argv, const HostSettings& settings,
     return LoadStoreKey(key_file, file_only);
   };
   platform.spooler = settings.spooler;
+  platform.post_to_main = gtk::RunOnMainThread;
   return platform;
 }
 
+UpdateServices CreateUpdateServices(const HostSettings& settings) {
+  UpdateServices services;
+  services.settings.endpoint = settings.update_endpoint;
+  services.settings.public_key = settings.update_public_key;
+  services.settings.current_version = identity::kVersion;
+  services.http = std::make_shared<CurlHttpClient>(settings.update_ca_file);
+  services.installer = std::make_shared<ExecutableReplacer>(ExecutablePath());
+  return services;
+}
+
 void RestartProcess(char** argv) {
-  const auto exe = ExecutablePath();
+  const auto& exe = ExecutablePath();
   ::execv(exe.c_str(), argv);
+  std::perror("lumeno-desktop: restart failed");
 }
 
 }  // namespace lumeno

@@ -58,8 +58,8 @@ double MillisecondsSinceProcessStart() {
   return (now_s - start_s) * 1000.0;
 }
 
-TestControl::TestControl(ViewGetter view, Emitter emit)
-    : view_(std::move(view)), emit_(std::move(emit)) {
+TestControl::TestControl(ViewGetter view, Emitter emit, Extra extra)
+    : view_(std::move(view)), emit_(std::move(emit)), extra_(std::move(extra)) {
   channel_ = g_io_channel_unix_new(STDIN_FILENO);
   watch_ = g_io_add_watch(channel_, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP), OnInput, this);
 }
@@ -103,6 +103,10 @@ void TestControl::HandleLine(const std::string& line) {
   const json command = json::parse(line, nullptr, false);
   if (!command.is_object() || !command.contains("id")) return;
   const json id = command["id"];
+  if (json reply = {{"id", id}}; extra_ && extra_(command, reply)) {
+    Emit(reply.dump());
+    return;
+  }
   WebKitWebView* view = view_();
   if (view == nullptr) {
     Emit(json{{"id", id}, {"error", "no main window"}}.dump());

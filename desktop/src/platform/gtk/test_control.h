@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace lumeno::gtk {
@@ -15,6 +16,9 @@ namespace lumeno::gtk {
 //   {"id":2,"cmd":"reload"}                 -> {"id":2,"ok":true}
 //   {"id":3,"cmd":"emit","event":"menu-print","payload":null} -> {"id":3,"ok":true}
 //     (the host sends that event to the page, as the menu or the updater would)
+//   {"id":4,"cmd":"menu-activate","path":["Help","About Lumeno"]} -> activates that menu entry
+//     (the path starts with "Tray" for the tray's menu)
+//   {"id":5,"cmd":"describe-menus"} -> {"bar": [[title, [[text, accelerator] | "-"]]], "tray": …}
 // Events are lines without an id: {"event":"load-finished",...}, {"event":"first-paint",...}.
 // Anyone who can set the environment of a process can already run code as that user, so the
 // hook adds no privilege. Main thread only.
@@ -22,7 +26,9 @@ class TestControl {
  public:
   using ViewGetter = std::function<WebKitWebView*()>;
   using Emitter = std::function<void(const std::string& name, const std::string& payload_json)>;
-  TestControl(ViewGetter view, Emitter emit);
+  // Handles the shell's own commands (menus, tray); true when it answered `command`.
+  using Extra = std::function<bool(const nlohmann::json& command, nlohmann::json& reply)>;
+  TestControl(ViewGetter view, Emitter emit, Extra extra);
   ~TestControl();
   TestControl(const TestControl&) = delete;
   TestControl& operator=(const TestControl&) = delete;
@@ -37,6 +43,7 @@ class TestControl {
 
   ViewGetter view_;
   Emitter emit_;
+  Extra extra_;
   GIOChannel* channel_ = nullptr;
   guint watch_ = 0;
 };

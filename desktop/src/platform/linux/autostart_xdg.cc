@@ -39,13 +39,25 @@ std::string XdgAutostart::EntryText(const std::filesystem::path& executable) {
 }
 
 bool XdgAutostart::IsEnabled() const {
+  bool enabled = false;
+  return Read(enabled).ok() && enabled;
+}
+
+Status XdgAutostart::Read(bool& enabled) const {
+  enabled = false;
+  std::error_code ec;
+  if (!std::filesystem::exists(entry_, ec)) {
+    return ec ? Status::Error("cannot read " + entry_.string() + ": " + ec.message())
+              : Status::Ok();
+  }
   std::ifstream in(entry_);
-  if (!in) return false;
+  if (!in) return Status::Error("cannot read " + entry_.string());
   std::string line;
   while (std::getline(in, line)) {
-    if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false") return false;
+    if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false") return Status::Ok();
   }
-  return true;
+  enabled = true;
+  return Status::Ok();
 }
 
 Status XdgAutostart::Enable() {

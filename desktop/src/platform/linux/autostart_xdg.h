@@ -15,6 +15,7 @@ class XdgAutostart final : public LaunchAtLogon {
   XdgAutostart(std::filesystem::path config_home, std::filesystem::path executable);
 
   bool IsEnabled() const override;
+  Status Read(bool& enabled) const override;
   Status Enable() override;
   Status Disable() override;
   const std::filesystem::path& entry() const { return entry_; }
