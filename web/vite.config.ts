@@ -19,6 +19,7 @@ export default defineConfig({
       "@team": alias("team"),
       "@account": alias("account"),
       "@records": alias("records"),
+      "@documents": alias("documents"),
     },
   },
   server: { port: 5173, strictPort: true },
