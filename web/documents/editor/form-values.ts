@@ -183,3 +183,42 @@ export function valuesFromDocument(document: Record<string, unknown>, today: str
       document["requiresFulfillment"] === true || document["requiresFulfillment"] === 1,
   };
 }
+
+/** What a chosen item gives a line: the fields of the item picker's answer used here. */
+export interface ChosenItem {
+  id: string;
+  name: string;
+  salePricePesewas: number;
+  purchasePricePesewas: number | null;
+  taxRate: string;
+}
+
+interface ItemPriceContext {
+  /** Purchase bills and purchase orders take the purchase price when the item has one. */
+  buying: boolean;
+  /** A foreign document's rate; the price is shown in its currency (empty until a rate is known). */
+  foreign: { rate: number | null } | null;
+}
+
+/** The line after choosing an item, or after clearing it (null). */
+export function lineWithItem(
+  line: LineValues,
+  item: ChosenItem | null,
+  context: ItemPriceContext,
+): LineValues {
+  if (!item) return { ...line, itemId: "", description: "", unitPrice: "", taxRate: "Standard" };
+  const pesewas =
+    context.buying && item.purchasePricePesewas ? item.purchasePricePesewas : item.salePricePesewas;
+  let unitPrice = formatMinorUnits(pesewas);
+  if (context.foreign) {
+    const rate = context.foreign.rate;
+    unitPrice = rate === null ? "" : formatMinorUnits(pesewasToForeign(pesewas, rate));
+  }
+  return {
+    ...line,
+    itemId: item.id,
+    description: item.name,
+    unitPrice,
+    taxRate: category(item.taxRate),
+  };
+}
