@@ -1,5 +1,6 @@
 import { useMemo, useState, type FormEvent } from "react";
 import { useNavigate } from "react-router";
+import type { TaxRateSet } from "@money/levies";
 import { Button } from "@ui/button";
 import { notify } from "@ui/toaster";
 import {
@@ -43,12 +44,14 @@ interface DocumentFormProps {
   config: EditorConfig;
   initial: FormValues;
   pricing: EditorPricing;
+  /** The rates the running totals use: the set a local save will load. */
+  rates: TaxRateSet;
   /** The document being edited; absent on creation. */
   editing?: { id: string; number: string };
 }
 
 /** The general form and the purchase-bill form: one build, configured by the document type. */
-export function DocumentForm({ config, initial, pricing, editing }: DocumentFormProps) {
+export function DocumentForm({ config, initial, pricing, rates, editing }: DocumentFormProps) {
   const navigate = useNavigate();
   const [values, setValues] = useState(initial);
   const [errors, setErrors] = useState<FormErrors>({});
@@ -106,7 +109,7 @@ export function DocumentForm({ config, initial, pricing, editing }: DocumentForm
   );
 
   const draft = draftOf(values, pricing);
-  const totals = runningTotals(draft, pricing);
+  const totals = runningTotals(draft, pricing, rates);
   const currencyCode = foreign ? values.currencyCode : "GHS";
   const paymentTotal = draft.foreign ? (totals.foreignTotalMinorUnits ?? 0) : totals.totalPesewas;
   const paying = withPayments && values.recordPayment;

@@ -11,6 +11,7 @@ import type { DocumentType } from "@documents/document-types";
 import { peekNextNumber } from "@documents/number-series";
 import { localDatabase } from "@sync/local-database";
 import { getMeta, setMeta } from "@sync/sync-meta";
+import { forgetTaxRates, getTaxRates } from "@money/tax-rates";
 import type { SaveRequest } from "@documents/editor/document-draft";
 import { DEFAULT_PRICING, type EditorPricing } from "@documents/editor/form-values";
 import {
@@ -63,6 +64,25 @@ export function useEditorPricing(): { pricing: EditorPricing; isLoading: boolean
   if (fromService) return { pricing: fromService, isLoading: false };
   const waiting = settings.isLoading || kept.isLoading;
   return { pricing: kept.data ?? DEFAULT_PRICING, isLoading: waiting && !kept.data };
+}
+
+/**
+ * The rates in force, read from the local copy of the service's rates (the defaults when there is
+ * none), so the running totals use the same set as the save.
+ */
+export function useTaxRateSet() {
+  const ready = useDatabaseReady();
+  return useQuery({
+    queryKey: ["tax-rate-set", ready],
+    queryFn: () => {
+      // A set remembered before the database opened holds the defaults: read the table now.
+      if (ready) forgetTaxRates();
+      return getTaxRates();
+    },
+    staleTime: 60_000,
+    // A read of the local database: it runs offline too.
+    networkMode: "always",
+  });
 }
 
 const nextNumberSchema = z.object({ nextNumber: z.string() });

@@ -5,18 +5,20 @@ import { todayUtc } from "@ui/date";
 import { ErrorState, LoadingState } from "@ui/states";
 import { DocumentForm } from "@documents/editor/document-form";
 import { editorConfig } from "@documents/editor/editor-config";
-import { useEditedDocument, useEditorPricing } from "@documents/editor/editor-data";
+import { useEditedDocument, useEditorPricing, useTaxRateSet } from "@documents/editor/editor-data";
 import { initialValues, valuesFromDocument } from "@documents/editor/form-values";
 
 /** "/…/new": a new document of the route's type. */
 export function NewDocumentPage({ type }: { type: DocumentType }) {
   const { pricing, isLoading } = useEditorPricing();
-  if (isLoading) return <LoadingState />;
+  const rates = useTaxRateSet();
+  if (isLoading || !rates.data) return <LoadingState />;
   return (
     <DocumentForm
       config={editorConfig(type)}
       initial={initialValues(todayUtc())}
       pricing={pricing}
+      rates={rates.data}
     />
   );
 }
@@ -35,9 +37,10 @@ export function EditDocumentPage({ type }: { type: DocumentType }) {
   const { pricing, isLoading } = useEditorPricing();
   const partyId = typeof document.data?.["partyId"] === "string" ? document.data["partyId"] : "";
   const party = useEntityRecord("parties", partyId);
+  const rates = useTaxRateSet();
   const routeLabel = editorConfig(type).messageLabel.toLowerCase();
 
-  if (document.isLoading || isLoading || (partyId !== "" && party.isLoading)) {
+  if (document.isLoading || isLoading || !rates.data || (partyId !== "" && party.isLoading)) {
     return <LoadingState text={`Loading ${routeLabel}...`} />;
   }
   if (!document.data)
@@ -55,6 +58,7 @@ export function EditDocumentPage({ type }: { type: DocumentType }) {
       config={editorConfig(ownType)}
       initial={initial}
       pricing={pricing}
+      rates={rates.data}
       editing={{ id, number: String(stored["invoiceNumber"] ?? "") }}
     />
   );

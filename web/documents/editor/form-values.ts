@@ -11,8 +11,15 @@ export const TAX_CATEGORIES: readonly { value: TaxCategory; label: string }[] = 
   { value: "Exempt", label: "Exempt" },
 ];
 
-export const PAYMENT_METHODS = ["Cash", "Mobile Money", "Card", "Bank Transfer", "Cheque"] as const;
-export type PaymentMethod = (typeof PAYMENT_METHODS)[number];
+export type PaymentMethod = "Cash" | "MobileMoney" | "Card" | "BankTransfer" | "Cheque";
+
+export const PAYMENT_METHODS: readonly { value: PaymentMethod; label: string }[] = [
+  { value: "Cash", label: "Cash" },
+  { value: "MobileMoney", label: "Mobile Money" },
+  { value: "Card", label: "Card" },
+  { value: "BankTransfer", label: "Bank Transfer" },
+  { value: "Cheque", label: "Cheque" },
+];
 
 export interface LineValues {
   /** Keeps React's row identity across removals; never saved. */

@@ -13,8 +13,6 @@ import {
   type PaymentRowValues,
 } from "@documents/editor/form-values";
 
-const METHOD_OPTIONS = PAYMENT_METHODS.map((m) => ({ value: m, label: m }));
-
 interface PaymentCardProps {
   values: FormValues;
   accounts: readonly { value: string; label: string }[];
@@ -67,7 +65,7 @@ export function PaymentCard({
                 <Select<PaymentMethod>
                   aria-label={`Payment method ${index + 1}`}
                   value={row.method}
-                  options={METHOD_OPTIONS}
+                  options={PAYMENT_METHODS}
                   onValueChange={(method) => setRow(row.id, { method })}
                 />
                 <Input

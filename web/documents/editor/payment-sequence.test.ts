@@ -28,11 +28,11 @@ describe("planned payments", () => {
 
   it("sends a reference only for methods other than cash", () => {
     const planned = plannedPayments(
-      [row("10", "Cash", "ignored"), row("10", "Mobile Money", " MM-77 ")],
+      [row("10", "Cash", "ignored"), row("10", "MobileMoney", " MM-77 ")],
       home,
     );
     expect(planned.map((p) => p.referenceNumber)).toEqual([undefined, "MM-77"]);
-    expect(planned[1]).toMatchObject({ paymentMethod: "Mobile Money", accountId: "acc1" });
+    expect(planned[1]).toMatchObject({ paymentMethod: "MobileMoney", accountId: "acc1" });
   });
 
   it("keeps a foreign document's rows in its currency and converts at its rate", () => {
