@@ -7,7 +7,7 @@ import {
 import type { Page } from "@db/repositories/record-shape";
 import { Conditions, pagedQuery, type PageRequest } from "@db/repositories/paged-list";
 import type { SyncDatabase } from "@sync/sync-types";
-import { replaceRow } from "@sync/table-columns";
+import { insertRows } from "@sync/table-columns";
 
 export interface PartyListFilters extends PageRequest {
   type?: string | undefined;
@@ -143,12 +143,10 @@ export class InvoiceRepository extends LocalRepository {
 
   private async insertLines(tx: SyncDatabase, invoiceId: string, lines: readonly Row[]) {
     const time = now();
-    const inserted: Row[] = [];
-    for (const line of lines) {
-      const row: Row = { ...line, invoice_id: invoiceId, created_at: time, updated_at: time };
-      await replaceRow(tx, this.context.columns, "invoice_line_items", row);
-      inserted.push(row);
-    }
+    const inserted = lines.map(
+      (line): Row => ({ ...line, invoice_id: invoiceId, created_at: time, updated_at: time }),
+    );
+    await insertRows(tx, this.context.columns, "invoice_line_items", inserted);
     return inserted;
   }
 

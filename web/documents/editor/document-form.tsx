@@ -1,4 +1,4 @@
-import { useMemo, useState, type FormEvent } from "react";
+import { useCallback, useMemo, useState, type FormEvent } from "react";
 import { useNavigate } from "react-router";
 import type { TaxRateSet } from "@money/levies";
 import { Button } from "@ui/button";
@@ -66,7 +66,15 @@ export function DocumentForm({ config, initial, pricing, rates, editing }: Docum
   const withPayments = creating && config.withPayments;
   const accounts = useAccountChoices();
 
-  const change = (changes: Partial<FormValues>) => setValues((v) => ({ ...v, ...changes }));
+  // Stable, so the cards that did not change skip rendering on a keystroke elsewhere.
+  const change = useCallback((changes: Partial<FormValues>) => {
+    setValues((v) => ({ ...v, ...changes }));
+    // A message goes once its field is changed.
+    setErrors((e) => {
+      const kept = Object.entries(e).filter(([key]) => !(key in changes));
+      return kept.length === Object.keys(e).length ? e : Object.fromEntries(kept);
+    });
+  }, []);
 
   // A latest rate fills an empty rate field when it arrives; a typed rate is never replaced.
   const latest = latestRate.data;

@@ -1,3 +1,4 @@
+import { memo } from "react";
 import { Card, CardContent } from "@ui/card";
 import { Label } from "@ui/input";
 import { Switch } from "@ui/switch";
@@ -9,7 +10,8 @@ interface NotesCardProps {
   onChange: (changes: { notes?: string; termsAndConditions?: string }) => void;
 }
 
-export function NotesCard({ notes, terms, onChange }: NotesCardProps) {
+// Memoised: the two text editors need not render again while the lines are being typed.
+export const NotesCard = memo(function NotesCard({ notes, terms, onChange }: NotesCardProps) {
   return (
     <Card>
       <CardContent className="grid gap-4 pt-6 md:grid-cols-2">
@@ -36,7 +38,7 @@ export function NotesCard({ notes, terms, onChange }: NotesCardProps) {
       </CardContent>
     </Card>
   );
-}
+});
 
 interface FulfillmentCardProps {
   checked: boolean;
