@@ -58,12 +58,12 @@ it(`edits and saves a ${LINES}-line invoice`, async () => {
     for (let i = 1; i < LINES; i++) await addButton.click();
     await page.evaluate(() => {
       const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")?.set;
-      document.querySelectorAll<HTMLInputElement>("input[aria-label^='Price, line']").forEach(
-        (input, i) => {
+      document
+        .querySelectorAll<HTMLInputElement>("input[aria-label^='Price, line']")
+        .forEach((input, i) => {
           setter?.call(input, `${10 + (i % 7)}.50`);
           input.dispatchEvent(new Event("input", { bubbles: true }));
-        },
-      );
+        });
     });
 
     const timings = await page.evaluate((count) => {

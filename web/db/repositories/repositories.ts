@@ -143,9 +143,12 @@ export class InvoiceRepository extends LocalRepository {
 
   private async insertLines(tx: SyncDatabase, invoiceId: string, lines: readonly Row[]) {
     const time = now();
-    const inserted = lines.map(
-      (line): Row => ({ ...line, invoice_id: invoiceId, created_at: time, updated_at: time }),
-    );
+    const inserted = lines.map((line): Row => ({
+      ...line,
+      invoice_id: invoiceId,
+      created_at: time,
+      updated_at: time,
+    }));
     await insertRows(tx, this.context.columns, "invoice_line_items", inserted);
     return inserted;
   }

@@ -10,6 +10,7 @@ import { documentFigures } from "@documents/editor/document-figures";
 import {
   DEFAULT_PRICING,
   initialValues,
+  lineWithItem,
   newLine,
   valuesFromDocument,
   type EditorPricing,
@@ -179,5 +180,50 @@ describe("the save request", () => {
     const values = form({ partyId: "" });
     expect(validateForm(values, pricing(), "customer").partyId).toBe("Please select a customer");
     expect(validateForm(values, pricing(), "vendor").partyId).toBe("Please select a vendor");
+  });
+});
+
+describe("choosing an item for a line", () => {
+  const rice = {
+    id: "i1",
+    name: "Rice 5kg",
+    salePricePesewas: 15000,
+    purchasePricePesewas: 12000,
+    taxRate: "Exempt",
+  };
+
+  it.each([
+    ["a sale in cedis takes the sale price", { buying: false, foreign: null }, "150.00"],
+    ["a purchase takes the purchase price", { buying: true, foreign: null }, "120.00"],
+    [
+      "a USD sale at 15.5 shows the price in dollars",
+      { buying: false, foreign: { rate: 15.5 } },
+      "9.68",
+    ],
+    [
+      "a foreign sale without a rate leaves the price empty",
+      { buying: false, foreign: { rate: null } },
+      "",
+    ],
+  ])("%s", (_name, context, price) => {
+    const line = lineWithItem(newLine(), rice, context);
+    expect(line).toMatchObject({
+      itemId: "i1",
+      description: "Rice 5kg",
+      unitPrice: price,
+      taxRate: "Exempt",
+    });
+  });
+
+  it("falls back to the sale price when the item has no purchase price, and clears", () => {
+    const noCost = { ...rice, purchasePricePesewas: null };
+    const picked = lineWithItem(newLine(), noCost, { buying: true, foreign: null });
+    expect(picked.unitPrice).toBe("150.00");
+    expect(lineWithItem(picked, null, { buying: true, foreign: null })).toMatchObject({
+      itemId: "",
+      description: "",
+      unitPrice: "",
+      taxRate: "Standard",
+    });
   });
 });

@@ -60,7 +60,7 @@ export function PaymentCard({
             return (
               <div
                 key={row.id}
-                className="grid grid-cols-[10rem_10rem_1fr_2.25rem] items-center gap-2"
+                className="grid grid-cols-[10rem_14rem_1fr_2.25rem] items-center gap-2"
               >
                 <Select<PaymentMethod>
                   aria-label={`Payment method ${index + 1}`}
