@@ -20,6 +20,7 @@ export default defineConfig({
       "@account": alias("account"),
       "@records": alias("records"),
       "@pdf": alias("pdf"),
+      "@documents": alias("documents"),
     },
   },
   server: { port: 5173, strictPort: true },

@@ -12,8 +12,9 @@ import { HomePage } from "@app/home-page";
 import { SignedInLayout } from "@app/signed-in-layout";
 import { apiClient } from "@api/session";
 import { DatabaseDiagnosticsPage } from "@db/diagnostics/database-diagnostics-page";
-import { documentRoutes } from "../documents/document-routes";
 import { pdfSettingsRoutes } from "@pdf/pdf-routes";
+import { documentEditorRoutes } from "@documents/editor/editor-routes";
+import { documentRoutes } from "@documents/document-routes";
 import { itemRoutes, stockSummaryRoute } from "@records/items/item-routes";
 import { partyGroupRoutes, partyRoutes } from "@records/parties/party-routes";
 import { TaxRateClientProvider } from "@records/tax-rates/tax-rate-queries";
@@ -49,6 +50,7 @@ export function AppRoutes() {
             {stockSummaryRoute}
             {taxRoutes}
             {documentRoutes}
+            {documentEditorRoutes}
             <Route path="/settings" element={<Settings />}>
               <Route index element={<Navigate to="/settings/company" replace />} />
               <Route path="company" element={<CompanySettingsPage />} />

@@ -6,7 +6,7 @@ import { Card, CardContent, CardHeader, CardTitle } from "@ui/card";
 import { DataTable, type Column } from "@ui/data-table";
 import { formatDate } from "@ui/date";
 import { isForeign, type DocumentLine, type DocumentRecord } from "./document-model";
-import { RichTextView } from "./rich-text-view";
+import { RichText } from "./rich-text";
 
 // The read-only sections of the document view: party, dates, lines, totals, notes.
 
@@ -173,7 +173,7 @@ export function NotesAndTerms({ document: d }: { document: DocumentRecord }) {
             <CardTitle>Notes</CardTitle>
           </CardHeader>
           <CardContent>
-            <RichTextView html={d.notes} />
+            <RichText html={d.notes} />
           </CardContent>
         </Card>
       )}
@@ -183,7 +183,7 @@ export function NotesAndTerms({ document: d }: { document: DocumentRecord }) {
             <CardTitle>Terms &amp; Conditions</CardTitle>
           </CardHeader>
           <CardContent>
-            <RichTextView html={d.termsAndConditions} />
+            <RichText html={d.termsAndConditions} />
           </CardContent>
         </Card>
       )}

@@ -1,7 +1,4 @@
-import DOMPurify from "dompurify";
-
-/** The only markup notes and terms keep; everything else gives up its text. */
-const ALLOWED_TAGS = ["p", "strong", "b", "em", "i", "u", "ul", "ol", "li", "br"];
+import { sanitizeRichTextFragment } from "@documents/rich-text";
 
 export interface TextRun {
   text: string;
@@ -16,16 +13,6 @@ export interface RichLine {
   /** A list marker drawn so that it ends at the indent. */
   prefix: string;
   runs: TextRun[];
-}
-
-/** Sanitised notes or terms as an inert fragment (nothing in it loads or runs). */
-export function sanitizeRichText(html: string): DocumentFragment {
-  return DOMPurify.sanitize(html, {
-    ALLOWED_TAGS,
-    ALLOWED_ATTR: [],
-    KEEP_CONTENT: true,
-    RETURN_DOM_FRAGMENT: true,
-  });
 }
 
 interface Style {
@@ -45,7 +32,7 @@ interface ListState {
  * with "•  " or "1. " markers.
  */
 export function richTextLines(source: string): RichLine[] {
-  const fragment = sanitizeRichText(source);
+  const fragment = sanitizeRichTextFragment(source);
   const hasMarkup = [...fragment.childNodes].some((n) => n.nodeType === 1);
   if (!hasMarkup) {
     const text = fragment.textContent ?? "";

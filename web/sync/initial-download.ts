@@ -1,5 +1,5 @@
 import { z } from "zod";
-import { setMeta } from "@sync/sync-meta";
+import { seriesFromDocuments, writeSeries } from "@documents/number-series";
 import type { SyncApi, SyncDatabase } from "@sync/sync-types";
 
 const NUMBERING_FIELDS = [
@@ -22,8 +22,7 @@ export async function downloadNumbering(api: SyncApi, db: SyncDatabase): Promise
       const prefix = data[prefixField];
       const next = data[nextField];
       if (prefix === undefined || prefix === null || next === undefined || next === null) continue;
-      await setMeta(db, `invoice_${type}_prefix`, String(prefix));
-      await setMeta(db, `invoice_${type}_next_num`, String(next));
+      await writeSeries(db, type, String(prefix), String(next));
     }
   } catch {
     await deriveNumberingFromDocuments(db);
@@ -32,14 +31,8 @@ export async function downloadNumbering(api: SyncApi, db: SyncDatabase): Promise
 
 async function deriveNumberingFromDocuments(db: SyncDatabase): Promise<void> {
   for (const [type] of NUMBERING_FIELDS) {
-    const row = await db.queryOne<{ top: string | null }>(
-      "SELECT MAX(invoice_number) AS top FROM invoices WHERE document_type = ? AND _is_deleted = 0",
-      [type],
-    );
-    const match = /^([A-Z]+)-(\d+)$/.exec(row?.top ?? "");
-    if (!match?.[1] || !match[2]) continue;
-    await setMeta(db, `invoice_${type}_prefix`, match[1]);
-    await setMeta(db, `invoice_${type}_next_num`, String(Number.parseInt(match[2], 10) + 1));
+    const series = await seriesFromDocuments(db, type);
+    if (series) await writeSeries(db, type, series.prefix, String(series.nextCounter));
   }
 }
 

@@ -88,3 +88,32 @@ export async function replaceRows(
     values,
   );
 }
+
+// Rows per statement when inserting many: well under SQLite's limit on bound values.
+const ROWS_PER_INSERT = 40;
+
+/**
+ * Inserts new rows (ids not yet in the table) with a few multi-row statements instead of one
+ * statement per row: a document's 200 lines cost 5 statements, not 200.
+ */
+export async function insertRows(
+  db: SyncDatabase,
+  columns: TableColumns,
+  table: string,
+  rows: readonly Record<string, unknown>[],
+): Promise<void> {
+  const info = await columns.of(db, table);
+  if (info.length === 0) throw new Error(`Unknown local table ${table}`);
+  const names = info.map((c) => quoteIdentifier(c.name)).join(", ");
+  const tuple = `(${info.map(() => "?").join(", ")})`;
+  for (let first = 0; first < rows.length; first += ROWS_PER_INSERT) {
+    const chunk = rows.slice(first, first + ROWS_PER_INSERT);
+    const values = chunk.flatMap((row) =>
+      info.map((c) => (Object.hasOwn(row, c.name) ? toSqlValue(row[c.name]) : c.defaultValue)),
+    );
+    await db.execSQL(
+      `INSERT INTO ${quoteIdentifier(table)} (${names}) VALUES ${chunk.map(() => tuple).join(", ")}`,
+      values,
+    );
+  }
+}

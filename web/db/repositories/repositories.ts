@@ -7,7 +7,7 @@ import {
 import type { Page } from "@db/repositories/record-shape";
 import { Conditions, pagedQuery, type PageRequest } from "@db/repositories/paged-list";
 import type { SyncDatabase } from "@sync/sync-types";
-import { replaceRow } from "@sync/table-columns";
+import { insertRows } from "@sync/table-columns";
 
 export interface PartyListFilters extends PageRequest {
   type?: string | undefined;
@@ -86,15 +86,24 @@ export class InvoiceRepository extends LocalRepository {
     return { document, lineItems };
   }
 
-  /** The document, its lines and its queued change, stored together or not at all. */
-  async createWithLineItems(values: Row, lines: readonly Row[]): Promise<void> {
-    await this.db.transaction(async (tx) => {
+  /**
+   * The document, its lines and its queued change, stored together or not at all. `fill` adds
+   * values that must be taken inside the same transaction (the document's number).
+   */
+  async createWithLineItems(
+    header: Row,
+    lines: readonly Row[],
+    fill?: (tx: SyncDatabase) => Promise<Row>,
+  ): Promise<Row> {
+    return this.db.transaction(async (tx) => {
+      const values = fill ? { ...header, ...(await fill(tx)) } : header;
       await this.createIn(tx, values);
       const inserted = await this.insertLines(tx, String(values["id"]), lines);
       await this.rewriteQueuedPayload(tx, String(values["id"]), {
         ...values,
         line_items: inserted,
       });
+      return values;
     });
   }
 
@@ -106,25 +115,41 @@ export class InvoiceRepository extends LocalRepository {
     });
   }
 
-  /** Saving an edited document: new header values and a fresh set of lines, in one change. */
-  async replaceWithLineItems(id: string, changes: Row, lines: readonly Row[]): Promise<void> {
-    await this.db.transaction(async (tx) => {
-      const row = await this.updateIn(tx, id, changes);
-      if (!row) return;
+  /**
+   * Saving an edited document: new header values and a fresh set of lines, in one change.
+   * `changes` may be worked out from the stored row, read inside the same transaction. Answers
+   * the stored row, or null when there is no such live document.
+   */
+  async replaceWithLineItems(
+    id: string,
+    changes: Row | ((stored: Row) => Row),
+    lines: readonly Row[],
+  ): Promise<Row | null> {
+    return this.db.transaction(async (tx) => {
+      const stored = await this.getById(id, tx);
+      if (!stored) return null;
+      const row = await this.updateIn(
+        tx,
+        id,
+        typeof changes === "function" ? changes(stored) : changes,
+      );
+      if (!row) return null;
       await tx.execSQL("DELETE FROM invoice_line_items WHERE invoice_id = ?", [id]);
       await this.insertLines(tx, id, lines);
       await this.queueWhole(tx, id);
+      return row;
     });
   }
 
   private async insertLines(tx: SyncDatabase, invoiceId: string, lines: readonly Row[]) {
     const time = now();
-    const inserted: Row[] = [];
-    for (const line of lines) {
-      const row: Row = { ...line, invoice_id: invoiceId, created_at: time, updated_at: time };
-      await replaceRow(tx, this.context.columns, "invoice_line_items", row);
-      inserted.push(row);
-    }
+    const inserted = lines.map((line): Row => ({
+      ...line,
+      invoice_id: invoiceId,
+      created_at: time,
+      updated_at: time,
+    }));
+    await insertRows(tx, this.context.columns, "invoice_line_items", inserted);
     return inserted;
   }
 

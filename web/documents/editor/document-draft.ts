@@ -1,0 +1,179 @@
+import type { DocumentType } from "@documents/document-types";
+import { calculateForeignTotals, foreignToPesewas } from "@money/foreign";
+import type { TaxCategory, TaxRateSet } from "@money/levies";
+import { toMinorUnits } from "@money/parse";
+import { calculateTotals, type DocumentTotals } from "@money/totals";
+import {
+  isForeignCurrency,
+  parseRate,
+  type EditorPricing,
+  type FormValues,
+} from "@documents/editor/form-values";
+
+// The form's text turned into figures once, for the running totals and for the save request
+// alike, so what the user sees is what is saved.
+
+export interface DraftLine {
+  itemId: string;
+  description: string;
+  quantity: number;
+  unitPricePesewas: number;
+  discountPesewas: number;
+  taxRate: TaxCategory;
+  /** As typed, in the document's currency; present only on a foreign document with a rate. */
+  foreignUnitPriceMinorUnits?: number;
+  foreignDiscountMinorUnits?: number;
+}
+
+export interface Draft {
+  /** The document's currency and rate when it carries foreign figures. */
+  foreign: { currencyCode: string; rate: number } | null;
+  lines: DraftLine[];
+  discountPesewas: number;
+  foreignDiscountMinorUnits: number;
+}
+
+/** A typed quantity; text that is not a number counts as 0. */
+export function parseQuantity(text: string): number {
+  const value = Number(text.trim());
+  return text.trim() !== "" && Number.isFinite(value) ? value : 0;
+}
+
+export function draftOf(values: FormValues, pricing: EditorPricing): Draft {
+  const rate = isForeignCurrency(values, pricing) ? parseRate(values.exchangeRate) : null;
+  const toPesewas = (minor: number) => (rate === null ? minor : foreignToPesewas(minor, rate));
+  const lines = values.lineItems.map((line): DraftLine => {
+    const price = toMinorUnits(line.unitPrice);
+    const discount = toMinorUnits(line.discount);
+    return {
+      itemId: line.itemId,
+      description: line.description,
+      quantity: parseQuantity(line.quantity),
+      unitPricePesewas: toPesewas(price),
+      discountPesewas: toPesewas(discount),
+      taxRate: line.taxRate,
+      ...(rate === null
+        ? {}
+        : { foreignUnitPriceMinorUnits: price, foreignDiscountMinorUnits: discount }),
+    };
+  });
+  const discount = toMinorUnits(values.discount);
+  return {
+    foreign: rate === null ? null : { currencyCode: values.currencyCode, rate },
+    lines,
+    discountPesewas: toPesewas(discount),
+    foreignDiscountMinorUnits: rate === null ? 0 : discount,
+  };
+}
+
+export interface RunningTotals extends DocumentTotals {
+  /** The foreign total in the document's currency, for a foreign document with a rate. */
+  foreignTotalMinorUnits: number | null;
+}
+
+export function runningTotals(
+  draft: Draft,
+  pricing: EditorPricing,
+  rates?: TaxRateSet,
+): RunningTotals {
+  const totals = calculateTotals(
+    draft.lines,
+    draft.discountPesewas,
+    pricing.isFlatRate,
+    pricing.isTaxInclusive,
+    rates,
+  );
+  const foreign = draft.foreign
+    ? calculateForeignTotals(
+        draft.lines.map((line) => ({
+          quantity: line.quantity,
+          foreignUnitPriceMinorUnits: line.foreignUnitPriceMinorUnits ?? 0,
+          foreignDiscountMinorUnits: line.foreignDiscountMinorUnits ?? 0,
+        })),
+        draft.foreignDiscountMinorUnits,
+      ).foreignTotalMinorUnits
+    : null;
+  return { ...totals, foreignTotalMinorUnits: foreign };
+}
+
+/** What a save sends: the same shape to the local write and to the service. */
+export interface SaveRequest {
+  documentType?: DocumentType;
+  partyId?: string;
+  invoiceDate?: string;
+  dueDate?: string;
+  validUntilDate?: string;
+  referenceNumber?: string;
+  notes?: string;
+  termsAndConditions?: string;
+  lineItems: SaveRequestLine[];
+  discountPesewas: number;
+  currencyCode?: string;
+  exchangeRate?: number;
+  /** The document discount as typed, for a foreign document's foreign figures. */
+  foreignDiscountMinorUnits?: number;
+  requiresFulfillment?: boolean;
+}
+
+export type SaveRequestLine = Omit<DraftLine, "itemId"> & { itemId?: string };
+
+interface RequestOptions {
+  /** Set on creation only. */
+  documentType?: DocumentType;
+  /** Whether the form has the fulfilment switch (the general form). */
+  withFulfillment: boolean;
+}
+
+export function buildSaveRequest(
+  values: FormValues,
+  pricing: EditorPricing,
+  options: RequestOptions,
+): SaveRequest {
+  const draft = draftOf(values, pricing);
+  const request: SaveRequest = {
+    lineItems: draft.lines.map(({ itemId, ...line }) => (itemId ? { itemId, ...line } : line)),
+    discountPesewas: draft.discountPesewas,
+  };
+  if (options.documentType) request.documentType = options.documentType;
+  const texts = {
+    partyId: values.partyId,
+    invoiceDate: values.invoiceDate,
+    dueDate: values.dueDate,
+    validUntilDate: values.validUntilDate,
+    referenceNumber: values.referenceNumber.trim(),
+    notes: values.notes,
+    termsAndConditions: values.termsAndConditions,
+  } as const;
+  for (const [key, value] of Object.entries(texts) as [keyof typeof texts, string][]) {
+    if (value !== "") request[key] = value;
+  }
+  if (draft.foreign) {
+    request.currencyCode = draft.foreign.currencyCode;
+    request.exchangeRate = draft.foreign.rate;
+    request.foreignDiscountMinorUnits = draft.foreignDiscountMinorUnits;
+  }
+  if (options.withFulfillment) request.requiresFulfillment = values.requiresFulfillment;
+  return request;
+}
+
+export interface FormErrors {
+  partyId?: string;
+  invoiceDate?: string;
+  exchangeRate?: string;
+}
+
+/** Why the form cannot be saved yet; empty when it can. */
+export function validateForm(
+  values: FormValues,
+  pricing: EditorPricing,
+  counterparty: "customer" | "vendor",
+): FormErrors {
+  const errors: FormErrors = {};
+  if (values.partyId === "")
+    errors.partyId =
+      counterparty === "vendor" ? "Please select a vendor" : "Please select a customer";
+  if (values.invoiceDate === "") errors.invoiceDate = "Please enter a date";
+  if (isForeignCurrency(values, pricing) && parseRate(values.exchangeRate) === null)
+    errors.exchangeRate = "Please enter a valid exchange rate";
+  return errors;
+}
