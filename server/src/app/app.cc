@@ -22,6 +22,7 @@
 #include "messaging/gateway.h"
 #include "storage/file_store.h"
 #include "storage/store.h"
+#include "sync/account_service.h"
 #include "sync/party_figures.h"
 #include "sync/sync_service.h"
 
@@ -117,8 +118,11 @@ int RunApp(const Config& config) {
   sync::ConnectPartyFigures(records, sync, *store, clock, parties);
   sync::StockService stock(*store, clock);
   stock.Attach(records, sync);
-  http::Services services{auth, companies, tax_rates, *files,  guard, config.public_url,
-                          sync, team,      records,   parties, stock};
+  sync::AccountService accounts(*store, sync, clock);
+  accounts.Attach(records);
+  sync::ExpenseService expenses(*store, sync, records, clock);
+  http::Services services{auth, companies, tax_rates, *files,  guard,   config.public_url,
+                          sync, team,      records,   parties, stock, expenses};
 
   http::Router router;
   http::RegisterAllRoutes(router, services);

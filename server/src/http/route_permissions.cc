@@ -87,6 +87,17 @@ const std::vector<RouteRule>& RouteRules() {
       {"PUT", "/api/v1/accounts/:id", kMember, P::kEditAccount},
       {"DELETE", "/api/v1/accounts/:id", kMember, P::kDeleteAccount},
 
+      // Expenses and their categories.
+      {"GET", "/api/v1/expenses", kMember, P::kViewExpenses},
+      {"GET", "/api/v1/expenses/:id", kMember, P::kViewExpenses},
+      {"POST", "/api/v1/expenses", kMember, P::kCreateExpense},
+      {"PUT", "/api/v1/expenses/:id", kMember, P::kEditExpense},
+      {"DELETE", "/api/v1/expenses/:id", kMember, P::kDeleteExpense},
+      {"GET", "/api/v1/expense-categories", kMember, P::kViewExpenses},
+      {"POST", "/api/v1/expense-categories", kMember, P::kCreateExpense},
+      {"PUT", "/api/v1/expense-categories/:id", kMember, P::kEditExpense},
+      {"DELETE", "/api/v1/expense-categories/:id", kMember, P::kDeleteExpense},
+
       // Parties' statements, groups and party-specific prices.
       {"GET", "/api/v1/parties/:id/statement", kMember, P::kViewParties},
       {"GET", "/api/v1/party-groups", kMember, P::kViewParties},

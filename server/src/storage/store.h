@@ -15,6 +15,7 @@
 #include "common/clock.h"
 #include "common/status.h"
 #include "domain/party_ledger.h"
+#include "domain/account_balance.h"
 #include "domain/party_records.h"
 #include "domain/records.h"
 #include "domain/tax_rate.h"
@@ -331,6 +332,11 @@ class Store {
       const domain::PartyItemPrice& price, const domain::ActivityEntry& activity) = 0;
   virtual Status DeletePartyItemPrice(const std::string& company_id, const std::string& id,
                                       const domain::ActivityEntry& activity) = 0;
+
+  // Accounts (sql_store_accounts.cc): the live payments and expenses of the company summed per
+  // account, kind (payment in, payment out, expense) and currency.
+  virtual StatusOr<std::vector<domain::AccountMovementSum>> ListAccountMovements(
+      const std::string& company_id) = 0;
 };
 
 // Opens the store named by `url`: "postgresql://..." or "postgres://..." for PostgreSQL,

@@ -44,8 +44,9 @@ TEST(RouteTable, CoversEveryRegisteredRouteAndNothingElse) {
   Guard guard(auth, access);
   domain::PartyService parties(**store, clock);
   sync::StockService stock(**store, clock);
-  Services services{auth, companies, tax_rates, *files,  guard, "",
-                    sync, team,      records,   parties, stock};
+  sync::ExpenseService expenses(**store, sync, records, clock);
+  Services services{auth, companies, tax_rates, *files,  guard,   "",
+                    sync, team,      records,   parties, stock, expenses};
   Router router;
   RegisterAllRoutes(router, services);
 

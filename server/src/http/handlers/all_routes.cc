@@ -14,6 +14,7 @@ void RegisterAllRoutes(Router& router, const Services& services) {
   RegisterRecordRoutes(router, services);
   RegisterPartyRoutes(router, services);
   RegisterItemStockRoutes(router, services);
+  RegisterExpenseRoutes(router, services);
 }
 
 }  // namespace lumeno::http

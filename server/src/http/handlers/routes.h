@@ -12,6 +12,7 @@
 #include "http/guard.h"
 #include "http/router.h"
 #include "storage/file_store.h"
+#include "sync/expense_service.h"
 #include "sync/record_service.h"
 #include "sync/stock_service.h"
 #include "sync/sync_service.h"
@@ -30,6 +31,7 @@ struct Services {
   sync::RecordService& records;
   domain::PartyService& parties;
   sync::StockService& stock;
+  sync::ExpenseService& expenses;
 };
 
 void RegisterAuthRoutes(Router& router, const Services& services);
@@ -41,6 +43,7 @@ void RegisterTeamRoutes(Router& router, const Services& services);
 void RegisterRecordRoutes(Router& router, const Services& services);
 void RegisterPartyRoutes(Router& router, const Services& services);
 void RegisterItemStockRoutes(Router& router, const Services& services);
+void RegisterExpenseRoutes(Router& router, const Services& services);
 // All of the above.
 void RegisterAllRoutes(Router& router, const Services& services);
 
