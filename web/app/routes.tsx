@@ -12,6 +12,8 @@ import { HomePage } from "@app/home-page";
 import { SignedInLayout } from "@app/signed-in-layout";
 import { apiClient } from "@api/session";
 import { DatabaseDiagnosticsPage } from "@db/diagnostics/database-diagnostics-page";
+import { accountRoutes } from "@records/accounts/account-routes";
+import { expenseRoutes } from "@records/expenses/expense-routes";
 import { itemRoutes, stockSummaryRoute } from "@records/items/item-routes";
 import { partyGroupRoutes, partyRoutes } from "@records/parties/party-routes";
 import { TaxRateClientProvider } from "@records/tax-rates/tax-rate-queries";
@@ -44,6 +46,8 @@ export function AppRoutes() {
             {partyRoutes}
             {itemRoutes}
             {stockSummaryRoute}
+            {accountRoutes}
+            {expenseRoutes}
             <Route path="/settings" element={<Settings />}>
               <Route index element={<Navigate to="/settings/company" replace />} />
               <Route path="company" element={<CompanySettingsPage />} />
