@@ -17,9 +17,14 @@ import { balanceOf, formatAccountAmount } from "./account-model";
 vi.mock("@db/engine/idb-engine", () => import("@db/testing/memory-engine"));
 
 const sent: { method: string; path: string; body?: unknown }[] = [];
+/** What GET /accounts answers; none: the service cannot be reached. */
+let serviceAccounts: Record<string, unknown>[] | null = null;
 vi.mock("@api/session", () => ({
   apiClient: {
-    get: () => Promise.reject(new Error("unused")),
+    get: () =>
+      serviceAccounts === null
+        ? Promise.reject(new Error("offline"))
+        : Promise.resolve({ success: true, data: serviceAccounts, errors: [] }),
     post: (path: string, body: Record<string, unknown>) => {
       sent.push({ method: "POST", path, body });
       return Promise.resolve({ success: true, data: { id: "a1", ...body }, errors: [] });
@@ -58,6 +63,7 @@ function wrapper(ready: boolean, permissions: PermissionKey[] = ALL) {
 
 beforeEach(async () => {
   sent.length = 0;
+  serviceAccounts = null;
   resetMemoryStores();
   await initDatabase("account-data-test");
   await runMigrations();
@@ -121,6 +127,18 @@ describe("accounts on the local path", () => {
       { operation: "create" },
       { operation: "update" },
     ]);
+  });
+
+  it("shows the service's running balance once the service answers for the account", async () => {
+    const { result: create } = renderHook(() => useCreateAccount(), { wrapper: wrapper(true) });
+    const momo = await create.current.mutateAsync(
+      createRequest({ ...NEW_ACCOUNT, name: "MoMo", openingBalance: "500" }),
+    );
+    await create.current.mutateAsync(createRequest({ ...NEW_ACCOUNT, name: "Not synced" }));
+    serviceAccounts = [{ id: momo.id, name: "MoMo", type: "MobileMoney", balancePesewas: 50155 }];
+    const { result: list } = renderHook(() => useAccounts(), { wrapper: wrapper(true) });
+    await waitFor(() => expect(list.current.data?.[0]?.balancePesewas).toBe(50155));
+    expect(list.current.data?.map((a) => balanceOf(a))).toEqual([50155, 0]);
   });
 
   it("refuses a create without the right and stores nothing", async () => {

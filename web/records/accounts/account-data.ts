@@ -1,11 +1,15 @@
+import { useQuery } from "@tanstack/react-query";
 import { apiClient } from "@api/session";
+import { useDatabaseReady } from "@db/database-ready";
 import { localRecords, serviceRecords } from "@db/offline-entities";
 import { useRecordChange, useRecordRead } from "@db/record-source";
 import type { ServiceRecord } from "@db/service-records";
 import { accountSchema, type Account } from "./account-model";
 
 // The account operations: the company's local database while it is ready, the service otherwise
-// (the choice is record-source's). Each answer is checked against the account's shape.
+// (the choice is record-source's). Each answer is checked against the account's shape. The
+// local table has no running balance: beside the local path the service's balances are read, and
+// an account the service has not answered for shows its opening balance.
 
 const service = () => serviceRecords(apiClient);
 
@@ -18,16 +22,53 @@ function parseAll(rows: readonly ServiceRecord[]): Account[] {
   return rows.map((row) => accountSchema.parse(row));
 }
 
+/** The service's balances by account id; read only beside the local path, never retried. */
+function useServiceBalances() {
+  const ready = useDatabaseReady();
+  const balances = useQuery({
+    queryKey: ["accounts", "service-balances"],
+    queryFn: async () => {
+      const rows = (await service().list("accounts")).rows;
+      return new Map(
+        rows.flatMap((row) =>
+          typeof row["id"] === "string" && Number.isSafeInteger(row["balancePesewas"])
+            ? [[row["id"], row["balancePesewas"] as number] as const]
+            : [],
+        ),
+      );
+    },
+    enabled: ready,
+    retry: false,
+    staleTime: 0,
+  });
+  return balances.data;
+}
+
+function withBalance(account: Account, balances: ReadonlyMap<string, number> | undefined) {
+  const balance = balances?.get(account.id);
+  return account.balancePesewas === undefined && balance !== undefined
+    ? { ...account, balancePesewas: balance }
+    : account;
+}
+
 /** Every account, by name (one unpaged list on both paths). */
 export function useAccounts() {
-  return useRecordRead<Account[]>({
+  const read = useRecordRead<Account[]>({
     key: ["accounts", "list"],
     local: async () => parseAll((await localRecords.list("accounts")).rows),
     service: async () => parseAll((await service().list("accounts")).rows),
   });
+  const balances = useServiceBalances();
+  return { ...read, data: read.data?.map((account) => withBalance(account, balances)) };
 }
 
 export function useAccount(id: string) {
+  const read = useAccountRecord(id);
+  const balances = useServiceBalances();
+  return { ...read, data: read.data && withBalance(read.data, balances) };
+}
+
+function useAccountRecord(id: string) {
   return useRecordRead<Account | null>({
     key: ["accounts", id],
     local: async () => {
