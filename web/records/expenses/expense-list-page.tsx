@@ -1,6 +1,6 @@
-import { EllipsisIcon } from "lucide-react";
+import { EllipsisIcon, PlusIcon, TagsIcon } from "lucide-react";
 import { useState } from "react";
-import { useNavigate } from "react-router";
+import { Link, useNavigate } from "react-router";
 import { formatGhs } from "@money/format";
 import { Button } from "@ui/button";
 import { Card, CardContent } from "@ui/card";
@@ -14,7 +14,7 @@ import {
 } from "@ui/dropdown-menu";
 import { Label } from "@ui/input";
 import { PAGE_SIZE } from "@ui/pager";
-import { confirmAndDelete, RecordListHeader } from "@ui/record-list";
+import { confirmAndDelete } from "@ui/record-list";
 import { SearchInput } from "@ui/search-input";
 import { Select } from "@ui/select";
 import { LoadingState } from "@ui/states";
@@ -108,7 +108,24 @@ export function ExpenseListPage() {
 
   return (
     <div className="flex flex-col gap-4">
-      <RecordListHeader title="Expenses" newTo="/expenses/new" newLabel="New Expense" />
+      <div className="flex flex-wrap items-center justify-between gap-2">
+        <h1 className="text-2xl font-semibold">Expenses</h1>
+        <div className="flex gap-2">
+          {/* The categories screen has no place in the sidebar; it is reached from here. */}
+          <Button asChild variant="outline">
+            <Link to="/expense-categories">
+              <TagsIcon />
+              Categories
+            </Link>
+          </Button>
+          <Button asChild>
+            <Link to="/expenses/new">
+              <PlusIcon />
+              New Expense
+            </Link>
+          </Button>
+        </div>
+      </div>
       <div className="flex flex-wrap items-end gap-2">
         <SearchInput value={search} placeholder="Search expenses..." onSearch={filter(setSearch)} />
         <Select
