@@ -125,7 +125,10 @@ function AccountForm({
               placeholder="e.g. MTN MoMo, Cash Register, GCB Bank"
               aria-invalid={nameError !== undefined}
               value={values.name}
-              onChange={(e) => set("name", e.target.value)}
+              onChange={(e) => {
+                set("name", e.target.value);
+                setNameError(undefined);
+              }}
             />
           </FormField>
           <FormField id="account-type" label="Type *">
