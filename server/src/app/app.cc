@@ -121,7 +121,7 @@ int RunApp(const Config& config) {
   sync::AccountService accounts(*store, sync, clock);
   accounts.Attach(records);
   sync::ExpenseService expenses(*store, sync, records, clock);
-  http::Services services{auth, companies, tax_rates, *files,  guard,   config.public_url,
+  http::Services services{auth, companies, tax_rates, *files,  guard, config.public_url,
                           sync, team,      records,   parties, stock, expenses};
 
   http::Router router;

@@ -25,7 +25,7 @@ struct AccountMovementSum {
 
 struct AccountRef {
   std::string id;
-  int64_t opening_balance_pesewas = 0;          // in the account's currency
+  int64_t opening_balance_pesewas = 0;       // in the account's currency
   std::optional<std::string> currency_code;  // none or "GHS": a GHS account
 };
 

@@ -6,7 +6,7 @@
 namespace lumeno::storage {
 namespace {
 
-#define LUMENO_ACCOUNT_SUMS(F, INT)                                                             \
+#define LUMENO_ACCOUNT_SUMS(F, INT) \
   "SELECT " F("accountId") ", entity_type, " F("direction") ", " F(                             \
       "currencyCode") ", CAST(SUM(" INT("amountPesewas") ") AS BIGINT), CAST(COALESCE(SUM(" INT( \
       "foreignAmountMinorUnits") "), 0) AS BIGINT) FROM sync_records WHERE company_id = $1 AND " \
@@ -41,7 +41,8 @@ StatusOr<std::vector<domain::AccountMovementSum>> SqlStore::ListAccountMovements
       if (r.Text(1) == "expense") {
         s.kind = Sum::Kind::kExpense;
       } else {
-        s.kind = r.OptText(2).value_or("") == "Out" ? Sum::Kind::kPaymentOut : Sum::Kind::kPaymentIn;
+        s.kind =
+            r.OptText(2).value_or("") == "Out" ? Sum::Kind::kPaymentOut : Sum::Kind::kPaymentIn;
       }
       s.currency_code = r.OptText(3);
       s.amount_pesewas = r.OptInt(4).value_or(0);

@@ -14,8 +14,8 @@
 
 #include "common/clock.h"
 #include "common/status.h"
-#include "domain/party_ledger.h"
 #include "domain/account_balance.h"
+#include "domain/party_ledger.h"
 #include "domain/party_records.h"
 #include "domain/records.h"
 #include "domain/tax_rate.h"

@@ -42,7 +42,8 @@ Status AccountService::KeepOneDefault(const domain::Actor& actor, const json& ac
   if (!others.ok()) return others.status();
   for (const auto& listed : others->records) {
     json other = json::parse(listed.payload);
-    if (other.value("id", "") == account.value("id", "") || other.value("isDefault", false) != true) {
+    if (other.value("id", "") == account.value("id", "") ||
+        other.value("isDefault", false) != true) {
       continue;
     }
     other["isDefault"] = false;

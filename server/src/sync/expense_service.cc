@@ -128,18 +128,19 @@ StatusOr<json> ExpenseService::BuildExpense(const domain::Actor& actor, const js
   }
 
   const std::string now = FormatInstant(clock_.Now());
-  json record = {{"categoryId", *category},
-                 {"accountId", *account},
-                 {"partyId", OrNull(party)},
-                 {"amountPesewas", amount},
-                 {"vatPesewas", body.value("vatPesewas", json(0))},
-                 {"expenseDate", OrNull(TextOf(body, "expenseDate").value_or(now.substr(0, 10)))},
-                 {"paymentMethod", OrNull(TextOf(body, "paymentMethod"))},
-                 {"referenceNumber", OrNull(TextOf(body, "referenceNumber"))},
-                 {"description", OrNull(TextOf(body, "description"))},
-                 {"createdByUserId", existing ? (*existing)["createdByUserId"] : json(actor.user_id)},
-                 {"createdAt", existing ? (*existing)["createdAt"] : json(now)},
-                 {"updatedAt", now}};
+  json record = {
+      {"categoryId", *category},
+      {"accountId", *account},
+      {"partyId", OrNull(party)},
+      {"amountPesewas", amount},
+      {"vatPesewas", body.value("vatPesewas", json(0))},
+      {"expenseDate", OrNull(TextOf(body, "expenseDate").value_or(now.substr(0, 10)))},
+      {"paymentMethod", OrNull(TextOf(body, "paymentMethod"))},
+      {"referenceNumber", OrNull(TextOf(body, "referenceNumber"))},
+      {"description", OrNull(TextOf(body, "description"))},
+      {"createdByUserId", existing ? (*existing)["createdByUserId"] : json(actor.user_id)},
+      {"createdAt", existing ? (*existing)["createdAt"] : json(now)},
+      {"updatedAt", now}};
 
   // A foreign expense keeps its currency, rate and foreign amount beside the GHS amount.
   const auto currency = TextOf(body, "currencyCode");
@@ -196,8 +197,7 @@ StatusOr<json> ExpenseService::SaveCategory(const domain::Actor& actor, const st
   json record = {{"name", *name}, {"createdAt", now}, {"updatedAt", now}};
   std::string target;
   if (id != nullptr) {
-    auto existing =
-        Live(actor, "expense_category", *id, NotFound("Expense category not found"));
+    auto existing = Live(actor, "expense_category", *id, NotFound("Expense category not found"));
     if (!existing.ok()) return existing.status();
     record["createdAt"] = (*existing)["createdAt"];
     target = *id;

@@ -57,8 +57,8 @@ class AccountsAndExpenses : public HttpTest {
     return a.ok() ? a.data()["id"].get<std::string>() : "";
   }
   json Expense(const std::string& category, const std::string& account, int64_t amount) const {
-    return {{"categoryId", category},   {"accountId", account},       {"amountPesewas", amount},
-            {"vatPesewas", 0},          {"expenseDate", "2026-02-03"}, {"paymentMethod", "Cash"},
+    return {{"categoryId", category}, {"accountId", account},        {"amountPesewas", amount},
+            {"vatPesewas", 0},        {"expenseDate", "2026-02-03"}, {"paymentMethod", "Cash"},
             {"description", "Fuel"}};
   }
   ServerProcess::Session SignInMember(const std::string& phone, domain::Role role) const {

@@ -45,7 +45,7 @@ TEST(RouteTable, CoversEveryRegisteredRouteAndNothingElse) {
   domain::PartyService parties(**store, clock);
   sync::StockService stock(**store, clock);
   sync::ExpenseService expenses(**store, sync, records, clock);
-  Services services{auth, companies, tax_rates, *files,  guard,   "",
+  Services services{auth, companies, tax_rates, *files,  guard, "",
                     sync, team,      records,   parties, stock, expenses};
   Router router;
   RegisterAllRoutes(router, services);

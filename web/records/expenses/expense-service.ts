@@ -1,4 +1,4 @@
-import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
+import { useMutation, useQuery, useQueryClient, type QueryClient } from "@tanstack/react-query";
 import { apiClient } from "@api/session";
 import type { Page } from "@db/repositories/record-shape";
 import {
@@ -28,6 +28,12 @@ export function setExpenseServiceClient(next: RecordClient): void {
 
 export const expenseKeys = { all: ["expenses"] as const };
 export const categoryKeys = { all: ["expense-categories"] as const };
+
+/** Expenses move account balances: both are read again. */
+async function refreshAfterExpenseChange(queries: QueryClient) {
+  await queries.invalidateQueries({ queryKey: expenseKeys.all });
+  await queries.invalidateQueries({ queryKey: ["accounts"] });
+}
 
 export interface ExpenseFilters {
   page: number;
@@ -82,11 +88,7 @@ export function useSaveExpense(id: string | undefined) {
             body,
             "Failed to update expense",
           ),
-    // Expenses move account balances.
-    onSuccess: async () => {
-      await queries.invalidateQueries({ queryKey: expenseKeys.all });
-      await queries.invalidateQueries({ queryKey: ["accounts"] });
-    },
+    onSuccess: () => refreshAfterExpenseChange(queries),
   });
 }
 
@@ -101,10 +103,7 @@ export function useDeleteExpense() {
         undefined,
         "Failed to delete expense",
       ),
-    onSuccess: async () => {
-      await queries.invalidateQueries({ queryKey: expenseKeys.all });
-      await queries.invalidateQueries({ queryKey: ["accounts"] });
-    },
+    onSuccess: () => refreshAfterExpenseChange(queries),
   });
 }
 

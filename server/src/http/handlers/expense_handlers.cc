@@ -11,20 +11,6 @@ namespace {
 
 using domain::Permission;
 
-StatusOr<sync::ListRequest> ReadExpenseQuery(const Request& r) {
-  sync::ListRequest request;
-  auto page = PositiveQuery(r, "page", 1);
-  if (!page.ok()) return page.status();
-  auto size = PositiveQuery(r, "pageSize", 20);
-  if (!size.ok()) return size.status();
-  request.page = *page;
-  request.page_size = *size;
-  for (const char* name : {"categoryId", "fromDate", "toDate", "search"}) {
-    if (const auto value = r.Query(name); !value.empty()) request.params[name] = std::string(value);
-  }
-  return request;
-}
-
 Response Answer(const StatusOr<nlohmann::json>& record, int status = 200) {
   if (!record.ok()) return Error(record.status());
   return Ok(*record, status);
@@ -38,7 +24,7 @@ void RegisterExpenseRoutes(Router& router, const Services& s) {
   router.Add("GET", "/api/v1/expenses", [&s, &expenses](Request& r) {
     auto actor = s.guard.Company(r, Permission::kViewExpenses);
     if (!actor.ok()) return Error(actor.status());
-    auto request = ReadExpenseQuery(r);
+    auto request = ReadListRequest(r, expenses.expense_kind());
     if (!request.ok()) return Error(request.status());
     auto list = expenses.List(*actor, *request);
     if (!list.ok()) return Error(list.status());

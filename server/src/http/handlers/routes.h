@@ -44,6 +44,8 @@ void RegisterRecordRoutes(Router& router, const Services& services);
 void RegisterPartyRoutes(Router& router, const Services& services);
 void RegisterItemStockRoutes(Router& router, const Services& services);
 void RegisterExpenseRoutes(Router& router, const Services& services);
+// A list call's paging numbers, the kind's filter parameters and "search" (the given ones).
+StatusOr<sync::ListRequest> ReadListRequest(const Request& r, const sync::RecordKind& kind);
 // All of the above.
 void RegisterAllRoutes(Router& router, const Services& services);
 
