@@ -224,19 +224,21 @@ TEST_P(AccountsAndExpenses, ChangesReachDevicesThroughTheLog) {
   const std::string momo = Made("/accounts", {{"name", "MTN MoMo"}, {"type", "MobileMoney"}});
   const std::string fuel = Made("/expense-categories", {{"name", "Fuel"}});
   const std::string expense = Made("/expenses", Expense(fuel, momo, 4200));
-  ASSERT_EQ(Call("DELETE", "/expenses/" + expense).status, 200);
-
-  auto pulled = Call("POST", "/sync/pull", {{"deviceId", "device-b"}, {"sinceVersion", 0}});
-  ASSERT_EQ(pulled.status, 200) << pulled.body;
-  std::vector<std::string> seen;
-  for (const auto& c : pulled.data()["changes"]) {
-    if (c["entityType"] == "account") continue;
-    seen.push_back(c["entityType"].get<std::string>() + ":" + c["operation"].get<std::string>());
-  }
+  auto pull = [this](int64_t since) {
+    auto a = Call("POST", "/sync/pull", {{"deviceId", "device-b"}, {"sinceVersion", since}});
+    EXPECT_EQ(a.status, 200) << a.body;
+    std::vector<std::string> seen;
+    for (const auto& c : a.data()["changes"]) {
+      if (c["entityType"] == "account") continue;
+      seen.push_back(c["entityType"].get<std::string>() + ":" + c["operation"].get<std::string>());
+    }
+    return std::make_pair(seen, a.data()["currentVersion"].get<int64_t>());
+  };
   // The category comes before the expense that names it.
-  EXPECT_EQ(seen, (std::vector<std::string>{"expense_category:create", "expense:create",
-                                            "expense:delete"}))
-      << pulled.body;
+  const auto [first, version] = pull(0);
+  EXPECT_EQ(first, (std::vector<std::string>{"expense_category:create", "expense:create"}));
+  ASSERT_EQ(Call("DELETE", "/expenses/" + expense).status, 200);
+  EXPECT_EQ(pull(version).first, std::vector<std::string>{"expense:delete"});
 }
 
 TEST_P(AccountsAndExpenses, PermissionsAreEnforced) {
