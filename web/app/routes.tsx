@@ -15,6 +15,8 @@ import { DatabaseDiagnosticsPage } from "@db/diagnostics/database-diagnostics-pa
 import { pdfSettingsRoutes } from "@pdf/pdf-routes";
 import { documentEditorRoutes } from "@documents/editor/editor-routes";
 import { documentRoutes } from "@documents/document-routes";
+import { accountRoutes } from "@records/accounts/account-routes";
+import { expenseRoutes } from "@records/expenses/expense-routes";
 import { itemRoutes, stockSummaryRoute } from "@records/items/item-routes";
 import { partyGroupRoutes, partyRoutes } from "@records/parties/party-routes";
 import { TaxRateClientProvider } from "@records/tax-rates/tax-rate-queries";
@@ -51,6 +53,8 @@ export function AppRoutes() {
             {taxRoutes}
             {documentRoutes}
             {documentEditorRoutes}
+            {accountRoutes}
+            {expenseRoutes}
             <Route path="/settings" element={<Settings />}>
               <Route index element={<Navigate to="/settings/company" replace />} />
               <Route path="company" element={<CompanySettingsPage />} />

@@ -28,6 +28,7 @@
 #include "messaging/tax_authority_client.h"
 #include "storage/file_store.h"
 #include "storage/store.h"
+#include "sync/account_service.h"
 #include "sync/party_figures.h"
 #include "sync/sync_service.h"
 #include "sync/vat_return_report.h"
@@ -141,10 +142,13 @@ int RunApp(const Config& config) {
   domain::TinService tin(tax_authority.get());
   sync::VatReturnReport vat_returns(*store);
   sync::DocumentService documents(*store, records, sync, clock);
+  sync::AccountService accounts(*store, sync, clock);
+  accounts.Attach(records);
+  sync::ExpenseService expenses(*store, sync, records, clock);
   http::Services services{
-      auth,      companies,   tax_rates, *files,      guard,    config.public_url,
-      sync,      team,        records,   parties,     stock,    exchange_rates,
-      gain_loss, withholding, tin,       vat_returns, documents};
+      auth,      companies,   tax_rates, *files,      guard,     config.public_url,
+      sync,      team,        records,   parties,     stock,     exchange_rates,
+      gain_loss, withholding, tin,       vat_returns, documents, expenses};
 
   http::Router router;
   http::RegisterAllRoutes(router, services);

@@ -97,6 +97,16 @@ const std::vector<RouteRule>& RouteRules() {
       {"POST", "/api/v1/invoices/:id/convert-to", kMember, P::kCreateInvoice},
       {"POST", "/api/v1/invoices/:id/credit-note", kMember, P::kCreateInvoice},
       {"POST", "/api/v1/invoices/:id/debit-note", kMember, P::kCreateInvoice},
+      // Expenses and their categories.
+      {"GET", "/api/v1/expenses", kMember, P::kViewExpenses},
+      {"GET", "/api/v1/expenses/:id", kMember, P::kViewExpenses},
+      {"POST", "/api/v1/expenses", kMember, P::kCreateExpense},
+      {"PUT", "/api/v1/expenses/:id", kMember, P::kEditExpense},
+      {"DELETE", "/api/v1/expenses/:id", kMember, P::kDeleteExpense},
+      {"GET", "/api/v1/expense-categories", kMember, P::kViewExpenses},
+      {"POST", "/api/v1/expense-categories", kMember, P::kCreateExpense},
+      {"PUT", "/api/v1/expense-categories/:id", kMember, P::kEditExpense},
+      {"DELETE", "/api/v1/expense-categories/:id", kMember, P::kDeleteExpense},
 
       // Parties' statements, groups and party-specific prices.
       {"GET", "/api/v1/parties/:id/statement", kMember, P::kViewParties},

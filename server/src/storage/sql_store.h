@@ -130,6 +130,8 @@ class SqlStore : public Store {
       const domain::PartyItemPrice& price, const domain::ActivityEntry& activity) override;
   Status DeletePartyItemPrice(const std::string& company_id, const std::string& id,
                               const domain::ActivityEntry& activity) override;
+  StatusOr<std::vector<domain::AccountMovementSum>> ListAccountMovements(
+      const std::string& company_id) override;
 
   StatusOr<std::vector<domain::ExchangeRate>> ListExchangeRates(
       const std::string& company_id) override;

@@ -14,6 +14,7 @@
 
 #include "common/clock.h"
 #include "common/status.h"
+#include "domain/account_balance.h"
 #include "domain/exchange_rate.h"
 #include "domain/party_ledger.h"
 #include "domain/party_records.h"
@@ -382,6 +383,10 @@ class Store {
   // Gives the certificate the company's next sequence and number in the insert's transaction.
   virtual StatusOr<domain::WhtCertificate> CreateWhtCertificate(
       const domain::WhtCertificate& certificate, const domain::ActivityEntry& activity) = 0;
+  // Accounts (sql_store_accounts.cc): the live payments and expenses of the company summed per
+  // account, kind (payment in, payment out, expense) and currency.
+  virtual StatusOr<std::vector<domain::AccountMovementSum>> ListAccountMovements(
+      const std::string& company_id) = 0;
 };
 
 // Opens the store named by `url`: "postgresql://..." or "postgres://..." for PostgreSQL,

@@ -240,6 +240,10 @@ const std::vector<Field>& ExpenseFields() {
       Optional("referenceNumber", Kind::kText),
       Optional("description", Kind::kText),
       Required("createdByUserId", Kind::kText),
+      // Kept by the service only; devices hold the GHS amount.
+      Optional("currencyCode", Kind::kText),
+      Optional("exchangeRate", Kind::kReal),
+      Optional("foreignAmountMinorUnits", Kind::kMoney),
   }));
   return *f;
 }

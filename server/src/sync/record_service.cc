@@ -18,6 +18,8 @@ const char* NameOf(const std::string& entity_type) {
   if (entity_type == "item") return "Item";
   if (entity_type == "invoice") return "Invoice";
   if (entity_type == "payment") return "Payment";
+  if (entity_type == "expense") return "Expense";
+  if (entity_type == "expense_category") return "Expense category";
   return "Account";
 }
 
@@ -94,6 +96,19 @@ void RecordService::SetDecorator(const std::string& entity_type, Decorator decor
 
 void RecordService::SetDetailDecorator(const std::string& entity_type, Decorator decorator) {
   detail_decorators_[entity_type] = std::move(decorator);
+}
+
+void RecordService::SetAfterChange(const std::string& entity_type, AfterChange after) {
+  after_change_[entity_type] = std::move(after);
+}
+
+Status RecordService::AfterWrite(const domain::Actor& actor, const std::string& entity_type,
+                                 const std::string& id) {
+  auto it = after_change_.find(entity_type);
+  if (it == after_change_.end()) return Status::Ok();
+  auto record = Live(actor, entity_type, id);
+  if (!record.ok()) return record.status();
+  return it->second(actor, *record);
 }
 
 Status RecordService::Decorate(const domain::Actor& actor, const std::string& entity_type,
@@ -213,6 +228,7 @@ StatusOr<json> RecordService::Create(const domain::Actor& actor, const RecordKin
   const std::string id = NewUuid();
   record["createdAt"] = record["updatedAt"] = FormatInstant(clock_.Now());
   LUMENO_RETURN_IF_ERROR(sync_.Apply(actor, kind.entity_type, id, Operation::kCreate, record));
+  LUMENO_RETURN_IF_ERROR(AfterWrite(actor, kind.entity_type, id));
   return Answer(actor, kind.entity_type, id);
 }
 
@@ -240,6 +256,7 @@ StatusOr<json> RecordService::Update(const domain::Actor& actor, const RecordKin
   }
   record["updatedAt"] = FormatInstant(clock_.Now());
   LUMENO_RETURN_IF_ERROR(sync_.Apply(actor, kind.entity_type, id, Operation::kUpdate, record));
+  LUMENO_RETURN_IF_ERROR(AfterWrite(actor, kind.entity_type, id));
   return Answer(actor, kind.entity_type, id);
 }
 

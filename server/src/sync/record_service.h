@@ -50,6 +50,10 @@ class RecordService {
   void SetDecorator(const std::string& entity_type, Decorator decorator);
   // Adds what only a single record's answer carries (an item's stock history), after Decorator.
   void SetDetailDecorator(const std::string& entity_type, Decorator decorator);
+  // Runs after a create or update of that type through these endpoints has been stored, with the
+  // stored record; its failure is the call's (the change itself stays).
+  using AfterChange = std::function<Status(const domain::Actor&, const nlohmann::json& record)>;
+  void SetAfterChange(const std::string& entity_type, AfterChange after);
 
   StatusOr<RecordList> List(const domain::Actor& actor, const RecordKind& kind,
                             const ListRequest& request);
@@ -83,12 +87,15 @@ class RecordService {
                                         const nlohmann::json* existing);
   Status Decorate(const domain::Actor& actor, const std::string& entity_type,
                   std::vector<nlohmann::json>& records) const;
+  Status AfterWrite(const domain::Actor& actor, const std::string& entity_type,
+                    const std::string& id);
 
   storage::Store& store_;
   SyncService& sync_;
   const Clock& clock_;
   std::map<std::string, Decorator> decorators_;
   std::map<std::string, Decorator> detail_decorators_;
+  std::map<std::string, AfterChange> after_change_;
 };
 
 }  // namespace lumeno::sync

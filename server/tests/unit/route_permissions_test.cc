@@ -50,9 +50,10 @@ TEST(RouteTable, CoversEveryRegisteredRouteAndNothingElse) {
   domain::TinService tin(nullptr);
   sync::VatReturnReport vat_returns(**store);
   sync::DocumentService documents(**store, records, sync, clock);
-  Services services{auth,      companies,   tax_rates, *files,      guard,    "",
-                    sync,      team,        records,   parties,     stock,    exchange_rates,
-                    gain_loss, withholding, tin,       vat_returns, documents};
+  sync::ExpenseService expenses(**store, sync, records, clock);
+  Services services{auth,      companies,   tax_rates, *files,      guard,     "",
+                    sync,      team,        records,   parties,     stock,     exchange_rates,
+                    gain_loss, withholding, tin,       vat_returns, documents, expenses};
   Router router;
   RegisterAllRoutes(router, services);
 

@@ -18,6 +18,7 @@ void RegisterAllRoutes(Router& router, const Services& services) {
   RegisterWithholdingRoutes(router, services);
   RegisterTaxAuthorityRoutes(router, services);
   RegisterDocumentRoutes(router, services);
+  RegisterExpenseRoutes(router, services);
 }
 
 }  // namespace lumeno::http

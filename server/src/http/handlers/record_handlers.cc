@@ -10,7 +10,6 @@
 #include "sync/record_kinds.h"
 
 namespace lumeno::http {
-namespace {
 
 StatusOr<sync::ListRequest> ReadListRequest(const Request& r, const sync::RecordKind& kind) {
   sync::ListRequest request;
@@ -34,6 +33,8 @@ StatusOr<sync::ListRequest> ReadListRequest(const Request& r, const sync::Record
   }
   return request;
 }
+
+namespace {
 
 // The key a change needs: the same one sync checks for each pushed change.
 domain::Permission ChangeKey(const sync::RecordKind& kind, sync::Operation op) {

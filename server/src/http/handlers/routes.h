@@ -16,6 +16,7 @@
 #include "storage/file_store.h"
 #include "sync/document_service.h"
 #include "sync/exchange_gain_loss.h"
+#include "sync/expense_service.h"
 #include "sync/record_service.h"
 #include "sync/stock_service.h"
 #include "sync/sync_service.h"
@@ -42,6 +43,7 @@ struct Services {
   domain::TinService& tin;
   sync::VatReturnReport& vat_returns;
   sync::DocumentService& documents;
+  sync::ExpenseService& expenses;
 };
 
 void RegisterAuthRoutes(Router& router, const Services& services);
@@ -57,6 +59,9 @@ void RegisterExchangeRateRoutes(Router& router, const Services& services);
 void RegisterWithholdingRoutes(Router& router, const Services& services);
 void RegisterTaxAuthorityRoutes(Router& router, const Services& services);
 void RegisterDocumentRoutes(Router& router, const Services& services);
+void RegisterExpenseRoutes(Router& router, const Services& services);
+// A list call's paging numbers, the kind's filter parameters and "search" (the given ones).
+StatusOr<sync::ListRequest> ReadListRequest(const Request& r, const sync::RecordKind& kind);
 // All of the above.
 void RegisterAllRoutes(Router& router, const Services& services);
 
