@@ -26,16 +26,27 @@ json Change(const std::string& type, const std::string& id, json payload) {
 json Document(const std::string& id, const std::string& type, const std::string& status,
               const std::string& date, int64_t net, int64_t vat, int64_t nhil) {
   const int64_t total = net + vat + 2 * nhil;
-  json line = {{"id", id + "-l1"},        {"description", "Goods"}, {"quantity", 1},
-               {"unitPricePesewas", net}, {"vatPesewas", vat},      {"nhilPesewas", nhil},
-               {"getfundPesewas", nhil},  {"totalPesewas", total},  {"createdAt", kAt},
-               {"updatedAt", kAt}};
+  json line = {{"id", id + "-l1"},
+               {"description", "Goods"},
+               {"quantity", 1},
+               {"unitPricePesewas", net},
+               {"vatPesewas", vat},
+               {"nhilPesewas", nhil},
+               {"getfundPesewas", nhil},
+               {"totalPesewas", total},
+               {"createdAt", kAt},
+               {"updatedAt", kAt},
+               {"taxRate", vat == 0 ? "Exempt" : "Standard"}};
   return {{"id", id},
           {"documentType", type},
           {"invoiceNumber", id},
           {"partyId", "party-1"},
           {"invoiceDate", date},
           {"subtotalPesewas", net},
+          {"vatRateUsed", 15},
+          {"nhilRateUsed", 2.5},
+          {"getfundRateUsed", 2.5},
+          {"covidLevyRateUsed", 0},
           {"vatPesewas", vat},
           {"nhilPesewas", nhil},
           {"getfundPesewas", nhil},
@@ -195,10 +206,14 @@ TEST_P(TaxTools, TheVatReturnAddsUpTheMonthsDocuments) {
                Document("c1", "CreditNote", "Sent", "2026-03-25", 300000, 45000, 7500)),
         Change("invoice", "p1",
                Document("p1", "PurchaseBill", "Sent", "2026-03-10", 800000, 120000, 20000)),
-        Change("invoice", "d1", Document("d1", "SaleInvoice", "Draft", "2026-03-06", 1, 99900, 1)),
-        Change("invoice", "v1", Document("v1", "PurchaseBill", "Void", "2026-03-07", 1, 500000, 1)),
-        Change("invoice", "e1", Document("e1", "Estimate", "Sent", "2026-03-08", 1, 60000, 1)),
-        Change("invoice", "a1", Document("a1", "SaleInvoice", "Sent", "2026-04-01", 1, 77700, 1))});
+        Change("invoice", "d1",
+               Document("d1", "SaleInvoice", "Draft", "2026-03-06", 666000, 99900, 16650)),
+        Change("invoice", "v1",
+               Document("v1", "PurchaseBill", "Void", "2026-03-07", 3000000, 450000, 75000)),
+        Change("invoice", "e1",
+               Document("e1", "Estimate", "Sent", "2026-03-08", 400000, 60000, 10000)),
+        Change("invoice", "a1",
+               Document("a1", "SaleInvoice", "Sent", "2026-04-01", 518000, 77700, 12950))});
   auto march = Call("GET", "/gra/vat-return?startDate=2026-03-01&endDate=2026-03-31");
   ASSERT_EQ(march.status, 200) << march.body;
   EXPECT_EQ(march.data(), (json{{"periodStart", "2026-03-01"},
