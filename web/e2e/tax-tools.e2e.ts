@@ -16,9 +16,22 @@ async function toast(page: Page, text: string) {
   await page.locator("[data-sonner-toast]", { hasText: text }).first().waitFor();
 }
 
-/** A document as a device pushes it, with its stored levy sums. */
-function document(id: string, type: string, date: string, vat: number, nhil: number) {
-  const net = vat * 10;
+/**
+ * A document as a device pushes it: one line of `net` pesewas under the standard levies (VAT 15,
+ * NHIL 2.5, GETFund 2.5), or none for an exempt line; the service checks that the sums follow.
+ */
+function document(
+  id: string,
+  type: string,
+  date: string,
+  net: number,
+  taxRate = "Standard",
+  lineExtras: Record<string, number> = {},
+) {
+  const levy = (percent: number) =>
+    taxRate === "Standard" ? Math.round((net * percent) / 100) : 0;
+  const vat = levy(15);
+  const nhil = levy(2.5);
   const total = net + vat + 2 * nhil;
   return {
     entityType: "invoice",
@@ -37,6 +50,10 @@ function document(id: string, type: string, date: string, vat: number, nhil: num
       getfundPesewas: nhil,
       totalPesewas: total,
       balancePesewas: total,
+      vatRateUsed: 15,
+      nhilRateUsed: 2.5,
+      getfundRateUsed: 2.5,
+      covidLevyRateUsed: 0,
       status: "Sent",
       createdByUserId: "",
       createdAt: at,
@@ -47,12 +64,14 @@ function document(id: string, type: string, date: string, vat: number, nhil: num
           description: "Goods",
           quantity: 1,
           unitPricePesewas: net,
+          taxRate,
           vatPesewas: vat,
           nhilPesewas: nhil,
           getfundPesewas: nhil,
           totalPesewas: total,
           createdAt: at,
           updatedAt: at,
+          ...lineExtras,
         },
       ],
     },
@@ -145,10 +164,10 @@ describe("the tax tools against the service", () => {
               updatedAt: at,
             },
           },
-          document("s1", "SaleInvoice", "2026-03-05", 150000, 25000),
-          document("c1", "CreditNote", "2026-03-20", 45000, 7500),
-          document("p1", "PurchaseBill", "2026-03-10", 120000, 20000),
-          document("a1", "SaleInvoice", "2026-04-02", 99900, 1),
+          document("s1", "SaleInvoice", "2026-03-05", 1_000_000),
+          document("c1", "CreditNote", "2026-03-20", 300_000),
+          document("p1", "PurchaseBill", "2026-03-10", 800_000),
+          document("a1", "SaleInvoice", "2026-04-02", 666_000),
         ],
       },
       headers(),
@@ -195,11 +214,11 @@ describe("the tax tools against the service", () => {
   });
 
   it("reports the gain of a dollar payment against its invoice's rate", async () => {
-    const invoice = document("usd-1", "SaleInvoice", "2026-03-02", 0, 0);
+    const invoice = document("usd-1", "SaleInvoice", "2026-03-02", 155_000, "Exempt", {
+      foreignUnitPriceMinorUnits: 10000,
+      foreignTotalMinorUnits: 10000,
+    });
     Object.assign(invoice.payload, {
-      subtotalPesewas: 155000,
-      totalPesewas: 155000,
-      balancePesewas: 155000,
       currencyCode: "USD",
       exchangeRate: 15.5,
       foreignSubtotalMinorUnits: 10000,
