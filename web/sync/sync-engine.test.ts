@@ -75,6 +75,19 @@ describe("push", () => {
     expect(useSyncStatusStore.getState().pendingChanges).toBe(70);
   });
 
+  it.each([
+    [120, 1],
+    [50, 0],
+    [30, 0],
+  ])("with %i pending, a cycle sets off %i follow-up cycle(s) for the backlog", async (n, next) => {
+    const follow = vi.spyOn(engine, "scheduleCycle").mockImplementation(() => undefined);
+    for (let i = 0; i < n; i++) await parties.create(party(`p${String(i).padStart(3, "0")}`));
+    follow.mockClear();
+    await engine.runCycle();
+    expect(follow).toHaveBeenCalledTimes(next);
+    follow.mockRestore();
+  });
+
   it("sends parties before documents before payments, whatever their ages", async () => {
     await localDatabase.execSQL(
       `INSERT INTO _sync_queue (entity_type, entity_id, operation, payload, created_at)

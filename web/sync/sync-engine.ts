@@ -136,8 +136,11 @@ export class SyncEngine {
     const status = this.deps.status();
     status.setSyncing();
     try {
-      await this.cycleSteps();
+      const pushedFullBatch = await this.cycleSteps();
       this.failures = 0;
+      // A cycle pushes one batch; a backlog (a day's offline work) drains through the cycles
+      // that follow it, two seconds apart, instead of one batch per periodic tick.
+      if (pushedFullBatch && this.deps.status().pendingChanges > 0) this.scheduleCycle();
     } catch (error) {
       this.failures += 1;
       status.setSyncError(messageOf(error) || "Sync failed");
@@ -150,14 +153,16 @@ export class SyncEngine {
     }
   }
 
-  private async cycleSteps(): Promise<void> {
+  /** One cycle's work; answers whether the push sent a whole batch. */
+  private async cycleSteps(): Promise<boolean> {
     await this.requeueOrphans();
-    await this.push();
+    const pushed = await this.push();
     await this.pull();
     await this.refreshPendingCount();
     await this.queue.clearSynced();
     this.deps.status().setSynced();
     this.notifyComplete();
+    return pushed === PUSH_BATCH_SIZE;
   }
 
   /**
@@ -240,9 +245,10 @@ export class SyncEngine {
     }
   }
 
-  private async push(): Promise<void> {
+  /** Pushes the oldest pending changes; answers how many were sent. */
+  private async push(): Promise<number> {
     const batch = await this.queue.getPending(PUSH_BATCH_SIZE);
-    if (batch.length === 0) return;
+    if (batch.length === 0) return 0;
     const deviceId = await getDeviceId(this.db());
     const changes = batch
       .map((row) => ({
@@ -259,6 +265,7 @@ export class SyncEngine {
     if (!envelope.success) throw new Error(firstErrorMessage(envelope, "Push failed"));
     const result = pushResultSchema.parse(envelope.data);
     await this.queue.applyPushResult(batch, result.accepted, result.rejected);
+    return batch.length;
   }
 
   /** Pulls page after page; each page is applied, with its cursor, as one change. */
