@@ -2,9 +2,11 @@ import { useMutation, useQueryClient } from "@tanstack/react-query";
 import { apiClient } from "@api/session";
 import { localRecords, serviceRecords } from "@db/offline-entities";
 import { useRecordChange, useRecordRead } from "@db/record-source";
+import { useDatabaseReady } from "@db/database-ready";
 import { repositories } from "@db/repositories/instances";
 import { rowToRecord, type Page } from "@db/repositories/record-shape";
 import { sendServiceChange, type ServiceRecord } from "@db/service-records";
+import { syncEngine } from "@sync/engine-instance";
 import { localDatabase } from "@sync/local-database";
 import { SERVICE_ACTIONS, type DocumentActionId } from "./document-actions";
 import {
@@ -105,12 +107,15 @@ export interface ServiceActionRequest {
  */
 export function useDocumentServiceAction() {
   const queryClient = useQueryClient();
+  const databaseReady = useDatabaseReady();
   return useMutation({
     mutationFn: async ({ action, id, reason }: ServiceActionRequest) => {
       const call = SERVICE_ACTIONS[action];
       if (!call) throw new Error(`No service call for ${action}`);
       const body = reason ? { ...call.body, reason } : call.body;
       const answer = await sendServiceChange(apiClient, "POST", call.path(id), body, call.failure);
+      // The screens read this device's copy: pull the service's change before they read again.
+      if (databaseReady) await syncEngine.runCycle();
       return {
         id: typeof answer?.["id"] === "string" ? answer["id"] : id,
         invoiceNumber: typeof answer?.["invoiceNumber"] === "string" ? answer["invoiceNumber"] : "",

@@ -4,6 +4,7 @@ import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
 import { launchBrowser, launchPersistent } from "./browser";
+import { CURRENT_SCHEMA_VERSION } from "@db/migrations/migration-list";
 
 // The built client's local database in Chromium, driven through "/diagnostics/database", which
 // runs the real DatabaseGate and exposes the module on window.lumenoDb while it is shown.
@@ -11,7 +12,10 @@ import { launchBrowser, launchPersistent } from "./browser";
 async function openCompany(page: Page, companyId: string): Promise<void> {
   await page.goto(`${inject("baseUrl")}/diagnostics/database?company=${companyId}`);
   await page.waitForFunction(() => window.lumenoDb !== undefined, undefined, { timeout: 30_000 });
-  await page.getByTestId("schema-version").filter({ hasText: "6" }).waitFor();
+  await page
+    .getByTestId("schema-version")
+    .filter({ hasText: String(CURRENT_SCHEMA_VERSION) })
+    .waitFor();
 }
 
 async function addParty(page: Page, id: string, name: string): Promise<void> {
@@ -42,7 +46,7 @@ describe("the local database in Chromium", () => {
     await browser.close();
   });
 
-  it("loads the engine's .wasm from the build output and migrates to version 6", async () => {
+  it("loads the engine's .wasm from the build output and migrates to the current schema version", async () => {
     const page = await browser.newPage();
     const wasm = page.waitForResponse((response) => /\/assets\/[^/]+\.wasm$/.test(response.url()));
     await openCompany(page, "e2e-fresh");
@@ -119,7 +123,10 @@ describe("one company in two tabs", () => {
     );
     await first.close();
     await second.getByRole("button", { name: "Retry" }).click();
-    await second.getByTestId("schema-version").filter({ hasText: "6" }).waitFor();
+    await second
+      .getByTestId("schema-version")
+      .filter({ hasText: String(CURRENT_SCHEMA_VERSION) })
+      .waitFor();
     await context.close();
   });
 });

@@ -81,7 +81,8 @@ describe("document lists and the document view in Chromium against the service",
         documentType: "SaleInvoice",
         partyId: party.envelope.data.id,
         invoiceDate: "2026-05-02",
-        dueDate: "2026-06-01",
+        // Due well ahead: a passed due date makes the service call an owed invoice "Overdue".
+        dueDate: "2099-06-01",
         notes: "<p><strong>Thank you</strong></p><script>window.pwned=1</script>",
         lineItems: [{ description, quantity: 2, unitPricePesewas, taxRate: "Standard" }],
       });

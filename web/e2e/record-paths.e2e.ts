@@ -119,6 +119,8 @@ const SERVICE_ONLY: Partial<Record<string, readonly string[]>> = {
   "parties:read": ["balancePesewas", "totalReceivablePesewas", "totalPayablePesewas"],
   "items:list": ["currentStock", "isLowStock"],
   "items:read": ["currentStock", "isLowStock", "recentStockMovements"],
+  "accounts:list": ["balancePesewas"],
+  "accounts:read": ["balancePesewas"],
 };
 
 function expectSameRecord(local: ServiceRecord, remote: ServiceRecord, extras: readonly string[]) {

@@ -89,10 +89,10 @@ describe("the tax tools against the service", () => {
     browser = await launchBrowser();
     page = await (await browser.newContext({ viewport: { width: 1280, height: 900 } })).newPage();
     await page.goto(inject("baseUrl"));
-    owner = await signInByApi(page, inject("outboxPath"), "0201110020");
+    owner = await signInByApi(page, inject("outboxPath"), "0201110071");
     companyId = await createCompanyByApi(page, owner, "Abena Exports");
     await page.goto(`${inject("baseUrl")}/settings/exchange-rates`);
-    await signInThroughScreen(page, inject("outboxPath"), "0201110020");
+    await signInThroughScreen(page, inject("outboxPath"), "0201110071");
     await page.waitForSelector("text=No exchange rates configured. Add your first rate above!");
   });
   afterAll(async () => {
