@@ -1,5 +1,5 @@
 /*
- * The schema at version 7, written out column by column for the tests to compare the migrated
+ * The schema at version 8, written out column by column for the tests to compare the migrated
  * database against: each column as "name TYPE [PRIMARY KEY] [NOT NULL] [DEFAULT x]",
  * in physical order.
  */
@@ -98,6 +98,7 @@ export const EXPECTED_COLUMNS: Readonly<Record<string, readonly string[]>> = {
     "foreign_balance_minor_units INTEGER",
     "requires_fulfillment INTEGER NOT NULL DEFAULT 0",
     "fulfillment_status TEXT NOT NULL DEFAULT 'Unfulfilled'",
+    "valid_until_date TEXT",
   ],
   invoice_line_items: [
     "id TEXT PRIMARY KEY",

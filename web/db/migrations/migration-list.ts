@@ -7,6 +7,7 @@ import {
   VERSION_6,
 } from "@db/migrations/versions-2-to-6";
 import { VERSION_7 } from "@db/migrations/version-7";
+import { VERSION_8 } from "@db/migrations/version-8";
 
 export interface Migration {
   readonly version: number;
@@ -15,7 +16,7 @@ export interface Migration {
 }
 
 /** The schema version this client writes and reads. */
-export const CURRENT_SCHEMA_VERSION = 7;
+export const CURRENT_SCHEMA_VERSION = 8;
 
 /** The migrations, in ascending order. */
 export const MIGRATIONS: readonly Migration[] = [
@@ -26,4 +27,5 @@ export const MIGRATIONS: readonly Migration[] = [
   { version: 5, sql: VERSION_5 },
   { version: 6, sql: VERSION_6 },
   { version: 7, sql: VERSION_7 },
+  { version: 8, sql: VERSION_8 },
 ];

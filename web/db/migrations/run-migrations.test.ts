@@ -67,11 +67,11 @@ describe("a new company database", () => {
     await runMigrations();
   });
 
-  it("ends with fifteen tables (sqlite_sequence included) and schema_version 7", async () => {
+  it("ends with fifteen tables (sqlite_sequence included) and schema_version 8", async () => {
     const tables = await tableNames();
     expect(tables).toHaveLength(15);
     expect(tables.sort()).toEqual([...TABLES, "sqlite_sequence"].sort());
-    await expect(schemaVersion()).resolves.toBe("7");
+    await expect(schemaVersion()).resolves.toBe("8");
   });
 
   it.each(TABLES)("has every column of %s in the required order and declaration", async (table) => {
@@ -120,7 +120,7 @@ describe("a new company database", () => {
 });
 
 describe("runMigrations on existing databases", () => {
-  it.each(["7", "8"])("runs no statement when schema_version is %s", async (version) => {
+  it.each(["8", "9"])("runs no statement when schema_version is %s", async (version) => {
     await runMigrations();
     await execSQL("DROP INDEX idx_parties_name");
     await execSQL("UPDATE _sync_meta SET value = ? WHERE key = 'schema_version'", [version]);
@@ -134,22 +134,22 @@ describe("runMigrations on existing databases", () => {
   it("opens a database from a later version and leaves its data alone", async () => {
     await runMigrations();
     await execSQL(`
-      UPDATE _sync_meta SET value = '9' WHERE key = 'schema_version';
+      UPDATE _sync_meta SET value = '10' WHERE key = 'schema_version';
       CREATE TABLE from_the_future (x);
       INSERT INTO from_the_future VALUES ('kept')`);
     await closeDatabase();
     await initDatabase("company-a");
     await runMigrations();
-    await expect(schemaVersion()).resolves.toBe("9");
+    await expect(schemaVersion()).resolves.toBe("10");
     await expect(queryAll("SELECT x FROM from_the_future")).resolves.toEqual([{ x: "kept" }]);
   });
 
-  it("runs versions 4 to 7 only on a version-3 database, recording each in turn", async () => {
+  it("runs versions 4 to 8 only on a version-3 database, recording each in turn", async () => {
     await databaseAtVersion(3);
     await execSQL("DROP INDEX idx_parties_name"); // would come back if version 1 ran again
     await logVersionWrites();
     await runMigrations();
-    await expect(versionWrites()).resolves.toEqual(["4", "5", "6", "7"]);
+    await expect(versionWrites()).resolves.toEqual(["4", "5", "6", "7", "8"]);
     expect((await indexes()).some((index) => index.startsWith("idx_parties_name"))).toBe(false);
     await expect(columnsOf("invoices")).resolves.toEqual(EXPECTED_COLUMNS["invoices"]);
     await expect(tableNames()).resolves.toContain("expenses");
@@ -169,7 +169,7 @@ describe("runMigrations on existing databases", () => {
         (statement) => `[migrations] Skipping (already applied): ${statement.slice(0, 80)}`,
       ),
     );
-    await expect(versionWrites()).resolves.toEqual(["4", "5", "6", "7"]);
+    await expect(versionWrites()).resolves.toEqual(["4", "5", "6", "7", "8"]);
     await expect(columnsOf("payments")).resolves.toEqual(EXPECTED_COLUMNS["payments"]);
   });
 
@@ -191,7 +191,7 @@ describe("runMigrations on existing databases", () => {
   it("shares one run between simultaneous callers", async () => {
     await Promise.all([runMigrations(), runMigrations()]);
     expect(warnings).toEqual([]);
-    await expect(schemaVersion()).resolves.toBe("7");
+    await expect(schemaVersion()).resolves.toBe("8");
   });
 });
 

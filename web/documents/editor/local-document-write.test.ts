@@ -55,6 +55,23 @@ describe("saving a document locally", () => {
     expect(second.invoiceNumber).toBe("INV-0002");
   });
 
+  it("keeps an estimate's valid-until date on the device and in the queued change", async () => {
+    await createLocalDocument(
+      "Estimate",
+      { ...request(), validUntilDate: "2026-03-31" },
+      DEFAULT_PRICING,
+      "u1",
+    );
+    expect(await queryOne("SELECT invoice_number, valid_until_date FROM invoices")).toEqual({
+      invoice_number: "EST-0001",
+      valid_until_date: "2026-03-31",
+    });
+    const queued = await queryOne("SELECT payload FROM _sync_queue");
+    expect(JSON.parse(String(queued?.["payload"]))).toMatchObject({
+      valid_until_date: "2026-03-31",
+    });
+  });
+
   it("stores nothing and takes no number when the write fails", async () => {
     const broken = request([{ ...line(1000), description: JSON.parse("null") as string }]);
     await expect(
