@@ -9,8 +9,9 @@ import { SyncService } from "../e2e/sync-service";
  * by lumeno-server. Timed in the page:
  * - a keystroke: one input event in a line's quantity field, from dispatch until React has
  *   rendered and committed (input events are discrete, so React finishes inside the dispatch);
- * - saving locally: from the click on "Create Invoice" until the success message shows (the
- *   rate set, the number, the document, 200 lines and the queue row in one transaction).
+ * - saving locally: from the click on "Create Invoice" until the success message shows, and the
+ *   write alone (the rate set, the figures, the number, the document, 200 lines and the queue
+ *   row in one transaction), which the page measures as "document-save".
  */
 const LINES = Number(process.env["LUMENO_BENCH_LINES"] ?? 200);
 const KEYSTROKES = 40;
@@ -99,12 +100,19 @@ it(`edits and saves a ${LINES}-line invoice`, async () => {
         }),
     );
 
+    const writeMs = await page.evaluate(
+      () => performance.getEntriesByName("document-save").at(-1)?.duration ?? Number.NaN,
+    );
+
     const sorted = [...timings].sort((a, b) => a - b);
     console.log(
       `keystroke with ${LINES} lines: median ${percentile(sorted, 50).toFixed(1)} ms, ` +
         `p95 ${percentile(sorted, 95).toFixed(1)} ms, max ${(sorted.at(-1) ?? 0).toFixed(1)} ms`,
     );
-    console.log(`local save of ${LINES} lines: ${saveMs.toFixed(0)} ms (click to message)`);
+    console.log(
+      `local save of ${LINES} lines: ${saveMs.toFixed(0)} ms (click to message), ` +
+        `of which the write (figures, number, document, lines, queue row) ${writeMs.toFixed(0)} ms`,
+    );
   } finally {
     await browser.close();
     await service.dispose();

@@ -40,6 +40,8 @@ export async function createLocalDocument(
   pricing: EditorPricing,
   userId: string,
 ): Promise<SavedDocument> {
+  // Timed for the editor benchmark ("document-save" in the page's performance entries).
+  const started = performance.now();
   const rates = await getTaxRates();
   const { header, lines } = documentFigures(request, pricing, rates);
   const total = Number(header["total_pesewas"]);
@@ -64,6 +66,7 @@ export async function createLocalDocument(
     lines,
     async (tx) => ({ invoice_number: await takeNextNumber(tx, type) }),
   );
+  performance.measure("document-save", { start: started });
   return { id, invoiceNumber: String(stored["invoice_number"]) };
 }
 
