@@ -175,6 +175,21 @@ describe("the document editor in Chromium against the service", () => {
       "<p><strong>Thank you</strong> &lt;script&gt;window.pwned=1&lt;/script&gt;</p>",
     );
 
+    // A second device signed in as the same user pulls the invoice and shows the same figures.
+    const second = await (
+      await browser.newContext({ viewport: { width: 1280, height: 1000 } })
+    ).newPage();
+    await second.goto(`${inject("baseUrl")}/`);
+    await signInThroughScreen(second, inject("outboxPath"), PHONE);
+    await second.waitForSelector("text=Synced");
+    await open(second, `/invoices/${id}`);
+    await second.waitForSelector("h1:has-text('INV-0001')");
+    await second.waitForSelector("td:has-text('Water Sachet')");
+    await second.waitForSelector("text=GHS 59.21");
+    await second.waitForSelector("strong:has-text('Thank you')");
+    await expect(second.evaluate(() => "pwned" in window)).resolves.toBe(false);
+    await second.context().close();
+
     // Opened again for editing, the note shows the script as text and nothing ran.
     await open(page, `/invoices/${id}/edit`);
     await page.waitForSelector("h1:has-text('Edit INV-0001')");
