@@ -24,6 +24,14 @@ int64_t Amount(const json& object, const char* key) {
   return it != object.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
 }
 
+// The member, or null when the object lacks it (a pushed document may leave optional ones out).
+const json& Field(const json& object, const char* key) {
+  static const json kAbsent;
+  if (!object.is_object()) return kAbsent;
+  const auto it = object.find(key);
+  return it != object.end() ? *it : kAbsent;
+}
+
 double Rate(const json& doc, const char* key) {
   const auto it = doc.find(key);
   return it != doc.end() && it->is_number() ? it->get<double>() : 0;
@@ -39,8 +47,15 @@ std::optional<std::string> CheckLines(const json& lines, bool flat, bool inclusi
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const json& line = lines[i];
     const std::string where = "line " + std::to_string(i + 1) + " ";
-    const auto category = domain::ParseTaxCategory(line.value("taxRate", "Standard"));
-    const double quantity = line["quantity"].get<double>();
+    const json& rate_name = Field(line, "taxRate");
+    const auto category =
+        domain::ParseTaxCategory(rate_name.is_string() ? rate_name.get<std::string>() : "Standard");
+    if (!category) return "The document's figures do not add up: " + where + "has no tax category";
+    const json& quantity_field = Field(line, "quantity");
+    if (!quantity_field.is_number()) {
+      return "The document's figures do not add up: " + where + "has no quantity";
+    }
+    const double quantity = quantity_field.get<double>();
     const int64_t price = Amount(line, "unitPricePesewas");
     const int64_t discount = Amount(line, "discountPesewas");
     const auto tax =
@@ -67,21 +82,22 @@ std::optional<std::string> CheckLines(const json& lines, bool flat, bool inclusi
 }
 
 std::optional<std::string> CheckForeign(const json& doc) {
-  const auto& total = doc["foreignTotalMinorUnits"];
+  const json& total = Field(doc, "foreignTotalMinorUnits");
   if (!total.is_number_integer()) return std::nullopt;
   Int128 subtotal = 0;
   bool lines_carry = false;
-  for (const auto& line : doc["lineItems"]) {
-    if (line["foreignTotalMinorUnits"].is_number_integer()) {
-      subtotal += line["foreignTotalMinorUnits"].get<int64_t>();
+  const json& lines = Field(doc, "lineItems");
+  for (const auto& line : lines.is_array() ? lines : json::array()) {
+    if (Field(line, "foreignTotalMinorUnits").is_number_integer()) {
+      subtotal += Field(line, "foreignTotalMinorUnits").get<int64_t>();
       lines_carry = true;
     }
   }
-  if (lines_carry && doc["foreignSubtotalMinorUnits"].is_number_integer() &&
-      doc["foreignSubtotalMinorUnits"].get<int64_t>() != subtotal) {
+  if (lines_carry && Field(doc, "foreignSubtotalMinorUnits").is_number_integer() &&
+      Field(doc, "foreignSubtotalMinorUnits").get<int64_t>() != subtotal) {
     return Fault("foreignSubtotalMinorUnits", Amount(doc, "foreignSubtotalMinorUnits"), subtotal);
   }
-  if (doc["foreignBalanceMinorUnits"].is_number_integer()) {
+  if (Field(doc, "foreignBalanceMinorUnits").is_number_integer()) {
     const Int128 balance =
         std::max<Int128>(0, Int128(total.get<int64_t>()) - Amount(doc, "foreignPaidMinorUnits"));
     if (Amount(doc, "foreignBalanceMinorUnits") != balance) {
@@ -99,8 +115,13 @@ Status CheckDocumentFigures(const json& doc) {
   used.nhil = Rate(doc, "nhilRateUsed");
   used.getfund = Rate(doc, "getfundRateUsed");
   used.covid_levy = Rate(doc, "covidLevyRateUsed");
-  const bool inclusive = doc.value("isTaxInclusive", false);
-  const json& lines = doc["lineItems"];
+  // Stored as a boolean, though a device's 0/1 column may arrive as a number.
+  const json& inclusive_field = Field(doc, "isTaxInclusive");
+  const bool inclusive = inclusive_field.is_boolean()  ? inclusive_field.get<bool>()
+                         : inclusive_field.is_number() ? inclusive_field.get<double>() != 0
+                                                       : false;
+  const json& lines = Field(doc, "lineItems");
+  if (!lines.is_array()) return ValidationError("The document's figures do not add up: no lines");
 
   Levies sums;
   auto fault = CheckLines(lines, false, inclusive, used, sums);

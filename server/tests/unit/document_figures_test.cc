@@ -124,5 +124,28 @@ TEST(DocumentFigures, ForeignSumsAndBalanceAreChecked) {
   EXPECT_FALSE(CheckDocumentFigures(doc).ok());
 }
 
+TEST(DocumentFigures, APushedDocumentMissingPiecesIsRefusedNotTrusted) {
+  const json base = OneLineDocument(Vectors().at("lineTax").at(0), true);
+  json no_lines = base;
+  no_lines.erase("lineItems");
+  json no_quantity = base;
+  no_quantity["lineItems"][0].erase("quantity");
+  json bad_category = base;
+  bad_category["lineItems"][0]["taxRate"] = "Luxury";
+  for (const json& doc : {no_lines, no_quantity, bad_category}) {
+    const Status status = CheckDocumentFigures(doc);
+    EXPECT_FALSE(status.ok());
+    EXPECT_NE(status.message().find("do not add up"), std::string::npos) << status.message();
+  }
+}
+
+TEST(DocumentFigures, ADeviceZeroOrOneReadsAsThePriceMode) {
+  json inclusive = OneLineDocument(Vectors().at("lineTax").at(4), true);  // inclusive 999
+  inclusive["isTaxInclusive"] = 1;
+  EXPECT_TRUE(CheckDocumentFigures(inclusive).ok()) << CheckDocumentFigures(inclusive).message();
+  inclusive["isTaxInclusive"] = 0;
+  EXPECT_FALSE(CheckDocumentFigures(inclusive).ok());
+}
+
 }  // namespace
 }  // namespace lumeno::sync
