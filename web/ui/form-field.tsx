@@ -1,6 +1,6 @@
-import type { ReactNode } from "react";
+import type { ComponentProps, ReactNode } from "react";
 import { cn } from "@ui/cn";
-import { FieldError, Label } from "@ui/input";
+import { FieldError, Input, Label } from "@ui/input";
 
 interface FormFieldProps {
   /** The control's id, so the label names it. */
@@ -23,5 +23,31 @@ export function FormField({ id, label, hint, error, className, children }: FormF
       {hint && <p className="text-xs text-muted-foreground">{hint}</p>}
       <FieldError>{error}</FieldError>
     </div>
+  );
+}
+
+type TextFieldProps = Omit<ComponentProps<typeof Input>, "id" | "value" | "onChange"> & {
+  id: string;
+  label: string;
+  value: string;
+  onValueChange: (value: string) => void;
+  hint?: string;
+  error?: string | undefined;
+};
+
+/** A labelled text input: the common case of `FormField` around one `Input`. */
+export function TextField({
+  id,
+  label,
+  hint,
+  error,
+  value,
+  onValueChange,
+  ...input
+}: TextFieldProps) {
+  return (
+    <FormField id={id} label={label} hint={hint} error={error}>
+      <Input id={id} value={value} onChange={(e) => onValueChange(e.target.value)} {...input} />
+    </FormField>
   );
 }

@@ -9,8 +9,7 @@ import {
   DialogTitle,
 } from "@ui/dialog";
 import { DateInput } from "@ui/date";
-import { FormField } from "@ui/form-field";
-import { Input } from "@ui/input";
+import { FormField, TextField } from "@ui/form-field";
 import { notify } from "@ui/toaster";
 import { useCreateWhtConfiguration, useGenerateWhtCertificate } from "./tax-data";
 import {
@@ -60,32 +59,29 @@ export function NewConfigurationDialog({ open, onOpenChange }: DialogProps) {
           <DialogDescription>Add a withholding tax configuration rule.</DialogDescription>
         </DialogHeader>
         <div className="grid gap-4">
-          <FormField id="wht-category" label="Category">
-            <Input
-              id="wht-category"
-              placeholder="Expense category name (optional)"
-              value={form.expenseCategoryName}
-              onChange={(e) => change({ expenseCategoryName: e.target.value })}
-            />
-          </FormField>
-          <FormField id="wht-party" label="Party ID">
-            <Input
-              id="wht-party"
-              placeholder="Party ID (optional)"
-              value={form.partyId}
-              onChange={(e) => change({ partyId: e.target.value })}
-            />
-          </FormField>
-          <FormField id="wht-rate" label="Rate (%)">
-            <Input
-              id="wht-rate"
-              type="number"
-              step="0.01"
-              placeholder="e.g. 5.0"
-              value={form.ratePercent}
-              onChange={(e) => change({ ratePercent: e.target.value })}
-            />
-          </FormField>
+          <TextField
+            id="wht-category"
+            label="Category"
+            placeholder="Expense category name (optional)"
+            value={form.expenseCategoryName}
+            onValueChange={(v) => change({ expenseCategoryName: v })}
+          />
+          <TextField
+            id="wht-party"
+            label="Party ID"
+            placeholder="Party ID (optional)"
+            value={form.partyId}
+            onValueChange={(v) => change({ partyId: v })}
+          />
+          <TextField
+            id="wht-rate"
+            label="Rate (%)"
+            type="number"
+            step="0.01"
+            placeholder="e.g. 5.0"
+            value={form.ratePercent}
+            onValueChange={(v) => change({ ratePercent: v })}
+          />
           <FormField id="wht-effective" label="Effective From">
             <DateInput
               id="wht-effective"
@@ -143,42 +139,38 @@ export function GenerateCertificateDialog({ open, onOpenChange }: DialogProps) {
           <DialogDescription>Generate a withholding tax certificate for a party.</DialogDescription>
         </DialogHeader>
         <div className="grid gap-4">
-          <FormField id="cert-party" label="Party ID">
-            <Input
-              id="cert-party"
-              value={form.partyId}
-              onChange={(e) => change({ partyId: e.target.value })}
-            />
-          </FormField>
-          <FormField id="cert-gross" label="Gross Amount (GHS)">
-            <Input
-              id="cert-gross"
-              type="number"
-              step="0.01"
-              placeholder="e.g. 1000.00"
-              value={form.grossAmount}
-              onChange={(e) => change({ grossAmount: e.target.value })}
-            />
-          </FormField>
-          <FormField id="cert-rate" label="WHT Rate (%)">
-            <Input
-              id="cert-rate"
-              type="number"
-              step="0.01"
-              placeholder="e.g. 5.0"
-              value={form.whtRatePercent}
-              onChange={(e) => change({ whtRatePercent: e.target.value })}
-            />
-          </FormField>
-          <FormField id="cert-period" label="Tax Period">
-            <Input
-              id="cert-period"
-              type="month"
-              placeholder="e.g. 2026-02"
-              value={form.taxPeriod}
-              onChange={(e) => change({ taxPeriod: e.target.value })}
-            />
-          </FormField>
+          <TextField
+            id="cert-party"
+            label="Party ID"
+            value={form.partyId}
+            onValueChange={(v) => change({ partyId: v })}
+          />
+          <TextField
+            id="cert-gross"
+            label="Gross Amount (GHS)"
+            type="number"
+            step="0.01"
+            placeholder="e.g. 1000.00"
+            value={form.grossAmount}
+            onValueChange={(v) => change({ grossAmount: v })}
+          />
+          <TextField
+            id="cert-rate"
+            label="WHT Rate (%)"
+            type="number"
+            step="0.01"
+            placeholder="e.g. 5.0"
+            value={form.whtRatePercent}
+            onValueChange={(v) => change({ whtRatePercent: v })}
+          />
+          <TextField
+            id="cert-period"
+            label="Tax Period"
+            type="month"
+            placeholder="e.g. 2026-02"
+            value={form.taxPeriod}
+            onValueChange={(v) => change({ taxPeriod: v })}
+          />
           <FormField id="cert-issued" label="Issued Date">
             <DateInput
               id="cert-issued"
