@@ -1,10 +1,10 @@
 import type { ReactNode } from "react";
-import { Navigate, Outlet, Route, Routes } from "react-router";
+import { Outlet, Route, Routes } from "react-router";
 import { LoginPage } from "@account/login-page";
 import { SelectCompanyPage } from "@account/select-company-page";
 import { useCompanySettings } from "@account/company-settings";
 import { CompanySettingsPage } from "@account/company-settings-page";
-import { SettingsFrame } from "@app/frame/settings-frame";
+import { SettingsFrame, SettingsIndex } from "@app/frame/settings-frame";
 import { FullWindowLayout } from "@app/full-window-layout";
 import { RequireAuth } from "@app/guards/require-auth";
 import { RequirePermission } from "@app/guards/require-permission";
@@ -27,6 +27,11 @@ import { teamRoutes } from "@team/team-routes";
 function Settings() {
   const { data } = useCompanySettings();
   return <SettingsFrame multiCurrencyEnabled={data?.multiCurrencyEnabled === true} />;
+}
+
+function SettingsHome() {
+  const { data } = useCompanySettings();
+  return <SettingsIndex multiCurrencyEnabled={data?.multiCurrencyEnabled === true} />;
 }
 
 /** Signed-in screens without the frame or the company database ("/pos" when it is built). */
@@ -56,7 +61,7 @@ export function AppRoutes() {
             {accountRoutes}
             {expenseRoutes}
             <Route path="/settings" element={<Settings />}>
-              <Route index element={<Navigate to="/settings/company" replace />} />
+              <Route index element={<SettingsHome />} />
               <Route path="company" element={<CompanySettingsPage />} />
               {pdfSettingsRoutes}
               <Route

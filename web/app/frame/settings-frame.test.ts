@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
-import { visibleSettingsGroups } from "@app/frame/settings-frame";
-import { BUILT_IN_ROLE_SETS } from "@team/permission-keys";
+import { settingsLandingPath, visibleSettingsGroups } from "@app/frame/settings-frame";
+import { BUILT_IN_ROLE_SETS, type PermissionKey } from "@team/permission-keys";
 
 describe("settings navigation", () => {
   it("shows exchange rates only for multi-currency companies", () => {
@@ -23,5 +23,18 @@ describe("settings navigation", () => {
       "Data",
       "Integrations",
     ]);
+  });
+
+  it.each<[string, PermissionKey[], string | null]>([
+    ["the owner", [...BUILT_IN_ROLE_SETS.Owner], "/settings/company"],
+    ["a user who may manage the team only", ["ViewTeamMembers"], "/settings/team"],
+    [
+      "a user with tax rates and party groups",
+      ["ManagePartyGroups", "ManageTaxRates"],
+      "/settings/tax-rates",
+    ],
+    ["a user with no settings at all", [...BUILT_IN_ROLE_SETS.Salesperson], null],
+  ])("opens settings for %s at their first page", (_who, keys, landing) => {
+    expect(settingsLandingPath(new Set(keys), false)).toBe(landing);
   });
 });

@@ -1,4 +1,4 @@
-import { NavLink, Outlet } from "react-router";
+import { Navigate, NavLink, Outlet } from "react-router";
 import type { PermissionKey } from "@team/permission-keys";
 import { usePermissions } from "@team/permissions-context";
 import { cn } from "@ui/cn";
@@ -130,4 +130,21 @@ export function SettingsFrame({ multiCurrencyEnabled }: { multiCurrencyEnabled: 
       </div>
     </div>
   );
+}
+
+/**
+ * "/settings" itself: the company settings, or for a user who may not see them the first
+ * settings page they may open (the settings frame alone when there is none), rather than
+ * sending them back home.
+ */
+export function SettingsIndex({ multiCurrencyEnabled }: { multiCurrencyEnabled: boolean }) {
+  const to = settingsLandingPath(usePermissions(), multiCurrencyEnabled);
+  return to ? <Navigate to={to} replace /> : null;
+}
+
+export function settingsLandingPath(
+  permissions: ReadonlySet<PermissionKey>,
+  multiCurrencyEnabled: boolean,
+): string | null {
+  return visibleSettingsGroups(permissions, multiCurrencyEnabled)[0]?.links[0]?.url ?? null;
 }
