@@ -25,7 +25,7 @@ year_month_day ParseDay(std::string_view date) {
 }
 
 std::string FormatDay(const year_month_day& d) {
-  char out[16];
+  char out[32];
   std::snprintf(out, sizeof out, "%04d-%02u-%02u", static_cast<int>(d.year()),
                 static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()));
   return out;
@@ -37,7 +37,7 @@ int64_t MonthIndex(std::string_view s) {
 }
 
 std::string MonthText(int64_t index) {
-  char out[16];
+  char out[48];
   std::snprintf(out, sizeof out, "%04lld-%02lld", static_cast<long long>(index / 12),
                 static_cast<long long>(index % 12 + 1));
   return out;
