@@ -175,6 +175,10 @@ describe("the analytics page", () => {
     await trends.locator(".recharts-line").first().waitFor();
     await trends.getByText("Actual", { exact: true }).waitFor();
     await trends.getByText("Forecast", { exact: true }).waitFor();
+    const legendLine = (name: string) =>
+      trends.locator(".recharts-legend-item", { hasText: name }).locator("line");
+    await expect(legendLine("Forecast").getAttribute("stroke-dasharray")).resolves.toBe("6 4");
+    await expect(legendLine("Actual").getAttribute("stroke-dasharray")).resolves.toBeNull();
     // The default period has seven months; last month is the sixth point of the solid line.
     const actualDots = trends
       .locator(".recharts-line")

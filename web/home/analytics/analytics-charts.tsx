@@ -48,6 +48,7 @@ export function SalesTrendsChart({ periods }: { periods: SalesTrendPeriod[] }) {
         <Line
           dataKey="actual"
           name="Actual"
+          legendType="plainline"
           stroke="#2563eb"
           strokeWidth={2}
           dot={{ r: 3 }}
@@ -57,6 +58,7 @@ export function SalesTrendsChart({ periods }: { periods: SalesTrendPeriod[] }) {
         <Line
           dataKey="forecast"
           name="Forecast"
+          legendType="plainline"
           stroke="#2563eb"
           strokeWidth={2}
           strokeDasharray="6 4"
