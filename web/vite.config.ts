@@ -20,6 +20,7 @@ export default defineConfig({
       "@account": alias("account"),
       "@records": alias("records"),
       "@pdf": alias("pdf"),
+      "@home": alias("home"),
       "@documents": alias("documents"),
     },
   },

@@ -12,6 +12,7 @@ import { HomePage } from "@app/home-page";
 import { SignedInLayout } from "@app/signed-in-layout";
 import { apiClient } from "@api/session";
 import { DatabaseDiagnosticsPage } from "@db/diagnostics/database-diagnostics-page";
+import { analyticsRoutes } from "@home/analytics/analytics-routes";
 import { pdfSettingsRoutes } from "@pdf/pdf-routes";
 import { documentEditorRoutes } from "@documents/editor/editor-routes";
 import { documentRoutes } from "@documents/document-routes";
@@ -60,6 +61,7 @@ export function AppRoutes() {
             {documentEditorRoutes}
             {accountRoutes}
             {expenseRoutes}
+            {analyticsRoutes}
             <Route path="/settings" element={<Settings />}>
               <Route index element={<SettingsHome />} />
               <Route path="company" element={<CompanySettingsPage />} />

@@ -145,10 +145,11 @@ int RunApp(const Config& config) {
   sync::AccountService accounts(*store, sync, clock);
   accounts.Attach(records);
   sync::ExpenseService expenses(*store, sync, records, clock);
+  domain::AnalyticsService analytics(*store, clock);
   http::Services services{
-      auth,      companies,   tax_rates, *files,      guard,     config.public_url,
-      sync,      team,        records,   parties,     stock,     exchange_rates,
-      gain_loss, withholding, tin,       vat_returns, documents, expenses};
+      auth, companies,   tax_rates, *files,   guard,          config.public_url, sync,
+      team, records,     parties,   stock,    exchange_rates, gain_loss,         withholding,
+      tin,  vat_returns, documents, expenses, analytics};
 
   http::Router router;
   http::RegisterAllRoutes(router, services);

@@ -84,12 +84,20 @@ std::string JsonFields::RequiredString(std::string_view key) {
   return String(key).value_or("");
 }
 
-StatusOr<int64_t> PositiveQuery(const Request& r, std::string_view name, int64_t fallback) {
+StatusOr<int64_t> WholeQuery(const Request& r, std::string_view name, int64_t fallback) {
   const auto text = r.Query(name);
   if (text.empty()) return fallback;
   int64_t value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < 1) {
+  if (ec != std::errc() || end != text.data() + text.size()) {
+    return ValidationError(std::string(name) + " must be a whole number");
+  }
+  return value;
+}
+
+StatusOr<int64_t> PositiveQuery(const Request& r, std::string_view name, int64_t fallback) {
+  auto value = WholeQuery(r, name, fallback);
+  if (!value.ok() || *value < 1) {
     return ValidationError(std::string(name) + " must be a whole number from 1");
   }
   return value;

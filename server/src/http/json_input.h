@@ -44,6 +44,8 @@ class JsonFields {
 
 // A positive whole number from the query ("page", "pageSize"); `fallback` when absent.
 StatusOr<int64_t> PositiveQuery(const Request& r, std::string_view name, int64_t fallback);
+// A whole number from the query, either sign; `fallback` when absent or empty.
+StatusOr<int64_t> WholeQuery(const Request& r, std::string_view name, int64_t fallback);
 
 }  // namespace lumeno::http
 

@@ -134,6 +134,13 @@ const std::vector<RouteRule>& RouteRules() {
       {"GET", "/api/v1/withholding-tax/report", kMember, P::kManageWithholdingTax},
       {"POST", "/api/v1/gra/validate-tin", kMember, P::kManageGraIntegration},
       {"GET", "/api/v1/gra/vat-return", kMember, P::kManageGraIntegration},
+      // The analytics page.
+      {"GET", "/api/v1/analytics/health-score", kMember, P::kViewReports},
+      {"GET", "/api/v1/analytics/sales-trends", kMember, P::kViewReports},
+      {"GET", "/api/v1/analytics/top-customers", kMember, P::kViewReports},
+      {"GET", "/api/v1/analytics/top-products", kMember, P::kViewReports},
+      {"GET", "/api/v1/analytics/revenue-by-region", kMember, P::kViewReports},
+      {"GET", "/api/v1/analytics/cash-flow-forecast", kMember, P::kViewReports},
   };
   return kRules;
 }

@@ -151,6 +151,30 @@ class SqlStore : public Store {
   StatusOr<domain::WhtCertificate> CreateWhtCertificate(
       const domain::WhtCertificate& certificate, const domain::ActivityEntry& activity) override;
 
+  StatusOr<std::vector<domain::MonthAmount>> SalesByMonth(const std::string& company_id,
+                                                          const std::string& from,
+                                                          const std::string& to) override;
+  StatusOr<domain::CollectionSums> SalesCollection(const std::string& company_id,
+                                                   const std::string& from,
+                                                   const std::string& to) override;
+  StatusOr<std::vector<domain::CustomerRevenue>> TopCustomers(const std::string& company_id,
+                                                              const std::string& from,
+                                                              const std::string& to,
+                                                              int64_t limit) override;
+  StatusOr<std::vector<domain::ProductRevenue>> TopProducts(const std::string& company_id,
+                                                            const std::string& from,
+                                                            const std::string& to,
+                                                            int64_t limit) override;
+  StatusOr<std::vector<domain::RegionRevenue>> SalesByRegion(const std::string& company_id,
+                                                             const std::string& from,
+                                                             const std::string& to) override;
+  StatusOr<std::vector<domain::MonthCash>> CashByMonth(const std::string& company_id,
+                                                       const std::string& from,
+                                                       const std::string& to) override;
+  StatusOr<std::optional<std::string>> FirstCashDate(const std::string& company_id) override;
+  StatusOr<std::vector<domain::DueBalance>> ReceivablesByDueDate(
+      const std::string& company_id) override;
+
  private:
   // Runs `fn(connection)`, turning SqlError into a Status (details to the log).
   template <typename T, typename Fn>

@@ -51,9 +51,10 @@ TEST(RouteTable, CoversEveryRegisteredRouteAndNothingElse) {
   sync::VatReturnReport vat_returns(**store);
   sync::DocumentService documents(**store, records, sync, clock);
   sync::ExpenseService expenses(**store, sync, records, clock);
-  Services services{auth,      companies,   tax_rates, *files,      guard,     "",
-                    sync,      team,        records,   parties,     stock,     exchange_rates,
-                    gain_loss, withholding, tin,       vat_returns, documents, expenses};
+  domain::AnalyticsService analytics(**store, clock);
+  Services services{auth, companies,   tax_rates, *files,   guard,          "",        sync,
+                    team, records,     parties,   stock,    exchange_rates, gain_loss, withholding,
+                    tin,  vat_returns, documents, expenses, analytics};
   Router router;
   RegisterAllRoutes(router, services);
 

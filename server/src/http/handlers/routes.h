@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "domain/analytics_service.h"
 #include "domain/auth_service.h"
 #include "domain/company_service.h"
 #include "domain/exchange_rate_service.h"
@@ -44,6 +45,7 @@ struct Services {
   sync::VatReturnReport& vat_returns;
   sync::DocumentService& documents;
   sync::ExpenseService& expenses;
+  domain::AnalyticsService& analytics;
 };
 
 void RegisterAuthRoutes(Router& router, const Services& services);
@@ -60,6 +62,7 @@ void RegisterWithholdingRoutes(Router& router, const Services& services);
 void RegisterTaxAuthorityRoutes(Router& router, const Services& services);
 void RegisterDocumentRoutes(Router& router, const Services& services);
 void RegisterExpenseRoutes(Router& router, const Services& services);
+void RegisterAnalyticsRoutes(Router& router, const Services& services);
 // A list call's paging numbers, the kind's filter parameters and "search" (the given ones).
 StatusOr<sync::ListRequest> ReadListRequest(const Request& r, const sync::RecordKind& kind);
 // All of the above.
