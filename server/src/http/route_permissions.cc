@@ -134,6 +134,14 @@ const std::vector<RouteRule>& RouteRules() {
       {"GET", "/api/v1/withholding-tax/report", kMember, P::kManageWithholdingTax},
       {"POST", "/api/v1/gra/validate-tin", kMember, P::kManageGraIntegration},
       {"GET", "/api/v1/gra/vat-return", kMember, P::kManageGraIntegration},
+      // Recurring invoices.
+      {"GET", "/api/v1/recurring-invoices", kMember, P::kManageRecurringInvoices},
+      {"GET", "/api/v1/recurring-invoices/:id", kMember, P::kManageRecurringInvoices},
+      {"POST", "/api/v1/recurring-invoices", kMember, P::kManageRecurringInvoices},
+      {"PUT", "/api/v1/recurring-invoices/:id", kMember, P::kManageRecurringInvoices},
+      {"DELETE", "/api/v1/recurring-invoices/:id", kMember, P::kManageRecurringInvoices},
+      {"POST", "/api/v1/recurring-invoices/:id/pause", kMember, P::kManageRecurringInvoices},
+      {"POST", "/api/v1/recurring-invoices/:id/resume", kMember, P::kManageRecurringInvoices},
   };
   return kRules;
 }

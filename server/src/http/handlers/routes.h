@@ -18,6 +18,7 @@
 #include "sync/exchange_gain_loss.h"
 #include "sync/expense_service.h"
 #include "sync/record_service.h"
+#include "sync/recurring_service.h"
 #include "sync/stock_service.h"
 #include "sync/sync_service.h"
 #include "sync/vat_return_report.h"
@@ -44,6 +45,7 @@ struct Services {
   sync::VatReturnReport& vat_returns;
   sync::DocumentService& documents;
   sync::ExpenseService& expenses;
+  sync::RecurringService& recurring;
 };
 
 void RegisterAuthRoutes(Router& router, const Services& services);
@@ -60,6 +62,7 @@ void RegisterWithholdingRoutes(Router& router, const Services& services);
 void RegisterTaxAuthorityRoutes(Router& router, const Services& services);
 void RegisterDocumentRoutes(Router& router, const Services& services);
 void RegisterExpenseRoutes(Router& router, const Services& services);
+void RegisterRecurringRoutes(Router& router, const Services& services);
 // A list call's paging numbers, the kind's filter parameters and "search" (the given ones).
 StatusOr<sync::ListRequest> ReadListRequest(const Request& r, const sync::RecordKind& kind);
 // All of the above.
