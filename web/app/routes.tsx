@@ -15,6 +15,7 @@ import { DatabaseDiagnosticsPage } from "@db/diagnostics/database-diagnostics-pa
 import { pdfSettingsRoutes } from "@pdf/pdf-routes";
 import { documentEditorRoutes } from "@documents/editor/editor-routes";
 import { documentRoutes } from "@documents/document-routes";
+import { recurringRoutes } from "@documents/recurring/recurring-routes";
 import { accountRoutes } from "@records/accounts/account-routes";
 import { expenseRoutes } from "@records/expenses/expense-routes";
 import { itemRoutes, stockSummaryRoute } from "@records/items/item-routes";
@@ -53,6 +54,7 @@ export function AppRoutes() {
             {taxRoutes}
             {documentRoutes}
             {documentEditorRoutes}
+            {recurringRoutes}
             {accountRoutes}
             {expenseRoutes}
             <Route path="/settings" element={<Settings />}>

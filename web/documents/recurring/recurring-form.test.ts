@@ -55,8 +55,9 @@ describe("Make Recurring fills the form from the invoice", () => {
     expect(values.partyName).toBe("Ama Serwaa");
     expect(values.discount).toBe("2.50");
     expect(values.notes).toBe("<p>Thanks</p>");
-    expect(values.lineItems.map(({ key: _, ...line }) => line)).toEqual([
+    expect(values.lineItems.map((line) => ({ ...line, key: "" }))).toEqual([
       {
+        key: "",
         itemId: "i1",
         description: "Cement",
         quantity: "3",
@@ -65,6 +66,7 @@ describe("Make Recurring fills the form from the invoice", () => {
         taxRate: "Exempt",
       },
       {
+        key: "",
         itemId: "",
         description: "Delivery",
         quantity: "1",

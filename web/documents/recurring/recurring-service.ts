@@ -54,9 +54,7 @@ export function useRecurringInvoice(id: string | undefined) {
   });
 }
 
-function useRecurringChange<Input>(
-  send: (input: Input) => Promise<RecurringInvoice | null>,
-) {
+function useRecurringChange<Input, Output>(send: (input: Input) => Promise<Output>) {
   const queries = useQueryClient();
   return useMutation({
     mutationFn: send,
@@ -68,7 +66,9 @@ function useRecurringChange<Input>(
 export function useSaveRecurringInvoice(id: string | undefined) {
   return useRecurringChange(async (request: RecurringRequest) => {
     const fallback =
-      id === undefined ? "Failed to create recurring invoice" : "Failed to update recurring invoice";
+      id === undefined
+        ? "Failed to create recurring invoice"
+        : "Failed to update recurring invoice";
     const answer =
       id === undefined
         ? await sendServiceChange(client, "POST", "/recurring-invoices", request, fallback)
