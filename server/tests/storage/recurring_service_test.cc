@@ -161,8 +161,12 @@ TEST_P(RecurringIssue, TwoProcessesIssueEachMonthOnce) {
   auto b = Open();
   int issued_a = 0;
   int issued_b = 0;
-  std::thread other([&] { issued_b = b->recurring.RunDue().value_or(-1); });
-  issued_a = a_->recurring.RunDue().value_or(-1);
+  const auto run = [](RecurringService& service) {
+    auto issued = service.RunDue();
+    return issued.ok() ? *issued : -1;
+  };
+  std::thread other([&] { issued_b = run(b->recurring); });
+  issued_a = run(a_->recurring);
   other.join();
   EXPECT_EQ(issued_a + issued_b, 12);
   const auto invoices = PulledInvoices();
