@@ -16,6 +16,7 @@ import { analyticsRoutes } from "@home/analytics/analytics-routes";
 import { pdfSettingsRoutes } from "@pdf/pdf-routes";
 import { documentEditorRoutes } from "@documents/editor/editor-routes";
 import { documentRoutes } from "@documents/document-routes";
+import { recurringRoutes } from "@documents/recurring/recurring-routes";
 import { accountRoutes } from "@records/accounts/account-routes";
 import { expenseRoutes } from "@records/expenses/expense-routes";
 import { itemRoutes, stockSummaryRoute } from "@records/items/item-routes";
@@ -59,6 +60,7 @@ export function AppRoutes() {
             {taxRoutes}
             {documentRoutes}
             {documentEditorRoutes}
+            {recurringRoutes}
             {accountRoutes}
             {expenseRoutes}
             {analyticsRoutes}

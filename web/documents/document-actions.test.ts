@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import {
   documentActions,
+  makeRecurringPath,
   resultPath,
   SERVICE_ACTIONS,
   type DocumentActionId,
@@ -56,6 +57,19 @@ describe("actions offered on the document view", () => {
     ]);
     expect(ids("SaleInvoice", "Paid", true)).not.toContain("momoPayment");
     expect(ids("PurchaseBill", "Sent", true)).not.toContain("cardPayment");
+  });
+
+  it("offers Make Recurring on sale invoices that are not void, to those who manage them", () => {
+    const recurring = (documentType: string, status: string, manageRecurring: boolean) =>
+      documentActions({ documentType, status }, { onlinePaymentsEnabled: false, manageRecurring })
+        .map((a) => a.id)
+        .includes("makeRecurring");
+    expect(recurring("SaleInvoice", "Draft", true)).toBe(true);
+    expect(recurring("SaleInvoice", "Paid", true)).toBe(true);
+    expect(recurring("SaleInvoice", "Void", true)).toBe(false);
+    expect(recurring("Estimate", "Sent", true)).toBe(false);
+    expect(recurring("SaleInvoice", "Sent", false)).toBe(false);
+    expect(makeRecurringPath("inv 1")).toBe("/recurring-invoices/new?fromInvoice=inv%201");
   });
 
   it("labels conversions by their target and reports with the new number", () => {

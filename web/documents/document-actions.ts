@@ -20,6 +20,7 @@ export type DocumentActionId =
   | "cardPayment"
   | "creditNote"
   | "debitNote"
+  | "makeRecurring"
   | "void";
 
 export interface DocumentAction {
@@ -30,6 +31,8 @@ export interface DocumentAction {
 export interface DocumentActionContext {
   /** The company takes Mobile Money and card payments through the gateway. */
   onlinePaymentsEnabled: boolean;
+  /** The user may manage recurring invoices ("Make Recurring" leads there). */
+  manageRecurring?: boolean;
 }
 
 const LABELS: Record<DocumentActionId, string> = {
@@ -47,6 +50,7 @@ const LABELS: Record<DocumentActionId, string> = {
   cardPayment: "Card Payment",
   creditNote: "Credit Note",
   debitNote: "Debit Note",
+  makeRecurring: "Make Recurring",
   void: "Void",
 };
 
@@ -75,6 +79,7 @@ const RULES: readonly [DocumentActionId, (type: string, status: string) => boole
     "debitNote",
     (type, status) => type === "PurchaseBill" && status !== "Void" && status !== "Draft",
   ],
+  ["makeRecurring", (type, status) => type === "SaleInvoice" && status !== "Void"],
   ["void", (_, status) => status !== "Void"],
 ];
 
@@ -91,6 +96,7 @@ export function documentActions(
   const actions: DocumentAction[] = [];
   for (const [id, shown] of RULES) {
     if (!shown(type, status)) continue;
+    if (id === "makeRecurring" && context.manageRecurring !== true) continue;
     actions.push({ id, label: LABELS[id] });
     if (id === "recordPayment" && type === "SaleInvoice" && context.onlinePaymentsEnabled) {
       actions.push({ id: "momoPayment", label: LABELS.momoPayment });
@@ -167,6 +173,11 @@ export const SERVICE_ACTIONS: Partial<Record<DocumentActionId, ServiceActionCall
     opensResult: true,
   },
 };
+
+/** The recurring-invoice form filled from the invoice. */
+export function makeRecurringPath(id: string): string {
+  return `/recurring-invoices/new?fromInvoice=${encodeURIComponent(id)}`;
+}
 
 /** Where a document made by an action opens: credit notes under their own list, the rest under invoices. */
 export function resultPath(actionId: DocumentActionId, id: string): string {

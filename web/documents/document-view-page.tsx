@@ -3,12 +3,14 @@ import { useState } from "react";
 import { useNavigate, useParams } from "react-router";
 import { Badge } from "@ui/badge";
 import { DocumentShareActions } from "@pdf/document-share-actions";
+import { useHasPermission } from "@team/permissions-context";
 import { Button } from "@ui/button";
 import { confirm } from "@ui/confirm-dialog";
 import { LoadingState } from "@ui/states";
 import { notify } from "@ui/toaster";
 import {
   documentActions,
+  makeRecurringPath,
   resultPath,
   SERVICE_ACTIONS,
   voidedMessage,
@@ -66,7 +68,8 @@ function DocumentView({ document: d, refetch }: { document: DocumentRecord; refe
   const transactions = useOnlineTransactions(d.id, withTransactions).data ?? [];
   const serviceAction = useDocumentServiceAction();
   const voidDocument = useVoidDocument();
-  const actions = documentActions(d, { onlinePaymentsEnabled });
+  const manageRecurring = useHasPermission("ManageRecurringInvoices");
+  const actions = documentActions(d, { onlinePaymentsEnabled, manageRecurring });
 
   const runService = (action: DocumentAction, reason?: string) => {
     const call = SERVICE_ACTIONS[action.id];
@@ -114,6 +117,8 @@ function DocumentView({ document: d, refetch }: { document: DocumentRecord; refe
         return setOnline("momo");
       case "cardPayment":
         return setOnline("card");
+      case "makeRecurring":
+        return void navigate(makeRecurringPath(d.id));
       default:
         return runService(action);
     }

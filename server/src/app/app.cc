@@ -30,6 +30,7 @@
 #include "storage/store.h"
 #include "sync/account_service.h"
 #include "sync/party_figures.h"
+#include "sync/recurring_service.h"
 #include "sync/sync_service.h"
 #include "sync/vat_return_report.h"
 #include "sync/withholding_service.h"
@@ -88,6 +89,8 @@ domain::AuthSettings AuthSettingsFrom(const Config& c) {
 
 // How often the statuses that time decides are brought up to date for every company.
 constexpr std::chrono::minutes kDueSweepInterval{10};
+// How often due recurring invoices are looked for.
+constexpr std::chrono::minutes kRecurringInterval{10};
 
 int RunApp(const Config& config) {
   std::error_code ec;
@@ -146,10 +149,11 @@ int RunApp(const Config& config) {
   accounts.Attach(records);
   sync::ExpenseService expenses(*store, sync, records, clock);
   domain::AnalyticsService analytics(*store, clock);
+  sync::RecurringService recurring(*store, records, sync, clock);
   http::Services services{
       auth, companies,   tax_rates, *files,   guard,          config.public_url, sync,
       team, records,     parties,   stock,    exchange_rates, gain_loss,         withholding,
-      tin,  vat_returns, documents, expenses, analytics};
+      tin,  vat_returns, documents, expenses, analytics,      recurring};
 
   http::Router router;
   http::RegisterAllRoutes(router, services);
@@ -184,6 +188,21 @@ int RunApp(const Config& config) {
       }
       std::unique_lock lock(mutex);
       wake.wait_for(lock, stop, kDueSweepInterval, [] { return false; });
+    }
+  });
+  // Recurring invoices are issued from the start of their day (UTC): at start-up, which catches
+  // up after downtime, and then every interval. Stops (and is joined) before the services go.
+  std::jthread recurring_issues([&recurring](std::stop_token stop) {
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    while (!stop.stop_requested()) {
+      if (auto issued = recurring.RunDue(); !issued.ok()) {
+        LogError("recurring invoices: " + issued.status().message());
+      } else if (*issued > 0) {
+        LogInfo("recurring invoices: " + std::to_string(*issued) + " issued");
+      }
+      std::unique_lock lock(mutex);
+      wake.wait_for(lock, stop, kRecurringInterval, [] { return false; });
     }
   });
   server.Run(/*handle_signals=*/true);

@@ -141,6 +141,14 @@ const std::vector<RouteRule>& RouteRules() {
       {"GET", "/api/v1/analytics/top-products", kMember, P::kViewReports},
       {"GET", "/api/v1/analytics/revenue-by-region", kMember, P::kViewReports},
       {"GET", "/api/v1/analytics/cash-flow-forecast", kMember, P::kViewReports},
+      // Recurring invoices.
+      {"GET", "/api/v1/recurring-invoices", kMember, P::kManageRecurringInvoices},
+      {"GET", "/api/v1/recurring-invoices/:id", kMember, P::kManageRecurringInvoices},
+      {"POST", "/api/v1/recurring-invoices", kMember, P::kManageRecurringInvoices},
+      {"PUT", "/api/v1/recurring-invoices/:id", kMember, P::kManageRecurringInvoices},
+      {"DELETE", "/api/v1/recurring-invoices/:id", kMember, P::kManageRecurringInvoices},
+      {"POST", "/api/v1/recurring-invoices/:id/pause", kMember, P::kManageRecurringInvoices},
+      {"POST", "/api/v1/recurring-invoices/:id/resume", kMember, P::kManageRecurringInvoices},
   };
   return kRules;
 }

@@ -174,6 +174,18 @@ class SqlStore : public Store {
   StatusOr<std::optional<std::string>> FirstCashDate(const std::string& company_id) override;
   StatusOr<std::vector<domain::DueBalance>> ReceivablesByDueDate(
       const std::string& company_id) override;
+  StatusOr<std::vector<domain::RecurringInvoice>> ListRecurringInvoices(
+      const std::string& company_id) override;
+  StatusOr<std::optional<domain::RecurringInvoice>> FindRecurringInvoice(
+      const std::string& company_id, const std::string& id) override;
+  Status CreateRecurringInvoice(const domain::RecurringInvoice& recurring,
+                                const domain::ActivityEntry& activity) override;
+  Status UpdateRecurringInvoice(const domain::RecurringInvoice& recurring,
+                                const domain::ActivityEntry& activity) override;
+  Status DeleteRecurringInvoice(const std::string& company_id, const std::string& id,
+                                const domain::ActivityEntry& activity) override;
+  StatusOr<std::vector<domain::DueRecurringInvoice>> ListDueRecurringInvoices(
+      const std::string& today) override;
 
  private:
   // Runs `fn(connection)`, turning SqlError into a Status (details to the log).

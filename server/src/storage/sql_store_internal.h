@@ -53,6 +53,9 @@ void AdvanceNumberIn(SqlConnection& c, const std::string& company_id,
 std::vector<std::string> LivePaymentsIn(SqlConnection& c, const std::string& company_id,
                                         const std::string& document_id);
 
+// A recurring invoice's issue inside a sync transaction (sql_store_recurring.cc).
+bool ClaimRecurringRunIn(SqlConnection& c, const domain::RecurringRunClaim& claim);
+
 // A custom role's keys are stored as one comma-separated text.
 std::vector<std::string> SplitKeys(const std::string& s);
 std::string JoinKeys(const std::vector<std::string>& keys);

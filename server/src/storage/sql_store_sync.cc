@@ -105,6 +105,10 @@ class SqlSyncTransaction : public SyncTransaction {
     AdvanceNumberIn(c_, company_id, document_type, prefix, next);
   }
 
+  bool ClaimRecurringRun(const domain::RecurringRunClaim& claim) override {
+    return ClaimRecurringRunIn(c_, claim);
+  }
+
  private:
   SqlConnection& c_;
 };

@@ -19,6 +19,7 @@
 #include "domain/exchange_rate.h"
 #include "domain/party_ledger.h"
 #include "domain/party_records.h"
+#include "domain/recurring_records.h"
 #include "domain/records.h"
 #include "domain/tax_rate.h"
 #include "domain/withholding_tax.h"
@@ -120,6 +121,10 @@ class SyncTransaction {
   virtual void AdvanceDocumentNumber(const std::string& company_id,
                                      const std::string& document_type, const std::string& prefix,
                                      int64_t next) = 0;
+  // Advances the recurring invoice past `claim.run_date` and records the month as issued, unless
+  // the template changed since it was read (another process issued it, or it was edited, paused
+  // or deleted) or the month was issued already: then false, and nothing is written.
+  virtual bool ClaimRecurringRun(const domain::RecurringRunClaim& claim) = 0;
 };
 
 struct SyncLogEntry {
@@ -422,6 +427,24 @@ class Store {
   // summed per due date.
   virtual StatusOr<std::vector<domain::DueBalance>> ReceivablesByDueDate(
       const std::string& company_id) = 0;
+  // Recurring invoices (sql_store_recurring.cc), in the order they were made. Every change is
+  // written with its `activity` in one transaction.
+  virtual StatusOr<std::vector<domain::RecurringInvoice>> ListRecurringInvoices(
+      const std::string& company_id) = 0;
+  virtual StatusOr<std::optional<domain::RecurringInvoice>> FindRecurringInvoice(
+      const std::string& company_id, const std::string& id) = 0;
+  virtual Status CreateRecurringInvoice(const domain::RecurringInvoice& recurring,
+                                        const domain::ActivityEntry& activity) = 0;
+  // Writes what the owner decides (not the issue counters) provided the stored revision is still
+  // `recurring.revision`; CONFLICT when it changed meanwhile, NOT_FOUND when there is none.
+  virtual Status UpdateRecurringInvoice(const domain::RecurringInvoice& recurring,
+                                        const domain::ActivityEntry& activity) = 0;
+  // NOT_FOUND when the company has no such template.
+  virtual Status DeleteRecurringInvoice(const std::string& company_id, const std::string& id,
+                                        const domain::ActivityEntry& activity) = 0;
+  // Active templates of every company whose next issue is on or before `today`.
+  virtual StatusOr<std::vector<domain::DueRecurringInvoice>> ListDueRecurringInvoices(
+      const std::string& today) = 0;
 };
 
 // Opens the store named by `url`: "postgresql://..." or "postgres://..." for PostgreSQL,

@@ -278,19 +278,24 @@ StatusOr<json> RecordService::BuildDocument(const domain::Actor& actor, const js
   auto party = Live(actor, "party", party_id.get<std::string>());
   if (!party.ok()) return party.status();
 
+  auto context = DocumentContext(actor);
+  if (!context.ok()) return context.status();
+
+  const std::string id = existing ? (*existing)["id"].get<std::string>() : NewUuid();
+  auto doc = sync::BuildDocument(body, existing, *context, "pending", actor.user_id);
+  if (!doc.ok()) return doc.status();
+  (*doc)["id"] = id;
+  return doc;
+}
+
+StatusOr<SaveContext> RecordService::DocumentContext(const domain::Actor& actor) {
   auto company = store_.FindCompany(actor.company_id);
   if (!company.ok()) return company.status();
   if (!company->has_value()) return NotFound("Company not found");
   auto rates = store_.ListTaxRates(actor.company_id, std::nullopt, true);
   if (!rates.ok()) return rates.status();
-  const SaveContext context{RatesFrom(*rates), (*company)->tax_scheme == "FlatRate",
-                            (*company)->is_tax_inclusive, FormatInstant(clock_.Now())};
-
-  const std::string id = existing ? (*existing)["id"].get<std::string>() : NewUuid();
-  auto doc = sync::BuildDocument(body, existing, context, "pending", actor.user_id);
-  if (!doc.ok()) return doc.status();
-  (*doc)["id"] = id;
-  return doc;
+  return SaveContext{RatesFrom(*rates), (*company)->tax_scheme == "FlatRate",
+                     (*company)->is_tax_inclusive, FormatInstant(clock_.Now())};
 }
 
 SyncService::LocalChange RecordService::NewDocument(const domain::Actor& actor, json doc) {

@@ -17,6 +17,7 @@
 #include "common/status.h"
 #include "domain/company_service.h"
 #include "storage/store.h"
+#include "sync/document_save.h"
 #include "sync/record_kinds.h"
 #include "sync/sync_service.h"
 
@@ -79,6 +80,9 @@ class RecordService {
   // when `existing` is null), not yet stored and still without its number.
   StatusOr<nlohmann::json> BuildDocument(const domain::Actor& actor, const nlohmann::json& body,
                                          const nlohmann::json* existing);
+  // The company's scheme, price mode and rates in force, with the time now: what a document's
+  // figures are computed with.
+  StatusOr<SaveContext> DocumentContext(const domain::Actor& actor);
   // The change that stores a new document, taking its number in the same transaction.
   static SyncService::LocalChange NewDocument(const domain::Actor& actor, nlohmann::json doc);
 

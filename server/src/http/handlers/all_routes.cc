@@ -20,6 +20,7 @@ void RegisterAllRoutes(Router& router, const Services& services) {
   RegisterDocumentRoutes(router, services);
   RegisterExpenseRoutes(router, services);
   RegisterAnalyticsRoutes(router, services);
+  RegisterRecurringRoutes(router, services);
 }
 
 }  // namespace lumeno::http

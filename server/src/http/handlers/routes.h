@@ -19,6 +19,7 @@
 #include "sync/exchange_gain_loss.h"
 #include "sync/expense_service.h"
 #include "sync/record_service.h"
+#include "sync/recurring_service.h"
 #include "sync/stock_service.h"
 #include "sync/sync_service.h"
 #include "sync/vat_return_report.h"
@@ -46,6 +47,7 @@ struct Services {
   sync::DocumentService& documents;
   sync::ExpenseService& expenses;
   domain::AnalyticsService& analytics;
+  sync::RecurringService& recurring;
 };
 
 void RegisterAuthRoutes(Router& router, const Services& services);
@@ -63,6 +65,7 @@ void RegisterTaxAuthorityRoutes(Router& router, const Services& services);
 void RegisterDocumentRoutes(Router& router, const Services& services);
 void RegisterExpenseRoutes(Router& router, const Services& services);
 void RegisterAnalyticsRoutes(Router& router, const Services& services);
+void RegisterRecurringRoutes(Router& router, const Services& services);
 // A list call's paging numbers, the kind's filter parameters and "search" (the given ones).
 StatusOr<sync::ListRequest> ReadListRequest(const Request& r, const sync::RecordKind& kind);
 // All of the above.
