@@ -145,10 +145,14 @@ int RunApp(const Config& config) {
   sync::AccountService accounts(*store, sync, clock);
   accounts.Attach(records);
   sync::ExpenseService expenses(*store, sync, records, clock);
+  sync::DocumentPdfService document_pdfs(records, companies, *files,
+                                         pdf::Renderer(pdf::FontFilesIn(config.pdf_font_dir)));
+  document_pdfs.CheckReady();
   http::Services services{
       auth,      companies,   tax_rates, *files,      guard,     config.public_url,
       sync,      team,        records,   parties,     stock,     exchange_rates,
-      gain_loss, withholding, tin,       vat_returns, documents, expenses};
+      gain_loss, withholding, tin,       vat_returns, documents, expenses,
+      document_pdfs};
 
   http::Router router;
   http::RegisterAllRoutes(router, services);
