@@ -7,10 +7,10 @@ export async function fetchPreviewPdf(
   template: string,
   settings: InvoiceSettings,
 ): Promise<Uint8Array> {
-  const blob = await apiClient.postBlob(
-    `/invoices/${encodeURIComponent(documentId)}/preview-pdf`,
-    { template, settings },
-  );
+  const blob = await apiClient.postBlob(`/invoices/${encodeURIComponent(documentId)}/preview-pdf`, {
+    template,
+    settings,
+  });
   return new Uint8Array(await blob.arrayBuffer());
 }
 
