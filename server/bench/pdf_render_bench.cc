@@ -13,16 +13,16 @@ using lumeno::pdf::RenderModel;
 
 RenderModel Sample(int lines) {
   RenderModel m;
-  m.company = {"Kofi Traders", "12 Ring Road", "Accra", "Greater Accra", "0302000000",
-               "sales@kofi.example", "C0001234567", ""};
+  m.company = {"Kofi Traders", "12 Ring Road",       "Accra",       "Greater Accra",
+               "0302000000",   "sales@kofi.example", "C0001234567", ""};
   m.doc_label = "INVOICE";
   m.invoice_number = "INV-0042";
   m.invoice_date = "2026-03-01";
   m.status = "Sent";
   m.party_name = "Ama Serwaa";
   for (int i = 1; i <= lines; ++i) {
-    m.lines.push_back({i, "Bag of cement, 50 kg, grade 42.5 item " + std::to_string(i), 3, 0, 1000,
-                       657, 3657});
+    m.lines.push_back(
+        {i, "Bag of cement, 50 kg, grade 42.5 item " + std::to_string(i), 3, 0, 1000, 657, 3657});
   }
   m.subtotal_pesewas = 3000L * lines;
   m.vat_pesewas = 450L * lines;
@@ -48,7 +48,11 @@ void Render(benchmark::State& state, const char* template_name) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
-BENCHMARK_CAPTURE(Render, Classic, "Classic")->Arg(10)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Render, Classic, "Classic")
+    ->Arg(10)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Render, Modern, "Modern")->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Render, Thermal, "Thermal")->Arg(300)->Unit(benchmark::kMillisecond);
 

@@ -149,10 +149,9 @@ int RunApp(const Config& config) {
                                          pdf::Renderer(pdf::FontFilesIn(config.pdf_font_dir)));
   document_pdfs.CheckReady();
   http::Services services{
-      auth,      companies,   tax_rates, *files,      guard,     config.public_url,
-      sync,      team,        records,   parties,     stock,     exchange_rates,
-      gain_loss, withholding, tin,       vat_returns, documents, expenses,
-      document_pdfs};
+      auth, companies,   tax_rates, *files,   guard,          config.public_url, sync,
+      team, records,     parties,   stock,    exchange_rates, gain_loss,         withholding,
+      tin,  vat_returns, documents, expenses, document_pdfs};
 
   http::Router router;
   http::RegisterAllRoutes(router, services);

@@ -14,7 +14,9 @@ void OnError(HPDF_STATUS error, HPDF_STATUS detail, void* user) {
   static_cast<Canvas*>(user)->RecordError(error, detail);
 }
 
-bool IsPng(const std::string& b) { return b.size() > 24 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0; }
+bool IsPng(const std::string& b) {
+  return b.size() > 24 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+}
 bool IsJpeg(const std::string& b) { return b.size() > 4 && b.compare(0, 3, "\xFF\xD8\xFF") == 0; }
 
 HPDF_REAL Channel(int value) { return static_cast<HPDF_REAL>(value) / 255.0f; }
@@ -179,8 +181,8 @@ std::pair<double, double> Canvas::ImageSize(const std::string& b) {
       ++at;
       continue;
     }
-    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                       marker != 0xCC;
+    const bool frame =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (frame) return {double(Be16(b, at + 7)), double(Be16(b, at + 5))};
     at += 2 + Be16(b, at + 2);
   }

@@ -57,6 +57,8 @@ TablePages LayoutTable(double start_y, double head_height, const std::vector<dou
 
 std::vector<std::string> WrapText(const Canvas& c, const std::string& text, Style style,
                                   double size, double width) {
+  // A cell as wide as its widest text must not wrap it over a rounding difference.
+  width += 1e-6;
   std::vector<std::string> lines;
   std::string line;
   std::size_t i = 0;

@@ -101,8 +101,8 @@ struct TextPlace {
 };
 
 // The logo with the company's name and lines beside it; answers the lowest y used.
-double DrawCompanyBlock(Sheet& s, const RenderModel& m, double logo_x, double logo_y,
-                        double logo_w, double logo_h, TextPlace name, TextPlace lines) {
+double DrawCompanyBlock(Sheet& s, const RenderModel& m, double logo_x, double logo_y, double logo_w,
+                        double logo_h, TextPlace name, TextPlace lines) {
   Canvas& c = s.canvas;
   const auto logo = DrawLogo(s, m, logo_x, logo_y, logo_w, logo_h);
   const double x = logo ? logo_x + logo->width + 5 : logo_x;
@@ -147,8 +147,8 @@ std::unique_ptr<Canvas> RenderClassic(const RenderModel& m, const FontFiles& fon
   auto canvas = NewCanvas(m, fonts);
   Sheet s{*canvas, 15, 10};
   const double left = DrawCompanyBlock(s, m, 15, 10, 22, 18, {18, 15, kBlack}, {9, 19, kBlack, 4});
-  const double right_end = DrawHeading(s, m, s.right(), {22, 16, kBlack}, {12, 22, kBlack},
-                                       {10, 27, kBlack, 4});
+  const double right_end =
+      DrawHeading(s, m, s.right(), {22, 16, kBlack}, {12, 22, kBlack}, {10, 27, kBlack, 4});
   const double rule_y = std::max(left, right_end) + 4;
   s.canvas.Rule(s.mx, rule_y, s.right(), 0.3, kBlack);
   const double party_end = DrawParty(s, m, rule_y + 6, false);
@@ -171,7 +171,8 @@ std::unique_ptr<Canvas> RenderModern(const RenderModel& m, const FontFiles& font
   const double table_end =
       DrawLineTable(*canvas, m, party_end + 5, s.mx, s.my,
                     {.head_fill = accent, .head_text = kWhite, .padding = 2.5, .alternate = true});
-  const double y = DrawTotals(s, m, table_end + 5, {.total_step = 8, .bar = true, .accent = accent});
+  const double y =
+      DrawTotals(s, m, table_end + 5, {.total_step = 8, .bar = true, .accent = accent});
   Finish(s, m, y);
   return canvas;
 }

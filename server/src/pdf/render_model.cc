@@ -50,9 +50,9 @@ bool Flag(const json& j, const char* key) {
 
 std::string DocumentLabel(const std::string& document_type) {
   static const std::map<std::string, std::string> kLabels = {
-      {"SaleInvoice", "INVOICE"},         {"Estimate", "ESTIMATE"},
-      {"SaleOrder", "SALE ORDER"},        {"DeliveryChallan", "DELIVERY CHALLAN"},
-      {"CreditNote", "CREDIT NOTE"},      {"PurchaseBill", "PURCHASE BILL"},
+      {"SaleInvoice", "INVOICE"},          {"Estimate", "ESTIMATE"},
+      {"SaleOrder", "SALE ORDER"},         {"DeliveryChallan", "DELIVERY CHALLAN"},
+      {"CreditNote", "CREDIT NOTE"},       {"PurchaseBill", "PURCHASE BILL"},
       {"PurchaseOrder", "PURCHASE ORDER"}, {"DebitNote", "DEBIT NOTE"}};
   auto it = kLabels.find(document_type);
   return it == kLabels.end() ? "INVOICE" : it->second;
@@ -210,8 +210,9 @@ Rgb HexToRgb(const std::string& hex) {
 std::string PdfFileName(const std::string& invoice_number) {
   std::string name;
   for (unsigned char c : invoice_number) {
-    const bool forbidden = c < 0x20 || c == 0x7f || std::string_view("\\/:*?\"<>|").find(
-                                                         static_cast<char>(c)) != std::string::npos;
+    const bool forbidden =
+        c < 0x20 || c == 0x7f ||
+        std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string::npos;
     name += forbidden ? '_' : static_cast<char>(c);
   }
   while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();

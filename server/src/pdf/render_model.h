@@ -90,7 +90,8 @@ struct TotalRow {
 };
 // The totals rows; discount, levy and payment rows only when above zero. `covid_label` makes the
 // COVID row's label from the printed rate.
-std::vector<TotalRow> TotalRows(const RenderModel& m, std::string (*covid_label)(const std::string&));
+std::vector<TotalRow> TotalRows(const RenderModel& m,
+                                std::string (*covid_label)(const std::string&));
 
 // "GHS 1234.50" from pesewas, integers only.
 std::string FormatGhs(int64_t pesewas);

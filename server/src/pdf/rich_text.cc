@@ -14,11 +14,11 @@ struct Node {
   std::vector<std::unique_ptr<Node>> children;
 };
 
-const std::set<std::string_view> kMeaningful = {"p",  "strong", "b",  "em", "i",
-                                                "u",  "ul",     "ol", "li", "br"};
-const std::set<std::string_view> kVoid = {"br",   "img",  "hr",     "input", "meta", "link",
-                                          "area", "base", "col",    "embed", "source",
-                                          "track", "wbr", "param"};
+const std::set<std::string_view> kMeaningful = {"p", "strong", "b",  "em", "i",
+                                                "u", "ul",     "ol", "li", "br"};
+const std::set<std::string_view> kVoid = {"br",     "img",   "hr",   "input", "meta",
+                                          "link",   "area",  "base", "col",   "embed",
+                                          "source", "track", "wbr",  "param"};
 
 void AppendUtf8(std::string& out, unsigned long cp) {
   if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
@@ -58,9 +58,9 @@ std::string DecodeEntities(std::string_view in) {
     if (name.size() > 1 && name[0] == '#') {
       const bool hex = name[1] == 'x' || name[1] == 'X';
       const std::string digits(name.substr(hex ? 2 : 1));
-      const bool valid = !digits.empty() && digits.find_first_not_of(
-                                                hex ? "0123456789abcdefABCDEF" : "0123456789") ==
-                                                std::string::npos;
+      const bool valid = !digits.empty() &&
+                         digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") ==
+                             std::string::npos;
       if (valid) {
         AppendUtf8(out, std::stoul(digits, nullptr, hex ? 16 : 10));
         decoded = true;
@@ -133,8 +133,9 @@ std::unique_ptr<Node> Parse(std::string_view source, bool* has_markup) {
       continue;
     }
     std::size_t name_end = p;
-    while (name_end < source.size() &&
-           (std::isalnum(static_cast<unsigned char>(source[name_end])) || source[name_end] == '-')) {
+    while (
+        name_end < source.size() &&
+        (std::isalnum(static_cast<unsigned char>(source[name_end])) || source[name_end] == '-')) {
       ++name_end;
     }
     const std::string tag = Lower(source.substr(p, name_end - p));

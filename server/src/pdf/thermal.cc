@@ -49,11 +49,10 @@ std::unique_ptr<Canvas> RenderThermal(const RenderModel& m, const FontFiles& fon
   const bool paid = m.paid_pesewas > 0;
   const bool has_notes = m.notes.find_first_not_of(" \t\r\n") != std::string::npos;
   const double lines = static_cast<double>(m.lines.size());
-  const double height =
-      std::max(50.0, 10 + 5 + static_cast<double>(company.size()) * step + step + 2 * step + step +
-                         step + lines * step + step + 8 * step + 2 * step + (paid ? 2 * step : 0) +
-                         (has_notes ? 3 * step : 0) + (m.show_fulfillment ? step : 0) + 3 * step +
-                         10);
+  const double height = std::max(
+      50.0, 10 + 5 + static_cast<double>(company.size()) * step + step + 2 * step + step + step +
+                lines * step + step + 8 * step + 2 * step + (paid ? 2 * step : 0) +
+                (has_notes ? 3 * step : 0) + (m.show_fulfillment ? step : 0) + 3 * step + 10);
 
   // The footer wraps to the roll's width; measured on a scratch page to size the real one.
   std::vector<std::string> footer;

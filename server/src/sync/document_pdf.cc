@@ -38,8 +38,7 @@ StatusOr<DocumentPdf> DocumentPdfService::Render(const domain::Actor& actor,
   return Draw(actor, id, *company);
 }
 
-StatusOr<DocumentPdf> DocumentPdfService::Preview(const domain::Actor& actor,
-                                                  const std::string& id,
+StatusOr<DocumentPdf> DocumentPdfService::Preview(const domain::Actor& actor, const std::string& id,
                                                   const domain::CompanyChanges& trial) {
   auto company = companies_.Get(actor.company_id);
   if (!company.ok()) return company.status();

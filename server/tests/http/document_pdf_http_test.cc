@@ -73,7 +73,8 @@ class DocumentPdfs : public HttpTest {
                   .status,
               200);
     party_ = Call("POST", "/parties",
-                  {{"name", "Ama Serwaa \u0186k\u0254 GH\u20b5"}, {"type", "Customer"},
+                  {{"name", "Ama Serwaa \u0186k\u0254 GH\u20b5"},
+                   {"type", "Customer"},
                    {"phone", "0244000111"}})
                  .data();
   }
@@ -190,24 +191,31 @@ TEST_P(DocumentPdfs, TheDownloadUsesTheSavedTemplateAndASafeName) {
 
   // A pushed document's number is outside input: its download name keeps no path or quote.
   const std::string at = "2026-03-01T09:00:00.000Z";
-  json line = {{"id", "l1"},          {"description", "Cement"}, {"quantity", 1},
-               {"unitPricePesewas", 500}, {"totalPesewas", 500}, {"createdAt", at},
-               {"updatedAt", at}};
-  json pushed = {{"id", "doc-odd"},           {"documentType", "SaleInvoice"},
+  json line = {
+      {"id", "l1"},          {"description", "Cement"}, {"quantity", 1},  {"unitPricePesewas", 500},
+      {"totalPesewas", 500}, {"createdAt", at},         {"updatedAt", at}};
+  json pushed = {{"id", "doc-odd"},
+                 {"documentType", "SaleInvoice"},
                  {"invoiceNumber", "../\"x\";7"},
-                 {"partyId", party_["id"]},   {"invoiceDate", "2026-03-01"},
-                 {"subtotalPesewas", 500},    {"totalPesewas", 500},
-                 {"paidPesewas", 0},          {"balancePesewas", 500},
-                 {"status", "Sent"},          {"createdByUserId", ""},
-                 {"createdAt", at},           {"updatedAt", at},
+                 {"partyId", party_["id"]},
+                 {"invoiceDate", "2026-03-01"},
+                 {"subtotalPesewas", 500},
+                 {"totalPesewas", 500},
+                 {"paidPesewas", 0},
+                 {"balancePesewas", 500},
+                 {"status", "Sent"},
+                 {"createdByUserId", ""},
+                 {"createdAt", at},
+                 {"updatedAt", at},
                  {"lineItems", json::array({line})}};
   auto push = Call("POST", "/sync/push",
                    {{"deviceId", "device-a"},
-                    {"changes", {{{"entityType", "invoice"},
-                                  {"entityId", "doc-odd"},
-                                  {"operation", "create"},
-                                  {"payload", pushed},
-                                  {"clientTimestamp", at}}}}});
+                    {"changes",
+                     {{{"entityType", "invoice"},
+                       {"entityId", "doc-odd"},
+                       {"operation", "create"},
+                       {"payload", pushed},
+                       {"clientTimestamp", at}}}}});
   ASSERT_EQ(push.status, 200) << push.body;
   ASSERT_EQ(push.data()["accepted"].size(), 1u) << push.body;
   const auto odd = Pdf({{"id", "doc-odd"}});
@@ -225,7 +233,9 @@ TEST_P(DocumentPdfs, ThePreviewChecksItsTemplateAndSettings) {
   };
   const Case cases[] = {
       {"no body fields: the saved template", json::object(), 200},
-      {"landscape A5 Modern", {{"template", "Modern"}, {"settings", {{"paperSize", "A5"}, {"isLandscape", true}}}}, 200},
+      {"landscape A5 Modern",
+       {{"template", "Modern"}, {"settings", {{"paperSize", "A5"}, {"isLandscape", true}}}},
+       200},
       {"unknown template", {{"template", "Fancy"}}, 400},
       {"template not a text", {{"template", 3}}, 400},
       {"settings not an object", {{"settings", "A4"}}, 400},
@@ -247,15 +257,14 @@ TEST_P(DocumentPdfs, OnlyTheCompanysReadersGetItsDocuments) {
   // Another company's member asking for this id in their own company: not found.
   const auto other = server().SignIn("0204800002");
   const std::string other_company = server().CreateCompany(other, "Yaw Stores");
-  auto foreign = server().Call("GET", "/invoices/" + doc["id"].get<std::string>() + "/pdf",
-                               nullptr, other.access_token, other_company);
+  auto foreign = server().Call("GET", "/invoices/" + doc["id"].get<std::string>() + "/pdf", nullptr,
+                               other.access_token, other_company);
   EXPECT_EQ(foreign.status, 404) << foreign.body;
   // ... nor in this one, which they do not belong to.
   foreign = server().Call("POST", "/invoices/" + doc["id"].get<std::string>() + "/preview-pdf",
                           json::object(), other.access_token, company_);
   EXPECT_EQ(foreign.status, 403) << foreign.body;
-  EXPECT_EQ(server().Call("GET", "/invoices/" + doc["id"].get<std::string>() + "/pdf").status,
-            401);
+  EXPECT_EQ(server().Call("GET", "/invoices/" + doc["id"].get<std::string>() + "/pdf").status, 401);
   EXPECT_EQ(Call("GET", "/invoices/no-such-document/pdf").status, 404);
 }
 

@@ -98,10 +98,10 @@ TEST(PdfTotals, RowsCarryTheFiguresAndOnlyLeviesAboveZero) {
   m.balance_pesewas = 258741;
   using K = TotalRow::Kind;
   const std::vector<std::tuple<std::string, std::string, K>> expected = {
-      {"Subtotal", "GHS 3000.00", K::kPlain},  {"Discount", "-GHS 10.50", K::kPlain},
-      {"VAT (15%)", "GHS 448.43", K::kPlain},  {"NHIL (2.5%)", "GHS 74.74", K::kPlain},
+      {"Subtotal", "GHS 3000.00", K::kPlain},     {"Discount", "-GHS 10.50", K::kPlain},
+      {"VAT (15%)", "GHS 448.43", K::kPlain},     {"NHIL (2.5%)", "GHS 74.74", K::kPlain},
       {"GETFund (2.5%)", "GHS 74.74", K::kPlain}, {"Total", "GHS 3587.41", K::kTotal},
-      {"Paid", "GHS 1000.00", K::kPlain},      {"Balance Due", "GHS 2587.41", K::kBalance}};
+      {"Paid", "GHS 1000.00", K::kPlain},         {"Balance Due", "GHS 2587.41", K::kBalance}};
   const auto rows = TotalRows(m, [](const std::string& r) { return "COVID Levy (" + r + "%)"; });
   ASSERT_EQ(rows.size(), expected.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -189,7 +189,8 @@ TEST(PdfRichText, MarkupBecomesStyledLines) {
     for (const auto& line : lines) got.push_back(Plain(line));
     EXPECT_EQ(got, c.lines) << c.html;
   }
-  const auto styled = RichTextLines("<p><strong>B <em>BI</em></strong> <u>U</u></p><ul><li>x</li></ul>");
+  const auto styled =
+      RichTextLines("<p><strong>B <em>BI</em></strong> <u>U</u></p><ul><li>x</li></ul>");
   ASSERT_EQ(styled.size(), 2u);
   const std::vector<TextRun> runs = {{"B ", true, false, false},
                                      {"BI", true, true, false},

@@ -52,10 +52,9 @@ TEST(RouteTable, CoversEveryRegisteredRouteAndNothingElse) {
   sync::DocumentService documents(**store, records, sync, clock);
   sync::ExpenseService expenses(**store, sync, records, clock);
   sync::DocumentPdfService document_pdfs(records, companies, *files, pdf::Renderer({}));
-  Services services{auth,      companies,   tax_rates, *files,      guard,     "",
-                    sync,      team,        records,   parties,     stock,     exchange_rates,
-                    gain_loss, withholding, tin,       vat_returns, documents, expenses,
-                    document_pdfs};
+  Services services{auth, companies,   tax_rates, *files,   guard,          "",        sync,
+                    team, records,     parties,   stock,    exchange_rates, gain_loss, withholding,
+                    tin,  vat_returns, documents, expenses, document_pdfs};
   Router router;
   RegisterAllRoutes(router, services);
 

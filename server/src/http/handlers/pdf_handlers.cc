@@ -19,8 +19,8 @@ std::string ContentDisposition(const char* kind, const std::string& name) {
   for (unsigned char c : name) {
     const bool plain = c > 0x20 && c < 0x7f && c != '"' && c != '\\' && c != '%' && c != ';';
     ascii += plain || c == ' ' ? static_cast<char>(c) : '_';
-    if (std::isalnum(c) || std::string_view("-._~").find(static_cast<char>(c)) !=
-                               std::string_view::npos) {
+    if (std::isalnum(c) ||
+        std::string_view("-._~").find(static_cast<char>(c)) != std::string_view::npos) {
       encoded += static_cast<char>(c);
     } else {
       encoded += '%';
@@ -70,8 +70,7 @@ void RegisterDocumentPdfRoutes(Router& router, const Services& s) {
     LUMENO_PARSE_BODY(body, r);
     auto trial = ReadPreview(body);
     if (!trial.ok()) return Error(trial.status());
-    return PdfAnswer(s.document_pdfs.Preview(*actor, std::string(r.Param("id")), *trial),
-                     "inline");
+    return PdfAnswer(s.document_pdfs.Preview(*actor, std::string(r.Param("id")), *trial), "inline");
   });
 }
 
