@@ -150,10 +150,13 @@ int RunApp(const Config& config) {
   sync::ExpenseService expenses(*store, sync, records, clock);
   domain::AnalyticsService analytics(*store, clock);
   sync::RecurringService recurring(*store, records, sync, clock);
+  sync::DocumentPdfService document_pdfs(records, companies, *files,
+                                         pdf::Renderer(pdf::FontFilesIn(config.pdf_font_dir)));
+  document_pdfs.CheckReady();
   http::Services services{
       auth, companies,   tax_rates, *files,   guard,          config.public_url, sync,
       team, records,     parties,   stock,    exchange_rates, gain_loss,         withholding,
-      tin,  vat_returns, documents, expenses, analytics,      recurring};
+      tin,  vat_returns, documents, expenses, analytics,      recurring,         document_pdfs};
 
   http::Router router;
   http::RegisterAllRoutes(router, services);

@@ -70,6 +70,10 @@ const std::vector<Option>& Options() {
        Text(&Config::database_url)},
       {"--web-root", "LUMENO_WEB_ROOT", "the built client to serve (web/dist); none by default",
        Text(&Config::web_root)},
+      {"--pdf-font-dir", "LUMENO_PDF_FONT_DIR",
+       "folder holding DejaVuSans.ttf and DejaVuSans-Bold.ttf for document PDFs (default "
+       "/usr/share/fonts/truetype/dejavu)",
+       Text(&Config::pdf_font_dir)},
       {"--public-url", "LUMENO_PUBLIC_URL",
        "external base address for file links, e.g. https://lumeno.example (default: from Host)",
        Text(&Config::public_url)},

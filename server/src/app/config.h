@@ -32,6 +32,8 @@ struct Config {
   std::string paystack_secret_key;
   std::string tax_authority_url;  // revenue authority's TIN service; none: form checks only
   std::string tax_authority_key;
+  // Folder with DejaVuSans.ttf and DejaVuSans-Bold.ttf, the fonts document PDFs embed.
+  std::string pdf_font_dir = "/usr/share/fonts/truetype/dejavu";
 
   // Sign-in settings (seconds).
   int access_token_ttl = 900;

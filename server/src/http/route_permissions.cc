@@ -97,6 +97,9 @@ const std::vector<RouteRule>& RouteRules() {
       {"POST", "/api/v1/invoices/:id/convert-to", kMember, P::kCreateInvoice},
       {"POST", "/api/v1/invoices/:id/credit-note", kMember, P::kCreateInvoice},
       {"POST", "/api/v1/invoices/:id/debit-note", kMember, P::kCreateInvoice},
+      // Document PDFs: whoever reads documents may print them and try templates on them.
+      {"GET", "/api/v1/invoices/:id/pdf", kMember, P::kViewInvoices},
+      {"POST", "/api/v1/invoices/:id/preview-pdf", kMember, P::kViewInvoices},
       // Expenses and their categories.
       {"GET", "/api/v1/expenses", kMember, P::kViewExpenses},
       {"GET", "/api/v1/expenses/:id", kMember, P::kViewExpenses},

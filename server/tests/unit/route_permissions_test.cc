@@ -53,9 +53,11 @@ TEST(RouteTable, CoversEveryRegisteredRouteAndNothingElse) {
   sync::ExpenseService expenses(**store, sync, records, clock);
   domain::AnalyticsService analytics(**store, clock);
   sync::RecurringService recurring(**store, records, sync, clock);
-  Services services{auth, companies,   tax_rates, *files,   guard,          "",        sync,
-                    team, records,     parties,   stock,    exchange_rates, gain_loss, withholding,
-                    tin,  vat_returns, documents, expenses, analytics,      recurring};
+  sync::DocumentPdfService document_pdfs(records, companies, *files, pdf::Renderer({}));
+  Services services{auth,      companies,   tax_rates,    *files,      guard,     "",
+                    sync,      team,        records,      parties,     stock,     exchange_rates,
+                    gain_loss, withholding, tin,          vat_returns, documents, expenses,
+                    analytics, recurring,   document_pdfs};
   Router router;
   RegisterAllRoutes(router, services);
 

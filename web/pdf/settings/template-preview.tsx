@@ -1,6 +1,7 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { useEntityList, useEntityRecord } from "@db/entity-hooks";
 import type { PdfCompany, PdfDocument } from "../render-model";
+import { fetchPreviewPdf, serviceReachable } from "../service-pdf";
 import type { TemplateChoice } from "./template-settings";
 
 type PreviewState =
@@ -25,9 +26,39 @@ function useFirstDocument(): { document: PdfDocument | null; none: boolean } {
   return { document, none: list.data !== undefined && !first };
 }
 
+/** Draws the preview on this device (offline, or a document the service does not hold yet). */
+async function devicePreview(
+  document: PdfDocument,
+  company: PdfCompany,
+  choice: TemplateChoice,
+): Promise<Uint8Array> {
+  const { generateInvoicePdf } = await import("../generate-invoice-pdf");
+  return generateInvoicePdf(document, {
+    ...company,
+    invoiceTemplate: choice.template,
+    invoiceSettings: choice.settings,
+  });
+}
+
+/** The service renders the preview while it is reachable; otherwise, or when it fails, the device. */
+async function previewBytes(
+  document: PdfDocument,
+  company: PdfCompany,
+  choice: TemplateChoice,
+): Promise<Uint8Array> {
+  if (document.id && serviceReachable()) {
+    try {
+      return await fetchPreviewPdf(document.id, choice.template, choice.settings);
+    } catch {
+      // Falls through to the device's rendering of the same record.
+    }
+  }
+  return devicePreview(document, company, choice);
+}
+
 /**
- * "PDF Preview": 500 ms after the last change, the first document drawn on this device in the
- * chosen template and settings.
+ * "PDF Preview": 500 ms after the last change, the first document in the chosen template and
+ * settings, rendered by the service (POST /invoices/:id/preview-pdf) or, offline, on the device.
  */
 export function TemplatePreview({
   company,
@@ -48,14 +79,7 @@ export function TemplatePreview({
     let cancelled = false;
     const timer = setTimeout(() => {
       setState({ kind: "busy" });
-      import("../generate-invoice-pdf")
-        .then(({ generateInvoicePdf }) =>
-          generateInvoicePdf(document, {
-            ...company,
-            invoiceTemplate: choice.template,
-            invoiceSettings: choice.settings,
-          }),
-        )
+      previewBytes(document, company, choice)
         .then((bytes) => {
           if (cancelled) return;
           const url = URL.createObjectURL(

@@ -21,6 +21,7 @@ void RegisterAllRoutes(Router& router, const Services& services) {
   RegisterExpenseRoutes(router, services);
   RegisterAnalyticsRoutes(router, services);
   RegisterRecurringRoutes(router, services);
+  RegisterDocumentPdfRoutes(router, services);
 }
 
 }  // namespace lumeno::http

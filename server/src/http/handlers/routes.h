@@ -15,6 +15,7 @@
 #include "http/guard.h"
 #include "http/router.h"
 #include "storage/file_store.h"
+#include "sync/document_pdf.h"
 #include "sync/document_service.h"
 #include "sync/exchange_gain_loss.h"
 #include "sync/expense_service.h"
@@ -48,6 +49,7 @@ struct Services {
   sync::ExpenseService& expenses;
   domain::AnalyticsService& analytics;
   sync::RecurringService& recurring;
+  sync::DocumentPdfService& document_pdfs;
 };
 
 void RegisterAuthRoutes(Router& router, const Services& services);
@@ -66,6 +68,7 @@ void RegisterDocumentRoutes(Router& router, const Services& services);
 void RegisterExpenseRoutes(Router& router, const Services& services);
 void RegisterAnalyticsRoutes(Router& router, const Services& services);
 void RegisterRecurringRoutes(Router& router, const Services& services);
+void RegisterDocumentPdfRoutes(Router& router, const Services& services);
 // A list call's paging numbers, the kind's filter parameters and "search" (the given ones).
 StatusOr<sync::ListRequest> ReadListRequest(const Request& r, const sync::RecordKind& kind);
 // All of the above.
