@@ -41,7 +41,12 @@ interface Block {
 
 /** A write to a journal or temporary file, applied in order at the next sync. */
 type FileWrite =
-  | { readonly kind: "write"; readonly offset: number; readonly data: Uint8Array; readonly overwrite: boolean }
+  | {
+      readonly kind: "write";
+      readonly offset: number;
+      readonly data: Uint8Array;
+      readonly overwrite: boolean;
+    }
   | { readonly kind: "truncate"; readonly size: number };
 
 class StoreFile {
@@ -96,7 +101,9 @@ function openStorage(name: string): Promise<IDBDatabase> {
     request.onupgradeneeded = (event) => {
       if (event.oldVersion !== 0) {
         request.transaction?.abort();
-        reject(new Error(`The page store ${name} has an unknown layout (${String(event.oldVersion)})`));
+        reject(
+          new Error(`The page store ${name} has an unknown layout (${String(event.oldVersion)})`),
+        );
         return;
       }
       request.result.createObjectStore("blocks", { keyPath: ["path", "offset", "version"] });
@@ -152,9 +159,13 @@ export class IdbPageStore extends LockingFacade {
     return code;
   }
 
-  async #read<T>(store: "blocks" | "metadata", query: IDBValidKey | IDBKeyRange): Promise<T | undefined> {
+  async #read<T>(
+    store: "blocks" | "metadata",
+    query: IDBValidKey | IDBKeyRange,
+  ): Promise<T | undefined> {
     const db = await this.#ready;
-    return (await settled(db.transaction(store, "readonly").objectStore(store).get(query))) as T | undefined;
+    return (await settled(db.transaction(store, "readonly").objectStore(store).get(query))) as
+      T | undefined;
   }
 
   async #change(work: (blocks: IDBObjectStore, metadata: IDBObjectStore) => void): Promise<void> {
@@ -165,7 +176,12 @@ export class IdbPageStore extends LockingFacade {
     await done;
   }
 
-  override async jOpen(name: string | null, fileId: number, flags: number, outFlags: DataView): Promise<number> {
+  override async jOpen(
+    name: string | null,
+    fileId: number,
+    flags: number,
+    outFlags: DataView,
+  ): Promise<number> {
     try {
       const path = new URL(name ?? Math.random().toString(36).slice(2), "file://").pathname;
       let metadata = await this.#read<Metadata>("metadata", path);
@@ -237,7 +253,10 @@ export class IdbPageStore extends LockingFacade {
         const at = offset + done;
         const block =
           at < file.size
-            ? await this.#read<Block>("blocks", IDBKeyRange.bound([file.path, -at], [file.path, Infinity]))
+            ? await this.#read<Block>(
+                "blocks",
+                IDBKeyRange.bound([file.path, -at], [file.path, Infinity]),
+              )
             : undefined;
         const start = block ? -block.offset : 0;
         if (!block || block.path !== file.path || start + block.data.byteLength <= at) {
@@ -310,7 +329,8 @@ export class IdbPageStore extends LockingFacade {
       const file = this.#file(fileId);
       if (file.flushing) await file.flushing;
       const metadata = (await this.#read<Metadata>("metadata", file.path)) ?? file.committed;
-      file.committed = metadata.pendingVersion === undefined ? metadata : await this.#recover(metadata);
+      file.committed =
+        metadata.pendingVersion === undefined ? metadata : await this.#recover(metadata);
       if (!file.hasUnsynced) file.size = file.committed.fileSize;
       return VFS.SQLITE_OK;
     } catch (error) {
@@ -320,7 +340,9 @@ export class IdbPageStore extends LockingFacade {
 
   /** Removes the blocks of a transaction an earlier store did not finish. */
   async #recover(metadata: Metadata): Promise<Metadata> {
-    console.warn(`Removing the unfinished write ${String(metadata.pendingVersion)} of ${metadata.name}`);
+    console.warn(
+      `Removing the unfinished write ${String(metadata.pendingVersion)} of ${metadata.name}`,
+    );
     const { pendingVersion: _unfinished, ...clean } = metadata;
     const db = await this.#ready;
     const tx = db.transaction(["blocks", "metadata"], "readwrite", { durability: "strict" });
@@ -386,8 +408,12 @@ export class IdbPageStore extends LockingFacade {
 
   override jGetLastError(buffer: Uint8Array): number {
     if (this.#lastError) {
-      const message = this.#lastError instanceof Error ? this.#lastError.message : String(this.#lastError);
-      const { written } = new TextEncoder().encodeInto(message, buffer.subarray(0, buffer.byteLength - 1));
+      const message =
+        this.#lastError instanceof Error ? this.#lastError.message : String(this.#lastError);
+      const { written } = new TextEncoder().encodeInto(
+        message,
+        buffer.subarray(0, buffer.byteLength - 1),
+      );
       buffer[written] = 0;
     }
     return VFS.SQLITE_OK;
@@ -407,7 +433,12 @@ export class IdbPageStore extends LockingFacade {
   /** Takes the unsynced writes as one batch and writes it after the batch before it. */
   #startFlush(file: StoreFile): void {
     if (!file.hasUnsynced) return;
-    const batch = { pages: file.pages, writes: file.writes, truncateTo: file.truncateTo, size: file.size };
+    const batch = {
+      pages: file.pages,
+      writes: file.writes,
+      truncateTo: file.truncateTo,
+      size: file.size,
+    };
     file.pages = new Map();
     file.writes = [];
     file.truncateTo = null;
@@ -428,7 +459,12 @@ export class IdbPageStore extends LockingFacade {
 
   async #writeBatch(
     file: StoreFile,
-    batch: { pages: Map<number, Uint8Array>; writes: FileWrite[]; truncateTo: number | null; size: number },
+    batch: {
+      pages: Map<number, Uint8Array>;
+      writes: FileWrite[];
+      truncateTo: number | null;
+      size: number;
+    },
   ): Promise<void> {
     const db = await this.#ready;
     const { path } = file;
@@ -451,11 +487,14 @@ export class IdbPageStore extends LockingFacade {
           continue;
         }
         const existing = write.overwrite
-          ? ((await settled(blocks.get(IDBKeyRange.bound([path, -write.offset], [path, Infinity])))) as
-              | Block
-              | undefined)
+          ? ((await settled(
+              blocks.get(IDBKeyRange.bound([path, -write.offset], [path, Infinity])),
+            )) as Block | undefined)
           : undefined;
-        if (existing?.path === path && -existing.offset + existing.data.byteLength >= write.offset + write.data.byteLength) {
+        if (
+          existing?.path === path &&
+          -existing.offset + existing.data.byteLength >= write.offset + write.data.byteLength
+        ) {
           existing.data.set(write.data, write.offset + existing.offset);
           blocks.put(existing);
         } else {

@@ -14,7 +14,12 @@ declare module "@journeyapps/wa-sqlite/src/FacadeVFS.js" {
 
   export class FacadeVFS extends VFS.Base {
     constructor(name: string, module: object, options?: object);
-    jOpen(name: string | null, fileId: number, flags: number, outFlags: DataView): number | Promise<number>;
+    jOpen(
+      name: string | null,
+      fileId: number,
+      flags: number,
+      outFlags: DataView,
+    ): number | Promise<number>;
     jDelete(name: string, syncDir: number): number | Promise<number>;
     jAccess(name: string, flags: number, result: DataView): number | Promise<number>;
     jClose(fileId: number): number | Promise<number>;
