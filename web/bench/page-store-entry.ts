@@ -68,7 +68,10 @@ const stamp = "2026-03-01T09:00:00.000Z";
 // IndexedDB transactions the page store opens, counted per measured step.
 let idbTransactions = 0;
 const openTransaction = IDBDatabase.prototype.transaction;
-IDBDatabase.prototype.transaction = function counted(this: IDBDatabase, ...args: Parameters<IDBDatabase["transaction"]>) {
+IDBDatabase.prototype.transaction = function counted(
+  this: IDBDatabase,
+  ...args: Parameters<IDBDatabase["transaction"]>
+) {
   idbTransactions += 1;
   return openTransaction.apply(this, args);
 };
@@ -99,7 +102,11 @@ export async function runStoreBench(config: StoreConfig, rows: number, saves: nu
   const engine = createEngine(module);
   const idbName = `bench-${config.name}-${String(Date.now())}`;
   const Store = (
-    config.store === "mirror" ? IDBMirrorVFS : config.store === "batched" ? IdbPageStore : IDBBatchAtomicVFS
+    config.store === "mirror"
+      ? IDBMirrorVFS
+      : config.store === "batched"
+        ? IdbPageStore
+        : IDBBatchAtomicVFS
   ) as PageStoreConstructor;
   const open = async () => {
     const store = new Store(idbName, module, { idbName, lockTimeout: 5_000 });
@@ -107,10 +114,17 @@ export async function runStoreBench(config: StoreConfig, rows: number, saves: nu
     const runner = new SqlRunner(connection);
     if (config.pageSize) {
       const [pages] = await runner.queryAll("PRAGMA page_count");
-      if (Number(pages?.["page_count"]) === 0) await runner.exec(`PRAGMA page_size=${String(config.pageSize)}`);
+      if (Number(pages?.["page_count"]) === 0)
+        await runner.exec(`PRAGMA page_size=${String(config.pageSize)}`);
     }
     for (const pragma of config.pragmas) await runner.exec(pragma);
-    return { runner, close: async () => { await runner.finalizeAll(); await connection.close(); } };
+    return {
+      runner,
+      close: async () => {
+        await runner.finalizeAll();
+        await connection.close();
+      },
+    };
   };
   let { runner, close } = await open();
   for (const migration of MIGRATIONS) {
@@ -158,7 +172,16 @@ export async function runStoreBench(config: StoreConfig, rows: number, saves: nu
           for (let first = 0; first < 200; first += 40) {
             const values: SqlParam[] = [];
             for (let i = first; i < first + 40; i += 1) {
-              values.push(crypto.randomUUID(), invoiceId, `Line ${String(i)}`, 2, 4_500, 9_000, stamp, stamp);
+              values.push(
+                crypto.randomUUID(),
+                invoiceId,
+                `Line ${String(i)}`,
+                2,
+                4_500,
+                9_000,
+                stamp,
+                stamp,
+              );
             }
             await tx.execSQL(
               `INSERT INTO invoice_line_items (id, invoice_id, description, quantity, unit_price_pesewas, total_pesewas, created_at, updated_at) VALUES ${Array.from({ length: 40 }, () => "(?, ?, ?, ?, ?, ?, ?, ?)").join(", ")}`,
@@ -185,7 +208,9 @@ export async function runStoreBench(config: StoreConfig, rows: number, saves: nu
   const readStart = performance.now();
   for (let i = 0; i < 200; i += 1) {
     const n = Math.floor(Math.random() * rows);
-    await runner.queryAll("SELECT * FROM parties WHERE name = ?", [`Customer ${String(n).padStart(7, "0")}`]);
+    await runner.queryAll("SELECT * FROM parties WHERE name = ?", [
+      `Customer ${String(n).padStart(7, "0")}`,
+    ]);
   }
   const coldReadsMs = performance.now() - readStart;
   await close();

@@ -114,12 +114,16 @@ it("times the page store's configurations in Chromium", async () => {
     const path = normalize(new URL(request.url ?? "/", "http://x").pathname).replace(/^\/+/, "");
     if (path === "") {
       response.writeHead(200, { "content-type": "text/html" });
-      response.end('<!doctype html><title>bench</title><script type="module" src="/bench.js"></script>');
+      response.end(
+        '<!doctype html><title>bench</title><script type="module" src="/bench.js"></script>',
+      );
       return;
     }
     try {
       const body = readFileSync(join(out, path));
-      response.writeHead(200, { "content-type": TYPES[extname(path)] ?? "application/octet-stream" });
+      response.writeHead(200, {
+        "content-type": TYPES[extname(path)] ?? "application/octet-stream",
+      });
       response.end(body);
     } catch {
       response.writeHead(404);
