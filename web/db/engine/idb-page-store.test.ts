@@ -24,8 +24,13 @@ function installLocks(): void {
       const options = (rest.length > 1 ? rest[0] : {}) as { ifAvailable?: boolean };
       if (options.ifAvailable && held.has(name)) return callback(null);
       while (held.has(name)) await held.get(name);
-      let release = () => undefined as void;
-      held.set(name, new Promise<void>((resolve) => (release = resolve)));
+      let release: () => void = () => undefined;
+      held.set(
+        name,
+        new Promise<void>((resolve) => {
+          release = resolve;
+        }),
+      );
       try {
         return await callback({ name });
       } finally {

@@ -343,7 +343,11 @@ export class IdbPageStore extends LockingFacade {
     console.warn(
       `Removing the unfinished write ${String(metadata.pendingVersion)} of ${metadata.name}`,
     );
-    const { pendingVersion: _unfinished, ...clean } = metadata;
+    const clean: Metadata = {
+      name: metadata.name,
+      fileSize: metadata.fileSize,
+      version: metadata.version,
+    };
     const db = await this.#ready;
     const tx = db.transaction(["blocks", "metadata"], "readwrite", { durability: "strict" });
     const done = completed(tx);
