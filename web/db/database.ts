@@ -48,19 +48,6 @@ const PRAGMAS = [
   "PRAGMA locking_mode=EXCLUSIVE;",
 ] as const;
 
-// A new company database gets 16 KiB pages (SQLite's default is 4 KiB): a commit then writes a
-// quarter as many blocks to IndexedDB and a cold read fetches a quarter as many, which made pulled
-// pages and document saves about 1.4 times faster (docs/benchmarks.md). The page store cannot
-// change the size of a database that has pages, so existing companies keep theirs.
-const NEW_DATABASE_PAGE_SIZE = 16_384;
-
-async function setNewPageSize(runner: SqlRunner): Promise<void> {
-  const [pages] = await runner.queryAll("PRAGMA page_count");
-  if (Number(pages?.["page_count"]) === 0) {
-    await runner.exec(`PRAGMA page_size=${String(NEW_DATABASE_PAGE_SIZE)};`);
-  }
-}
-
 const enqueue = createStatementChain();
 let current: OpenDatabase | null = null;
 let pending: { readonly companyId: string; readonly result: Promise<DatabaseHandle> } | null = null;
@@ -95,7 +82,6 @@ async function openCompany(companyId: string, stillWanted: () => boolean): Promi
     await connection.close();
   };
   try {
-    await setNewPageSize(runner);
     for (const pragma of PRAGMAS) await runner.exec(pragma);
   } catch (error) {
     await close().catch(() => undefined);
