@@ -1,6 +1,8 @@
 import { join } from "node:path";
 import { expect, it } from "vitest";
-import { launchBrowser } from "../e2e/browser";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { launchPersistent } from "../e2e/browser";
 import { lastSignInCode } from "../e2e/outbox";
 import { SyncService } from "../e2e/sync-service";
 
@@ -23,7 +25,9 @@ function percentile(sorted: number[], p: number): number {
 it(`edits and saves a ${LINES}-line invoice`, async () => {
   const service = new SyncService("sqlite", join(import.meta.dirname, "..", "dist"));
   await service.start();
-  const browser = await launchBrowser();
+  // A profile on disk, as a user's browser has: IndexedDB then really writes and flushes.
+  const profile = mkdtempSync(join(tmpdir(), "lumeno-bench-profile-"));
+  const browser = await launchPersistent(profile);
   try {
     const phone = "0241234568";
     const owner = await service.signIn(phone, "Bench Traders");
@@ -35,7 +39,8 @@ it(`edits and saves a ${LINES}-line invoice`, async () => {
       owner,
     );
 
-    const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+    const page = await browser.newPage();
+    await page.setViewportSize({ width: 1280, height: 900 });
     await page.goto(`${service.baseUrl}/login`);
     await page.fill("#phone", phone);
     await page.click("text=Send OTP");
@@ -115,6 +120,7 @@ it(`edits and saves a ${LINES}-line invoice`, async () => {
     );
   } finally {
     await browser.close();
+    rmSync(profile, { recursive: true, force: true });
     await service.dispose();
   }
 });

@@ -1,6 +1,8 @@
 import { join } from "node:path";
 import { expect, it } from "vitest";
-import { launchBrowser } from "../e2e/browser";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { launchPersistent } from "../e2e/browser";
 import { lastSignInCode } from "../e2e/outbox";
 import { SyncService, type StoreKind } from "../e2e/sync-service";
 
@@ -86,7 +88,9 @@ it("downloads a large company into an empty client in Chromium", async () => {
   const store = (process.env["LUMENO_BENCH_STORE"] ?? "sqlite") as StoreKind;
   const service = new SyncService(store, join(import.meta.dirname, "..", "dist"));
   await service.start();
-  const browser = await launchBrowser();
+  // A profile on disk, as a user's browser has: IndexedDB then really writes and flushes.
+  const profile = mkdtempSync(join(tmpdir(), "lumeno-bench-profile-"));
+  const browser = await launchPersistent(profile);
   try {
     const phone = "0241234567";
     const owner = await service.signIn(phone, "Bench Traders");
@@ -105,7 +109,8 @@ it("downloads a large company into an empty client in Chromium", async () => {
     }
     const seedSeconds = (performance.now() - start) / 1000;
 
-    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+    const page = await browser.newPage();
+    await page.setViewportSize({ width: 1280, height: 800 });
     await page.goto(`${service.baseUrl}/login`);
     await page.fill("#phone", phone);
     await page.click("text=Send OTP");
@@ -162,6 +167,7 @@ it("downloads a large company into an empty client in Chromium", async () => {
     );
   } finally {
     await browser.close();
+    rmSync(profile, { recursive: true, force: true });
     await service.dispose();
   }
 });

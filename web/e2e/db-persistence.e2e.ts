@@ -155,7 +155,7 @@ describe("the local database across a browser restart", () => {
   });
 });
 
-/** Lays out an IndexedDB page store as IDBBatchAtomicVFS does, holding 8 KiB of garbage. */
+/** Lays out an IndexedDB page store as the client's page store does, holding 8 KiB of garbage. */
 async function writeDamagedStore(storageName: string): Promise<void> {
   const path = `/${storageName.replace("lumeno-", "lumeno_")}.db`;
   const database = await new Promise<IDBDatabase>((resolve, reject) => {

@@ -1,22 +1,16 @@
 /// <reference types="@journeyapps/wa-sqlite" />
-import { IDBBatchAtomicVFS } from "@journeyapps/wa-sqlite/src/examples/IDBBatchAtomicVFS.js";
 import wasmUrl from "@journeyapps/wa-sqlite/dist/wa-sqlite-async.wasm?url";
 import type { StorageNames } from "@db/company-id";
 import type { EngineConnection } from "@db/engine/engine-types";
+import { IdbPageStore } from "@db/engine/idb-page-store";
 import { createEngine, openInPageStore, type SqliteEngine } from "@db/engine/sqlite-engine";
 
 /*
  * The browser engine: wa-sqlite's asynchronous (Asyncify) build, whose `.wasm` Vite emits into
- * `dist/assets/`, with the IndexedDB page store `IDBBatchAtomicVFS`, which commits each SQLite
- * write batch in one IndexedDB transaction. It works in Chromium and in WebKitGTK, where OPFS is
- * missing. The package's own typings predate the store's (name, module, options) constructor.
+ * `dist/assets/`, with the client's IndexedDB page store (`IdbPageStore`), which writes each
+ * SQLite commit in one IndexedDB transaction. It works in Chromium and in WebKitGTK, where OPFS is
+ * missing.
  */
-type IdbPageStoreConstructor = new (
-  name: string,
-  module: object,
-  options: { idbName: string; lockTimeout: number },
-) => SQLiteVFS;
-const IdbPageStore: IdbPageStoreConstructor = IDBBatchAtomicVFS;
 
 const LOCK_TIMEOUT_MS = 5_000;
 
