@@ -105,6 +105,11 @@ class SqlSyncTransaction : public SyncTransaction {
     AdvanceNumberIn(c_, company_id, document_type, prefix, next);
   }
 
+  bool SettleOnlineTransaction(const std::string& reference, const std::string& payment_id,
+                               TimePoint at) override {
+    return SettleOnlineTransactionIn(c_, reference, payment_id, at);
+  }
+
  private:
   SqlConnection& c_;
 };

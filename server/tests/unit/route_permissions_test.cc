@@ -51,9 +51,13 @@ TEST(RouteTable, CoversEveryRegisteredRouteAndNothingElse) {
   sync::VatReturnReport vat_returns(**store);
   sync::DocumentService documents(**store, records, sync, clock);
   sync::ExpenseService expenses(**store, sync, records, clock);
-  Services services{auth,      companies,   tax_rates, *files,      guard,     "",
-                    sync,      team,        records,   parties,     stock,     exchange_rates,
-                    gain_loss, withholding, tin,       vat_returns, documents, expenses};
+  auto payment_gateway = payments::MakeHttpPaymentGateway("http://127.0.0.1:9");
+  const payments::SecretBox secrets(payments::SecretBox::Key{});
+  payments::OnlinePaymentService online_payments(**store, sync, records, *payment_gateway, secrets,
+                                                 clock, "payments@example.com");
+  Services services{auth, companies,   tax_rates, *files,   guard,          "",        sync,
+                    team, records,     parties,   stock,    exchange_rates, gain_loss, withholding,
+                    tin,  vat_returns, documents, expenses, online_payments};
   Router router;
   RegisterAllRoutes(router, services);
 
@@ -100,6 +104,8 @@ TEST(RouteTable, GuardsTheNamedCallsWithTheirKeys) {
       {"GET", "/api/v1/reports/currency-gain-loss", P::kViewReports},
       {"POST", "/api/v1/withholding-tax/certificates", P::kManageWithholdingTax},
       {"POST", "/api/v1/gra/validate-tin", P::kManageGraIntegration},
+      {"PUT", "/api/v1/paystack/config", P::kEditCompanySettings},
+      {"POST", "/api/v1/paystack/momo/initiate", P::kRecordPayment},
       {"GET", "/api/v1/gra/vat-return", P::kManageGraIntegration},
   };
   for (const auto& n : named) {

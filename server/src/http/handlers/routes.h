@@ -13,6 +13,7 @@
 #include "domain/tin_service.h"
 #include "http/guard.h"
 #include "http/router.h"
+#include "payments/online_payment_service.h"
 #include "storage/file_store.h"
 #include "sync/document_service.h"
 #include "sync/exchange_gain_loss.h"
@@ -44,6 +45,7 @@ struct Services {
   sync::VatReturnReport& vat_returns;
   sync::DocumentService& documents;
   sync::ExpenseService& expenses;
+  payments::OnlinePaymentService& online_payments;
 };
 
 void RegisterAuthRoutes(Router& router, const Services& services);
@@ -60,6 +62,7 @@ void RegisterWithholdingRoutes(Router& router, const Services& services);
 void RegisterTaxAuthorityRoutes(Router& router, const Services& services);
 void RegisterDocumentRoutes(Router& router, const Services& services);
 void RegisterExpenseRoutes(Router& router, const Services& services);
+void RegisterGatewayRoutes(Router& router, const Services& services);
 // A list call's paging numbers, the kind's filter parameters and "search" (the given ones).
 StatusOr<sync::ListRequest> ReadListRequest(const Request& r, const sync::RecordKind& kind);
 // All of the above.
