@@ -198,9 +198,14 @@ describe("online payments through the service and the payment gateway", () => {
     );
     await page.fill("#card-amount", "20.00");
     await page.screenshot({ path: `${SHOTS}/card-dialog.png` });
+    // The gateway's checkout page is out of reach here: the browser is answered in its place.
+    await context.route("https://checkout.gateway.test/**", (route) =>
+      route.fulfill({ contentType: "text/html", body: "<h1>Checkout</h1>" }),
+    );
     const popup = context.waitForEvent("page");
     await page.click("[role=dialog] button[type=submit]");
     const opened = await popup;
+    await opened.waitForLoadState();
     expect(opened.url()).toMatch(/^https:\/\/checkout\.gateway\.test\//);
     await opened.close();
     await page.waitForSelector("[role=dialog] >> text=Waiting for customer to complete payment...");

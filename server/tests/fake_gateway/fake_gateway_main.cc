@@ -96,6 +96,13 @@ long Post(const std::string& url, const std::string& body, const std::string& si
   return status;
 }
 
+// Counts a notification once the service has answered it, so a test that sees the count sees
+// what the service made of it.
+void Delivered(const std::string& reference) {
+  std::lock_guard lock(mutex);
+  charges[reference].notifications += 1;
+}
+
 // Settles the charge and sends its one notification.
 void Settle(const std::string& reference, bool paid) {
   std::string body;
@@ -112,14 +119,13 @@ void Settle(const std::string& reference, bool paid) {
                 {"data", TransactionData(reference, c)}}
                .dump();
     c.notification = body;
-    c.notifications += 1;
     key = c.key;
     url = notify_url;
   }
-  if (!url.empty()) {
-    const long status = Post(url, body, lumeno::payments::NotificationSignature(key, body));
-    std::fprintf(stderr, "fake gateway: notified %s: %ld\n", reference.c_str(), status);
-  }
+  if (url.empty()) return;
+  const long status = Post(url, body, lumeno::payments::NotificationSignature(key, body));
+  std::fprintf(stderr, "fake gateway: notified %s: %ld\n", reference.c_str(), status);
+  Delivered(reference);
 }
 
 Response Start(const Request& r, const std::string& channel) {
@@ -145,7 +151,10 @@ Response Start(const Request& r, const std::string& channel) {
   {
     std::lock_guard lock(mutex);
     if (charges.count(reference)) return Refuse(400, "Duplicate Transaction Reference");
-    charges[reference] = Charge{key, body, channel};
+    Charge& c = charges[reference];
+    c.key = key;
+    c.request = body;
+    c.channel = channel;
     access = next_access++;
   }
   if (channel == "card") {
@@ -212,9 +221,9 @@ Response Handle(Request& r) {
       body = it->second.notification;
       key = it->second.key;
       url = notify_url;
-      it->second.notifications += 1;
     }
     const long status = Post(url, body, lumeno::payments::NotificationSignature(key, body));
+    Delivered(After(r.path, "/__fake/resend/"));
     return Answer(200, {{"status", true}, {"serviceStatus", status}});
   }
   if (r.method == "GET" && !After(r.path, "/__fake/transactions/").empty()) {
