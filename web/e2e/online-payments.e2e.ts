@@ -61,7 +61,7 @@ describe("online payments through the service and the payment gateway", () => {
   beforeAll(async () => {
     mkdirSync(SHOTS, { recursive: true });
     gateway = await startFakeGateway(2_000);
-    service = await startOwnService(["--paystack-base-url", gateway.origin]);
+    service = await startOwnService(["--paystack-base-url", gateway.origin, "--otp-cooldown", "0"]);
     await gateway.control("POST", "/__fake/config", {
       notifyUrl: `${service.origin}/api/v1/paystack/webhook`,
     });
