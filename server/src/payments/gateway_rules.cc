@@ -13,12 +13,13 @@ namespace {
 
 using nlohmann::json;
 
-std::string Text(const json& j, const char* key) {
+}  // namespace
+
+std::string TextMember(const json& j, const char* key) {
+  if (!j.is_object()) return "";
   auto it = j.find(key);
   return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
-
-}  // namespace
 
 std::optional<std::string> NormaliseMobileNumber(std::string_view phone) {
   std::string digits;
@@ -101,16 +102,16 @@ bool SignatureMatches(const std::string& secret_key, std::string_view body,
 GatewayTransaction TransactionFromJson(const json& data) {
   GatewayTransaction t;
   if (!data.is_object()) return t;
-  t.reference = Text(data, "reference");
-  t.status = Text(data, "status");
+  t.reference = TextMember(data, "reference");
+  t.status = TextMember(data, "status");
   if (auto it = data.find("amount"); it != data.end() && it->is_number_integer()) {
     t.amount_pesewas = it->get<int64_t>();
   }
-  t.currency = Text(data, "currency");
-  t.channel = Text(data, "channel");
-  t.gateway_response = Text(data, "gateway_response");
+  t.currency = TextMember(data, "currency");
+  t.channel = TextMember(data, "channel");
+  t.gateway_response = TextMember(data, "gateway_response");
   if (auto m = data.find("metadata"); m != data.end() && m->is_object()) {
-    t.invoice_id = Text(*m, "invoiceId");
+    t.invoice_id = TextMember(*m, "invoiceId");
   }
   return t;
 }
@@ -118,7 +119,7 @@ GatewayTransaction TransactionFromJson(const json& data) {
 std::optional<Notification> ParseNotification(std::string_view body) {
   const json j = json::parse(body, nullptr, false);
   if (!j.is_object() || !j.contains("data") || !j["data"].is_object()) return std::nullopt;
-  Notification n{Text(j, "event"), TransactionFromJson(j["data"])};
+  Notification n{TextMember(j, "event"), TransactionFromJson(j["data"])};
   if (n.event.empty() || n.transaction.reference.empty()) return std::nullopt;
   return n;
 }

@@ -19,6 +19,8 @@ std::optional<std::string> NormaliseMobileNumber(std::string_view phone);
 // "vod" for 020 and 050, "tgo" for 026, 027, 056 and 057, "mtn" for the rest.
 std::string MobileNetwork(const std::string& normalised_phone);
 bool IsEmailAddress(std::string_view email);
+// The member when it is text, else "" (absent, null or another type).
+std::string TextMember(const nlohmann::json& object, const char* key);
 // "pk_live_…" shown as its first 8 and last 4 characters.
 std::string KeyPreview(const std::string& key);
 // "Pending", "Success", "Failed" or "Abandoned".

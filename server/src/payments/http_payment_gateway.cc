@@ -45,7 +45,7 @@ Status Refused(long http_status, const json& envelope) {
     return Status(ErrorCode::kDeliveryFailed,
                   "The payment gateway refused the secret key. Check the payment settings.");
   }
-  std::string message = envelope.is_object() ? envelope.value("message", "") : "";
+  std::string message = TextMember(envelope, "message");
   if (message.empty() || message.size() > 200 || !domain::IsCleanText(message)) {
     return Unreachable("refused with status " + std::to_string(http_status));
   }
@@ -65,7 +65,7 @@ class HttpPaymentGateway : public PaymentGateway {
     body["mobile_money"] = {{"phone", r.phone}, {"provider", r.provider}};
     auto data = Call(key, "POST", "/charge", body.dump());
     if (!data.ok()) return data.status();
-    return ChargeAnswer{data->value("status", ""), data->value("display_text", ""), ""};
+    return ChargeAnswer{TextMember(*data, "status"), TextMember(*data, "display_text"), ""};
   }
 
   StatusOr<ChargeAnswer> StartCardPayment(const std::string& key, const ChargeRequest& r) override {
@@ -73,7 +73,7 @@ class HttpPaymentGateway : public PaymentGateway {
     body["channels"] = {"card"};
     auto data = Call(key, "POST", "/transaction/initialize", body.dump());
     if (!data.ok()) return data.status();
-    return ChargeAnswer{"pending", "", data->value("authorization_url", "")};
+    return ChargeAnswer{"pending", "", TextMember(*data, "authorization_url")};
   }
 
   StatusOr<GatewayTransaction> Query(const std::string& key,
@@ -131,7 +131,7 @@ class HttpPaymentGateway : public PaymentGateway {
     if (rc != CURLE_OK) return Unreachable(curl_easy_strerror(rc));
     const json envelope = json::parse(answer.body, nullptr, false);
     if (status < 200 || status > 299 || !envelope.is_object() ||
-        envelope.value("status", false) != true) {
+        envelope.value("status", json()) != true) {
       return Refused(status, envelope);
     }
     if (!envelope.contains("data") || !envelope["data"].is_object()) {

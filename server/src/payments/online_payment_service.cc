@@ -134,10 +134,10 @@ StatusOr<json> OnlinePaymentService::PayableInvoice(const domain::Actor& actor,
     return Status(ErrorCode::kNotFound, "Invoice not found");
   }
   if (!doc.ok()) return doc.status();
-  if (doc->value("documentType", "") != "SaleInvoice") {
+  if (TextMember(*doc, "documentType") != "SaleInvoice") {
     return Invalid("Online payments are taken for sale invoices only");
   }
-  const std::string status = doc->value("status", "");
+  const std::string status = TextMember(*doc, "status");
   if (status == "Void" || status == "Paid") {
     return Status(ErrorCode::kConflict,
                   "This invoice is " + std::string(status == "Void" ? "void" : "paid already"));
@@ -147,7 +147,8 @@ StatusOr<json> OnlinePaymentService::PayableInvoice(const domain::Actor& actor,
     return Invalid("Online payments are taken for invoices in GHS only");
   }
   if (amount <= 0) return Invalid("Enter a valid amount");
-  if (amount > doc->value("balancePesewas", int64_t{0})) {
+  const json balance = doc->value("balancePesewas", json());
+  if (!balance.is_number_integer() || amount > balance.get<int64_t>()) {
     return Invalid("Amount exceeds outstanding balance");
   }
   return doc;
@@ -161,9 +162,9 @@ StatusOr<std::string> OnlinePaymentService::DefaultAccount(const domain::Actor& 
   if (!accounts.ok()) return accounts.status();
   const json* chosen = nullptr;
   for (const auto& a : accounts->records) {
-    if (a.value("isDefault", false)) return a["id"].get<std::string>();
+    if (a.value("isDefault", json()) == true) return a["id"].get<std::string>();
     if (chosen == nullptr ||
-        (a.value("type", "") == "Bank" && chosen->value("type", "") != "Bank")) {
+        (TextMember(a, "type") == "Bank" && TextMember(*chosen, "type") != "Bank")) {
       chosen = &a;
     }
   }
@@ -199,14 +200,14 @@ StatusOr<json> OnlinePaymentService::InitiateMomo(const domain::Actor& actor,
   // Stored before the gateway is called, so a confirmation that comes back fast finds it.
   LUMENO_RETURN_IF_ERROR(store_.AddOnlineTransaction(t));
   std::string email;
-  if (auto party = records_.Live(actor, "party", doc->value("partyId", "")); party.ok()) {
-    email = party->value("email", "");
+  if (auto party = records_.Live(actor, "party", TextMember(*doc, "partyId")); party.ok()) {
+    email = TextMember(*party, "email");
   }
   ChargeRequest charge{t.reference,
                        t.amount_pesewas,
                        IsEmailAddress(email) ? email : fallback_email_,
                        r.invoice_id,
-                       doc->value("invoiceNumber", ""),
+                       TextMember(*doc, "invoiceNumber"),
                        *phone,
                        t.provider};
   auto answer = gateway_.ChargeMobileMoney(ready->secret_key, charge);
@@ -256,7 +257,8 @@ StatusOr<json> OnlinePaymentService::InitiateCard(const domain::Actor& actor,
   t.initiated_at = clock_.Now();
   LUMENO_RETURN_IF_ERROR(store_.AddOnlineTransaction(t));
   ChargeRequest charge{
-      t.reference, t.amount_pesewas, email, r.invoice_id, doc->value("invoiceNumber", ""), "", ""};
+      t.reference, t.amount_pesewas, email, r.invoice_id, TextMember(*doc, "invoiceNumber"), "",
+      ""};
   auto answer = gateway_.StartCardPayment(ready->secret_key, charge);
   // Only an https page is handed on: the client opens it in a new window.
   if (answer.ok() && answer->authorization_url.rfind("https://", 0) != 0) {
@@ -354,7 +356,7 @@ Status OnlinePaymentService::Settle(const OnlineTransaction& t, int64_t amount) 
   auto actor = ActorFor(t);
   if (!actor.ok()) return actor.status();
   auto doc = records_.Live(*actor, "invoice", t.invoice_id);
-  if (!doc.ok() || doc->value("status", "") == "Void") {
+  if (!doc.ok() || TextMember(*doc, "status") == "Void") {
     LogError("online payment " + t.reference + " confirmed for an invoice that is gone or void");
     return store_
         .CloseOnlineTransaction(t.reference, "Failed",

@@ -168,7 +168,9 @@ TEST_P(Gateway, ConfirmedMobileMoneyPaysOnceHoweverOftenItIsNotified) {
   int payments_pulled = 0;
   for (const auto& c : pulled.data()["changes"]) {
     if (c["entityType"] == "payment") ++payments_pulled;
-    if (c["entityType"] == "invoice") EXPECT_EQ(c["payload"]["status"], "PartiallyPaid");
+    if (c["entityType"] == "invoice") {
+      EXPECT_EQ(c["payload"]["status"], "PartiallyPaid");
+    }
   }
   EXPECT_EQ(payments_pulled, 1);
 
@@ -231,7 +233,9 @@ TEST_P(Gateway, RequestsAreCheckedBeforeTheGatewayIsAsked) {
                         Case{1000, "02412345", 400, "Enter a valid Ghana Mobile Money number"}}) {
     auto a = Momo(c.amount, c.phone);
     EXPECT_EQ(a.status, c.status) << c.phone << " " << c.amount;
-    if (a.json.is_object()) EXPECT_EQ(a.json["errors"][0]["message"], c.message);
+    if (a.json.is_object()) {
+      EXPECT_EQ(a.json["errors"][0]["message"], c.message);
+    }
   }
   auto card = Call("POST", "/paystack/card/initiate",
                    {{"invoiceId", invoice_["id"]},
