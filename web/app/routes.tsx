@@ -17,6 +17,7 @@ import { pdfSettingsRoutes } from "@pdf/pdf-routes";
 import { documentEditorRoutes } from "@documents/editor/editor-routes";
 import { documentRoutes } from "@documents/document-routes";
 import { recurringRoutes } from "@documents/recurring/recurring-routes";
+import { paymentSettingsRoutes } from "@documents/online/settings/payment-settings-routes";
 import { accountRoutes } from "@records/accounts/account-routes";
 import { expenseRoutes } from "@records/expenses/expense-routes";
 import { itemRoutes, stockSummaryRoute } from "@records/items/item-routes";
@@ -80,6 +81,7 @@ export function AppRoutes() {
               {teamRoutes}
               {partyGroupRoutes}
               {exchangeRateSettingsRoute}
+              {paymentSettingsRoutes}
             </Route>
           </Route>
         </Route>

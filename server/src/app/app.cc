@@ -26,6 +26,9 @@
 #include "http/server.h"
 #include "messaging/gateway.h"
 #include "messaging/tax_authority_client.h"
+#include "payments/online_payment_service.h"
+#include "payments/payment_gateway.h"
+#include "payments/secret_box.h"
 #include "storage/file_store.h"
 #include "storage/store.h"
 #include "sync/account_service.h"
@@ -153,10 +156,20 @@ int RunApp(const Config& config) {
   sync::DocumentPdfService document_pdfs(records, companies, *files,
                                          pdf::Renderer(pdf::FontFilesIn(config.pdf_font_dir)));
   document_pdfs.CheckReady();
+  auto secrets = payments::SecretBox::Open(
+      config.settings_key, (std::filesystem::path(config.data_dir) / "settings.key").string());
+  if (!secrets.ok()) {
+    LogError("cannot open the settings key: " + secrets.status().message());
+    return 1;
+  }
+  auto payment_gateway = payments::MakeHttpPaymentGateway(config.paystack_base_url);
+  payments::OnlinePaymentService online_payments(*store, sync, records, *payment_gateway, *secrets,
+                                                 clock, config.paystack_customer_email);
   http::Services services{
-      auth, companies,   tax_rates, *files,   guard,          config.public_url, sync,
-      team, records,     parties,   stock,    exchange_rates, gain_loss,         withholding,
-      tin,  vat_returns, documents, expenses, analytics,      recurring,         document_pdfs};
+      auth,      companies,   tax_rates,     *files,         guard,     config.public_url,
+      sync,      team,        records,       parties,        stock,     exchange_rates,
+      gain_loss, withholding, tin,           vat_returns,    documents, expenses,
+      analytics, recurring,   document_pdfs, online_payments};
 
   http::Router router;
   http::RegisterAllRoutes(router, services);

@@ -152,6 +152,14 @@ const std::vector<RouteRule>& RouteRules() {
       {"DELETE", "/api/v1/recurring-invoices/:id", kMember, P::kManageRecurringInvoices},
       {"POST", "/api/v1/recurring-invoices/:id/pause", kMember, P::kManageRecurringInvoices},
       {"POST", "/api/v1/recurring-invoices/:id/resume", kMember, P::kManageRecurringInvoices},
+      // The payment gateway. Its notifications carry no session: the service accepts only a body
+      // signed with the company's secret key.
+      {"GET", "/api/v1/paystack/config", kMember, P::kViewCompanySettings},
+      {"PUT", "/api/v1/paystack/config", kMember, P::kEditCompanySettings},
+      {"POST", "/api/v1/paystack/momo/initiate", kMember, P::kRecordPayment},
+      {"POST", "/api/v1/paystack/card/initiate", kMember, P::kRecordPayment},
+      {"GET", "/api/v1/paystack/transactions/invoice/:id", kMember, P::kViewInvoices},
+      {"POST", "/api/v1/paystack/webhook", kPublic, std::nullopt},
   };
   return kRules;
 }

@@ -186,6 +186,18 @@ class SqlStore : public Store {
                                 const domain::ActivityEntry& activity) override;
   StatusOr<std::vector<domain::DueRecurringInvoice>> ListDueRecurringInvoices(
       const std::string& today) override;
+  StatusOr<std::optional<domain::GatewaySettings>> FindGatewaySettings(
+      const std::string& company_id) override;
+  Status SaveGatewaySettings(const domain::GatewaySettings& settings,
+                             const domain::ActivityEntry& activity) override;
+  Status AddOnlineTransaction(const domain::OnlineTransaction& transaction) override;
+  StatusOr<std::vector<domain::OnlineTransaction>> ListOnlineTransactions(
+      const std::string& company_id, const std::string& invoice_id) override;
+  StatusOr<std::optional<domain::OnlineTransaction>> FindOnlineTransaction(
+      const std::string& reference) override;
+  StatusOr<bool> CloseOnlineTransaction(const std::string& reference, const std::string& status,
+                                        const std::optional<std::string>& failure_reason,
+                                        TimePoint at) override;
 
  private:
   // Runs `fn(connection)`, turning SqlError into a Status (details to the log).

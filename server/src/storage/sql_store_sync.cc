@@ -109,6 +109,11 @@ class SqlSyncTransaction : public SyncTransaction {
     return ClaimRecurringRunIn(c_, claim);
   }
 
+  bool SettleOnlineTransaction(const std::string& reference, const std::string& payment_id,
+                               TimePoint at) override {
+    return SettleOnlineTransactionIn(c_, reference, payment_id, at);
+  }
+
  private:
   SqlConnection& c_;
 };

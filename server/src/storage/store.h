@@ -17,6 +17,7 @@
 #include "domain/account_balance.h"
 #include "domain/analytics.h"
 #include "domain/exchange_rate.h"
+#include "domain/online_payment.h"
 #include "domain/party_ledger.h"
 #include "domain/party_records.h"
 #include "domain/recurring_records.h"
@@ -125,6 +126,10 @@ class SyncTransaction {
   // the template changed since it was read (another process issued it, or it was edited, paused
   // or deleted) or the month was issued already: then false, and nothing is written.
   virtual bool ClaimRecurringRun(const domain::RecurringRunClaim& claim) = 0;
+  // Marks the online transaction with that reference "Success" with the payment it recorded,
+  // unless it succeeded already (then false: its payment is recorded and must not be again).
+  virtual bool SettleOnlineTransaction(const std::string& reference, const std::string& payment_id,
+                                       TimePoint at) = 0;
 };
 
 struct SyncLogEntry {
@@ -445,6 +450,25 @@ class Store {
   // Active templates of every company whose next issue is on or before `today`.
   virtual StatusOr<std::vector<domain::DueRecurringInvoice>> ListDueRecurringInvoices(
       const std::string& today) = 0;
+  // Payment gateway (sql_store_gateway.cc): the company's settings and its online transactions.
+  virtual StatusOr<std::optional<domain::GatewaySettings>> FindGatewaySettings(
+      const std::string& company_id) = 0;
+  // Inserts or replaces the company's settings, with `activity`.
+  virtual Status SaveGatewaySettings(const domain::GatewaySettings& settings,
+                                     const domain::ActivityEntry& activity) = 0;
+  // CONFLICT when the reference is taken already.
+  virtual Status AddOnlineTransaction(const domain::OnlineTransaction& transaction) = 0;
+  // The document's transactions, newest first.
+  virtual StatusOr<std::vector<domain::OnlineTransaction>> ListOnlineTransactions(
+      const std::string& company_id, const std::string& invoice_id) = 0;
+  virtual StatusOr<std::optional<domain::OnlineTransaction>> FindOnlineTransaction(
+      const std::string& reference) = 0;
+  // Gives a "Pending" transaction its final status other than "Success"; false when it was not
+  // pending any more.
+  virtual StatusOr<bool> CloseOnlineTransaction(const std::string& reference,
+                                                const std::string& status,
+                                                const std::optional<std::string>& failure_reason,
+                                                TimePoint at) = 0;
 };
 
 // Opens the store named by `url`: "postgresql://..." or "postgres://..." for PostgreSQL,

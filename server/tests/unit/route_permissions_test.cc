@@ -54,10 +54,15 @@ TEST(RouteTable, CoversEveryRegisteredRouteAndNothingElse) {
   domain::AnalyticsService analytics(**store, clock);
   sync::RecurringService recurring(**store, records, sync, clock);
   sync::DocumentPdfService document_pdfs(records, companies, *files, pdf::Renderer({}));
-  Services services{auth,      companies,   tax_rates,    *files,      guard,     "",
-                    sync,      team,        records,      parties,     stock,     exchange_rates,
-                    gain_loss, withholding, tin,          vat_returns, documents, expenses,
-                    analytics, recurring,   document_pdfs};
+  auto payment_gateway = payments::MakeHttpPaymentGateway("http://127.0.0.1:9");
+  const payments::SecretBox secrets(payments::SecretBox::Key{});
+  payments::OnlinePaymentService online_payments(**store, sync, records, *payment_gateway, secrets,
+                                                 clock, "payments@example.com");
+  Services services{
+      auth,      companies,   tax_rates,     *files,         guard,     "",
+      sync,      team,        records,       parties,        stock,     exchange_rates,
+      gain_loss, withholding, tin,           vat_returns,    documents, expenses,
+      analytics, recurring,   document_pdfs, online_payments};
   Router router;
   RegisterAllRoutes(router, services);
 
@@ -104,6 +109,8 @@ TEST(RouteTable, GuardsTheNamedCallsWithTheirKeys) {
       {"GET", "/api/v1/reports/currency-gain-loss", P::kViewReports},
       {"POST", "/api/v1/withholding-tax/certificates", P::kManageWithholdingTax},
       {"POST", "/api/v1/gra/validate-tin", P::kManageGraIntegration},
+      {"PUT", "/api/v1/paystack/config", P::kEditCompanySettings},
+      {"POST", "/api/v1/paystack/momo/initiate", P::kRecordPayment},
       {"GET", "/api/v1/gra/vat-return", P::kManageGraIntegration},
   };
   for (const auto& n : named) {

@@ -1,8 +1,10 @@
 import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { z } from "zod";
 import { apiClient } from "@api/session";
+import { useDatabaseReady } from "@db/database-ready";
 import { fetchServiceList, fetchServiceRecord, sendServiceChange } from "@db/service-records";
-import { safePaymentUrl } from "./online-payment-rules";
+import { syncEngine } from "@sync/engine-instance";
+import { newlySucceeded, safePaymentUrl } from "./online-payment-rules";
 
 // Online payment requests go to the service, which talks to the payment gateway and records the
 // payment once the gateway confirms it.
@@ -42,18 +44,32 @@ export function useOnlinePaymentsEnabled(): boolean {
 
 const transactionsKey = (invoiceId: string) => ["paystack-transactions", invoiceId] as const;
 
-/** The document's transactions, read again every 5 s while any of them is pending. */
+/**
+ * The document's transactions, read again every 5 s while any of them is pending. When one
+ * succeeds the service has recorded its payment: this device pulls it, so the document's figures
+ * and status on screen follow.
+ */
 export function useOnlineTransactions(invoiceId: string, enabled: boolean) {
+  const queryClient = useQueryClient();
+  const databaseReady = useDatabaseReady();
   return useQuery({
     queryKey: transactionsKey(invoiceId),
-    queryFn: async () =>
-      (
+    queryFn: async () => {
+      const before = queryClient.getQueryData<OnlineTransaction[]>(transactionsKey(invoiceId));
+      const after = (
         await fetchServiceList(
           apiClient,
           `/paystack/transactions/invoice/${encodeURIComponent(invoiceId)}`,
           "Failed to fetch transactions",
         )
-      ).map((t) => transactionSchema.parse(t)),
+      ).map((t) => transactionSchema.parse(t));
+      if (newlySucceeded(before, after)) {
+        if (databaseReady) await syncEngine.runCycle();
+        void queryClient.invalidateQueries({ queryKey: ["invoices"] });
+        void queryClient.invalidateQueries({ queryKey: ["payments"] });
+      }
+      return after;
+    },
     enabled,
     refetchInterval: (query) =>
       query.state.data?.some((t) => t.status === "Pending") ? POLL_INTERVAL_MS : false,

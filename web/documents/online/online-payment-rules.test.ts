@@ -3,6 +3,7 @@ import {
   checkCard,
   checkMomo,
   mobileNetwork,
+  newlySucceeded,
   providerLabel,
   safePaymentUrl,
 } from "./online-payment-rules";
@@ -55,5 +56,15 @@ describe("online payment requests", () => {
       "Card",
       "other",
     ]);
+  });
+
+  it("notices a pending transaction that succeeded, and nothing else", () => {
+    const pending = [{ id: "a", status: "Pending" }];
+    expect(newlySucceeded(pending, [{ id: "a", status: "Success" }])).toBe(true);
+    expect(newlySucceeded(undefined, [{ id: "a", status: "Success" }])).toBe(false);
+    expect(newlySucceeded([{ id: "a", status: "Success" }], [{ id: "a", status: "Success" }])).toBe(
+      false,
+    );
+    expect(newlySucceeded(pending, [{ id: "a", status: "Failed" }])).toBe(false);
   });
 });

@@ -71,3 +71,17 @@ export function checkCard(input: {
     (input.email.trim() === "" ? "Enter customer email" : null)
   );
 }
+
+interface TransactionState {
+  id: string;
+  status: string;
+}
+
+/** Whether a transaction that was pending before has succeeded since. */
+export function newlySucceeded(
+  before: readonly TransactionState[] | undefined,
+  after: readonly TransactionState[],
+): boolean {
+  const pending = new Set((before ?? []).filter((t) => t.status === "Pending").map((t) => t.id));
+  return after.some((t) => t.status === "Success" && pending.has(t.id));
+}

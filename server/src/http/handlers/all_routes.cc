@@ -22,6 +22,7 @@ void RegisterAllRoutes(Router& router, const Services& services) {
   RegisterAnalyticsRoutes(router, services);
   RegisterRecurringRoutes(router, services);
   RegisterDocumentPdfRoutes(router, services);
+  RegisterGatewayRoutes(router, services);
 }
 
 }  // namespace lumeno::http

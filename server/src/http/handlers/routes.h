@@ -14,6 +14,7 @@
 #include "domain/tin_service.h"
 #include "http/guard.h"
 #include "http/router.h"
+#include "payments/online_payment_service.h"
 #include "storage/file_store.h"
 #include "sync/document_pdf.h"
 #include "sync/document_service.h"
@@ -50,6 +51,7 @@ struct Services {
   domain::AnalyticsService& analytics;
   sync::RecurringService& recurring;
   sync::DocumentPdfService& document_pdfs;
+  payments::OnlinePaymentService& online_payments;
 };
 
 void RegisterAuthRoutes(Router& router, const Services& services);
@@ -69,6 +71,7 @@ void RegisterExpenseRoutes(Router& router, const Services& services);
 void RegisterAnalyticsRoutes(Router& router, const Services& services);
 void RegisterRecurringRoutes(Router& router, const Services& services);
 void RegisterDocumentPdfRoutes(Router& router, const Services& services);
+void RegisterGatewayRoutes(Router& router, const Services& services);
 // A list call's paging numbers, the kind's filter parameters and "search" (the given ones).
 StatusOr<sync::ListRequest> ReadListRequest(const Request& r, const sync::RecordKind& kind);
 // All of the above.
