@@ -145,10 +145,12 @@ int RunApp(const Config& config) {
   sync::AccountService accounts(*store, sync, clock);
   accounts.Attach(records);
   sync::ExpenseService expenses(*store, sync, records, clock);
+  sync::FulfillmentService fulfillments(*store, records, sync, clock);
   http::Services services{
       auth,      companies,   tax_rates, *files,      guard,     config.public_url,
       sync,      team,        records,   parties,     stock,     exchange_rates,
-      gain_loss, withholding, tin,       vat_returns, documents, expenses};
+      gain_loss, withholding, tin,       vat_returns, documents, expenses,
+                    fulfillments};
 
   http::Router router;
   http::RegisterAllRoutes(router, services);

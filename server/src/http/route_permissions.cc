@@ -97,6 +97,9 @@ const std::vector<RouteRule>& RouteRules() {
       {"POST", "/api/v1/invoices/:id/convert-to", kMember, P::kCreateInvoice},
       {"POST", "/api/v1/invoices/:id/credit-note", kMember, P::kCreateInvoice},
       {"POST", "/api/v1/invoices/:id/debit-note", kMember, P::kCreateInvoice},
+      {"GET", "/api/v1/invoices/:id/fulfillments", kMember, P::kViewInvoices},
+      {"POST", "/api/v1/invoices/:id/fulfillments", kMember, P::kEditInvoice},
+      {"DELETE", "/api/v1/invoices/:id/fulfillments/:fulfillmentId", kMember, P::kEditInvoice},
       // Expenses and their categories.
       {"GET", "/api/v1/expenses", kMember, P::kViewExpenses},
       {"GET", "/api/v1/expenses/:id", kMember, P::kViewExpenses},

@@ -52,6 +52,12 @@ void AdvanceNumberIn(SqlConnection& c, const std::string& company_id,
                      const std::string& document_type, const std::string& prefix, int64_t next);
 std::vector<std::string> LivePaymentsIn(SqlConnection& c, const std::string& company_id,
                                         const std::string& document_id);
+// A document's fulfilments on the caller's connection (sql_store_fulfillments.cc).
+std::vector<FulfillmentRow> FulfillmentsIn(SqlConnection& c, const std::string& company_id,
+                                           const std::string& document_id);
+void InsertFulfillment(SqlConnection& c, const FulfillmentRow& row);
+bool DeleteFulfillment(SqlConnection& c, const std::string& company_id,
+                       const std::string& document_id, const std::string& id);
 
 // A custom role's keys are stored as one comma-separated text.
 std::vector<std::string> SplitKeys(const std::string& s);

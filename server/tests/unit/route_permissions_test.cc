@@ -51,9 +51,11 @@ TEST(RouteTable, CoversEveryRegisteredRouteAndNothingElse) {
   sync::VatReturnReport vat_returns(**store);
   sync::DocumentService documents(**store, records, sync, clock);
   sync::ExpenseService expenses(**store, sync, records, clock);
+  sync::FulfillmentService fulfillments(**store, records, sync, clock);
   Services services{auth,      companies,   tax_rates, *files,      guard,     "",
                     sync,      team,        records,   parties,     stock,     exchange_rates,
-                    gain_loss, withholding, tin,       vat_returns, documents, expenses};
+                    gain_loss, withholding, tin,       vat_returns, documents, expenses,
+                    fulfillments};
   Router router;
   RegisterAllRoutes(router, services);
 

@@ -19,6 +19,7 @@ void RegisterAllRoutes(Router& router, const Services& services) {
   RegisterTaxAuthorityRoutes(router, services);
   RegisterDocumentRoutes(router, services);
   RegisterExpenseRoutes(router, services);
+  RegisterFulfillmentRoutes(router, services);
 }
 
 }  // namespace lumeno::http

@@ -17,6 +17,7 @@
 #include "sync/document_service.h"
 #include "sync/exchange_gain_loss.h"
 #include "sync/expense_service.h"
+#include "sync/fulfillment_service.h"
 #include "sync/record_service.h"
 #include "sync/stock_service.h"
 #include "sync/sync_service.h"
@@ -44,6 +45,7 @@ struct Services {
   sync::VatReturnReport& vat_returns;
   sync::DocumentService& documents;
   sync::ExpenseService& expenses;
+  sync::FulfillmentService& fulfillments;
 };
 
 void RegisterAuthRoutes(Router& router, const Services& services);
@@ -60,6 +62,7 @@ void RegisterWithholdingRoutes(Router& router, const Services& services);
 void RegisterTaxAuthorityRoutes(Router& router, const Services& services);
 void RegisterDocumentRoutes(Router& router, const Services& services);
 void RegisterExpenseRoutes(Router& router, const Services& services);
+void RegisterFulfillmentRoutes(Router& router, const Services& services);
 // A list call's paging numbers, the kind's filter parameters and "search" (the given ones).
 StatusOr<sync::ListRequest> ReadListRequest(const Request& r, const sync::RecordKind& kind);
 // All of the above.
