@@ -91,14 +91,27 @@ class FulfilmentsAndPayments : public HttpTest {
     EXPECT_EQ(a.status, 200) << a.body;
     return a.ok() ? a.data() : json::object();
   }
-  json Stored(const std::string& id) const { return Call("GET", "/invoices/" + id).data(); }
+  json Stored(const std::string& id) const {
+    auto a = Call("GET", "/invoices/" + id);
+    EXPECT_TRUE(a.ok()) << a.body;
+    return a.ok() ? a.data() : json::object();
+  }
   // The document as a device pulls it now.
   json Pulled(const std::string& id) const {
-    json found;
-    for (const auto& c : Call("POST", "/sync/pull", {{"sinceVersion", 0}}).data()["changes"]) {
+    json found = json::object();
+    const json page =
+        Call("POST", "/sync/pull", {{"deviceId", "device-c"}, {"sinceVersion", 0}}).data();
+    for (const auto& c : page["changes"]) {
       if (c["entityType"] == "invoice" && c["entityId"] == id) found = c["payload"];
     }
     return found;
+  }
+  // The service's answer and the copy devices pull, which must agree.
+  std::vector<json> Copies(const std::string& id) const {
+    std::vector<json> copies;
+    copies.push_back(Stored(id));
+    copies.push_back(Pulled(id));
+    return copies;
   }
   HttpAnswer Fulfil(const std::string& id, json lines, const std::string& token = "") const {
     return Call("POST", "/invoices/" + id + "/fulfillments",
@@ -143,9 +156,11 @@ TEST_P(FulfilmentsAndPayments, FulfilmentsKeepTheLinesAndStatusAndDeletingRevers
   for (const Step& s : steps) {
     const auto a = Fulfil("doc-1", s.lines);
     EXPECT_EQ(a.status, s.status) << s.lines.dump() << a.body;
-    if (s.status != 201) EXPECT_EQ(a.json["errors"][0]["message"], s.error) << a.body;
+    if (s.status != 201) {
+      EXPECT_EQ(a.json["errors"][0]["message"], s.error) << a.body;
+    }
     // The stored document and the copy devices pull agree with the summary.
-    for (const json& doc : {Stored("doc-1"), Pulled("doc-1")}) {
+    for (const json& doc : Copies("doc-1")) {
       EXPECT_EQ(doc["lineItems"][0]["quantityFulfilled"], s.cement) << s.lines.dump();
       EXPECT_EQ(doc["lineItems"][1]["quantityFulfilled"], s.rods) << s.lines.dump();
       EXPECT_EQ(doc["fulfillmentStatus"], s.fulfilment) << s.lines.dump();
@@ -180,7 +195,7 @@ TEST_P(FulfilmentsAndPayments, FulfilmentsKeepTheLinesAndStatusAndDeletingRevers
   const auto deleted = Call("DELETE", path);
   ASSERT_EQ(deleted.status, 200) << deleted.body;
   EXPECT_EQ(deleted.data()["fulfillments"].size(), 1u);
-  for (const json& doc : {Stored("doc-1"), Pulled("doc-1")}) {
+  for (const json& doc : Copies("doc-1")) {
     EXPECT_EQ(doc["lineItems"][0]["quantityFulfilled"], 6);
     EXPECT_EQ(doc["lineItems"][1]["quantityFulfilled"], 5);
     EXPECT_EQ(doc["fulfillmentStatus"], "PartiallyFulfilled");
@@ -292,7 +307,7 @@ TEST_P(FulfilmentsAndPayments, PaymentsFromTwoDevicesAreReconciledFromAllLivePay
                        Change("payment", "pay-b", Payment("pay-b", "doc-1", 1000))},
                       "device-b");
   EXPECT_EQ(b["accepted"], json::array({"doc-1", "pay-b"})) << b.dump();
-  for (const json& doc : {Stored("doc-1"), Pulled("doc-1")}) {
+  for (const json& doc : Copies("doc-1")) {
     EXPECT_EQ(doc["paidPesewas"], 2200);
     EXPECT_EQ(doc["balancePesewas"], 0);
     EXPECT_EQ(doc["status"], "Paid");
@@ -304,7 +319,7 @@ TEST_P(FulfilmentsAndPayments, PaymentsFromTwoDevicesAreReconciledFromAllLivePay
             409);
   // ...and device A's void of its payment brings the document back to what B's payment gives.
   Push({Change("payment", "pay-a", json::object(), "delete")}, "device-a");
-  for (const json& doc : {Stored("doc-1"), Pulled("doc-1")}) {
+  for (const json& doc : Copies("doc-1")) {
     EXPECT_EQ(doc["paidPesewas"], 1000);
     EXPECT_EQ(doc["balancePesewas"], 1000);
     EXPECT_EQ(doc["status"], "PartiallyPaid");
