@@ -63,10 +63,11 @@ describe("payments and fulfilments in Chromium against the service", () => {
 
   /** Reads the service's copy until `done` holds (devices push in the background). */
   async function serviceCopy(id: string, done: (d: DocumentAnswer) => boolean) {
-    let last: DocumentAnswer | undefined;
+    let last: DocumentAnswer | null = null;
     for (let i = 0; i < 80; i++) {
-      last = (await api<DocumentAnswer>("GET", `/invoices/${id}`)).envelope.data;
-      if (done(last)) return last;
+      // Nothing yet (404) until the device's push arrives.
+      last = (await api<DocumentAnswer | null>("GET", `/invoices/${id}`)).envelope.data;
+      if (last && done(last)) return last;
       await page.waitForTimeout(250);
     }
     throw new Error(`the service's copy of ${id} never matched: ${JSON.stringify(last)}`);
