@@ -165,11 +165,12 @@ int RunApp(const Config& config) {
   auto payment_gateway = payments::MakeHttpPaymentGateway(config.paystack_base_url);
   payments::OnlinePaymentService online_payments(*store, sync, records, *payment_gateway, *secrets,
                                                  clock, config.paystack_customer_email);
+  sync::FulfillmentService fulfillments(*store, records, sync, clock);
   http::Services services{
-      auth,      companies,   tax_rates,     *files,         guard,     config.public_url,
-      sync,      team,        records,       parties,        stock,     exchange_rates,
-      gain_loss, withholding, tin,           vat_returns,    documents, expenses,
-      analytics, recurring,   document_pdfs, online_payments};
+      auth,      companies,   tax_rates,     *files,          guard,       config.public_url,
+      sync,      team,        records,       parties,         stock,       exchange_rates,
+      gain_loss, withholding, tin,           vat_returns,     documents,   expenses,
+      analytics, recurring,   document_pdfs, online_payments, fulfillments};
 
   http::Router router;
   http::RegisterAllRoutes(router, services);

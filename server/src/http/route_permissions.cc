@@ -100,6 +100,9 @@ const std::vector<RouteRule>& RouteRules() {
       // Document PDFs: whoever reads documents may print them and try templates on them.
       {"GET", "/api/v1/invoices/:id/pdf", kMember, P::kViewInvoices},
       {"POST", "/api/v1/invoices/:id/preview-pdf", kMember, P::kViewInvoices},
+      {"GET", "/api/v1/invoices/:id/fulfillments", kMember, P::kViewInvoices},
+      {"POST", "/api/v1/invoices/:id/fulfillments", kMember, P::kEditInvoice},
+      {"DELETE", "/api/v1/invoices/:id/fulfillments/:fulfillmentId", kMember, P::kEditInvoice},
       // Expenses and their categories.
       {"GET", "/api/v1/expenses", kMember, P::kViewExpenses},
       {"GET", "/api/v1/expenses/:id", kMember, P::kViewExpenses},

@@ -105,6 +105,8 @@ class SqlStore : public Store {
   StatusOr<std::map<std::string, int64_t>> StockAdjustments(const std::string& company_id) override;
   StatusOr<std::vector<StockMovement>> ListStockMovements(const std::string& company_id,
                                                           const std::string& item_id) override;
+  StatusOr<std::vector<FulfillmentRow>> ListFulfillments(const std::string& company_id,
+                                                         const std::string& document_id) override;
   StatusOr<std::vector<DueDocument>> ListDueDocuments(const std::optional<std::string>& company_id,
                                                       const std::string& today) override;
   StatusOr<std::string> TakeDocumentNumber(const std::string& company_id,

@@ -55,6 +55,12 @@ bool SettleOnlineTransactionIn(SqlConnection& c, const std::string& reference,
                                const std::string& payment_id, TimePoint at);
 std::vector<std::string> LivePaymentsIn(SqlConnection& c, const std::string& company_id,
                                         const std::string& document_id);
+// A document's fulfilments on the caller's connection (sql_store_fulfillments.cc).
+std::vector<FulfillmentRow> FulfillmentsIn(SqlConnection& c, const std::string& company_id,
+                                           const std::string& document_id);
+void InsertFulfillment(SqlConnection& c, const FulfillmentRow& row);
+bool DeleteFulfillment(SqlConnection& c, const std::string& company_id,
+                       const std::string& document_id, const std::string& id);
 
 // A recurring invoice's issue inside a sync transaction (sql_store_recurring.cc).
 bool ClaimRecurringRunIn(SqlConnection& c, const domain::RecurringRunClaim& claim);

@@ -114,6 +114,22 @@ class SqlSyncTransaction : public SyncTransaction {
     return SettleOnlineTransactionIn(c_, reference, payment_id, at);
   }
 
+  void LockCompany(const std::string& company_id) override {
+    c_.Execute(q::kLockSyncVersion, {company_id});
+  }
+
+  std::vector<FulfillmentRow> FulfillmentsOf(const std::string& company_id,
+                                             const std::string& document_id) override {
+    return FulfillmentsIn(c_, company_id, document_id);
+  }
+
+  void AddFulfillment(const FulfillmentRow& row) override { InsertFulfillment(c_, row); }
+
+  bool RemoveFulfillment(const std::string& company_id, const std::string& document_id,
+                         const std::string& id) override {
+    return DeleteFulfillment(c_, company_id, document_id, id);
+  }
+
  private:
   SqlConnection& c_;
 };

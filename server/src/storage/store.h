@@ -93,6 +93,18 @@ struct StockMovement {
   TimePoint created_at;
 };
 
+// One collection or delivery recorded against a document. `payload` is its JSON object text:
+// `fulfillmentDate`, `collectedBy`, `referenceNumber`, `notes` and `lineItems` (`id`,
+// `invoiceLineItemId`, `description`, `quantityFulfilled`).
+struct FulfillmentRow {
+  std::string id;
+  std::string company_id;
+  std::string document_id;
+  std::string payload;
+  std::optional<std::string> created_by_user_id;
+  TimePoint created_at;
+};
+
 // The reads and writes of one synchronised change, all inside one transaction. Methods throw on
 // a storage failure; RunSyncTransaction turns that into a Status and rolls back.
 class SyncTransaction {
@@ -130,6 +142,16 @@ class SyncTransaction {
   // unless it succeeded already (then false: its payment is recorded and must not be again).
   virtual bool SettleOnlineTransaction(const std::string& reference, const std::string& payment_id,
                                        TimePoint at) = 0;
+  // Holds the company's change-log counter until commit, so that what this transaction reads
+  // before it writes cannot be changed by another transaction of the company meanwhile.
+  virtual void LockCompany(const std::string& company_id) = 0;
+  // A document's fulfilments in the order they were recorded; adding one; removing one (false
+  // when the document has no fulfilment of that id).
+  virtual std::vector<FulfillmentRow> FulfillmentsOf(const std::string& company_id,
+                                                     const std::string& document_id) = 0;
+  virtual void AddFulfillment(const FulfillmentRow& row) = 0;
+  virtual bool RemoveFulfillment(const std::string& company_id, const std::string& document_id,
+                                 const std::string& id) = 0;
 };
 
 struct SyncLogEntry {
@@ -333,6 +355,9 @@ class Store {
       const std::string& company_id) = 0;
   virtual StatusOr<std::vector<StockMovement>> ListStockMovements(const std::string& company_id,
                                                                   const std::string& item_id) = 0;
+  // A document's fulfilments in the order they were recorded (sql_store_fulfillments.cc).
+  virtual StatusOr<std::vector<FulfillmentRow>> ListFulfillments(
+      const std::string& company_id, const std::string& document_id) = 0;
   // The next number of the company's series for `document_type` ("INV-0001"), advancing it.
   virtual StatusOr<std::string> TakeDocumentNumber(const std::string& company_id,
                                                    const std::string& document_type) = 0;

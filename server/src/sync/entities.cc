@@ -134,6 +134,7 @@ const std::vector<Field>& DocumentFields() {
       Optional("referenceNumber", Kind::kText),
       Optional("convertedFromId", Kind::kText),
       Optional("rejectionReason", Kind::kText),
+      Optional("voidedAt", Kind::kTime),  // set by the service when the document becomes "Void"
       Defaulted("subtotalPesewas", Kind::kMoney, 0),
       Defaulted("discountPesewas", Kind::kMoney, 0),
       Defaulted("vatPesewas", Kind::kMoney, 0),

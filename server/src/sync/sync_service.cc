@@ -10,6 +10,7 @@
 #include "domain/validation.h"
 #include "sync/document_figures.h"
 #include "sync/entities.h"
+#include "sync/fulfillment_figures.h"
 
 namespace lumeno::sync {
 namespace {
@@ -170,6 +171,7 @@ class ChangeApplier {
       if (!CarriesPharmacyFields(record)) KeepPharmacyFields(stored, record);
     }
     if (type == "invoice") PrepareDocument(tx, existing, record);
+    if (type == "payment" && !existing) LUMENO_RETURN_IF_ERROR(CheckNewPayment(tx, record));
     SyncRecord row{type, id, actor_.company_id, record.dump(), false, std::nullopt, std::nullopt};
     if (type == "payment") {
       if (record["invoiceId"].is_string()) row.document_id = record["invoiceId"].get<std::string>();
@@ -210,18 +212,56 @@ class ChangeApplier {
     return false;
   }
 
+  // A new payment must be against a document the company holds, in the document's direction,
+  // and not recorded after the document was voided. A payment recorded on a device before the
+  // void reached it is money that moved and counts, as voiding keeps a document's payments. Paying
+  // more than the balance is accepted: devices record payments offline, possibly on several
+  // devices at once, and the money was received; the document then shows a balance of 0.
+  Status CheckNewPayment(SyncTransaction& tx, const json& payment) {
+    if (!payment["invoiceId"].is_string()) return Status::Ok();
+    auto doc = tx.Find("invoice", payment["invoiceId"].get<std::string>());
+    if (!doc || doc->is_deleted || doc->company_id != actor_.company_id) {
+      return Refuse("Invoice not found");
+    }
+    const json stored = json::parse(doc->payload);
+    const std::string direction = stored["documentType"] == "PurchaseBill" ? "Out" : "In";
+    if (payment["direction"] != direction) {
+      return Refuse("A payment against this document must have direction " + direction);
+    }
+    if (stored["status"] == "Void") {
+      // When the service does not know when the document was voided, its last change stands in.
+      const json voided = stored.value("voidedAt", stored.value("updatedAt", json()));
+      TimePoint voided_at;
+      TimePoint made_at;
+      if (!voided.is_string() || !ParseInstant(voided.get<std::string>(), &voided_at) ||
+          !ParseInstant(payment["createdAt"].get<std::string>(), &made_at) ||
+          made_at >= voided_at) {
+        return Refuse("Payments cannot be recorded for a void document");
+      }
+    }
+    return Status::Ok();
+  }
+
   // A document as the service keeps it: what only the service holds stays (a device has no
-  // valid-until date or rejection reason), its payments decide what was paid, time decides
-  // "Overdue" and "Expired", and the number series moves past its number.
+  // valid-until date, rejection reason or time of voiding), its payments decide what was paid and
+  // its fulfilments what was fulfilled, time decides "Overdue" and "Expired", and the number
+  // series moves past its number.
   void PrepareDocument(SyncTransaction& tx, const std::optional<SyncRecord>& existing,
                        json& record) {
+    json stored = json::object();
     if (existing) {
-      const json stored = json::parse(existing->payload);
-      for (const char* key : {"validUntilDate", "rejectionReason"}) {
+      stored = json::parse(existing->payload);
+      for (const char* key : {"validUntilDate", "rejectionReason", "voidedAt"}) {
         if (record[key].is_null()) record[key] = stored.value(key, json());
       }
     }
-    const auto paid = PaidOf(tx, actor_.company_id, record["id"].get<std::string>());
+    if (record["status"] == "Void" && record["voidedAt"].is_null() &&
+        stored.value("status", "") != "Void") {
+      record["voidedAt"] = FormatInstant(now_);
+    }
+    const std::string id = record["id"].get<std::string>();
+    ApplyFulfilled(record, FulfilledByLine(tx.FulfillmentsOf(actor_.company_id, id)));
+    const auto paid = PaidOf(tx, actor_.company_id, id);
     if (paid.any) ApplyPaid(record, paid);
     ApplyDueStatus(record, Today());
     if (auto number = domain::ParseDocumentNumber(record["invoiceNumber"].get<std::string>())) {

@@ -58,11 +58,12 @@ TEST(RouteTable, CoversEveryRegisteredRouteAndNothingElse) {
   const payments::SecretBox secrets(payments::SecretBox::Key{});
   payments::OnlinePaymentService online_payments(**store, sync, records, *payment_gateway, secrets,
                                                  clock, "payments@example.com");
+  sync::FulfillmentService fulfillments(**store, records, sync, clock);
   Services services{
-      auth,      companies,   tax_rates,     *files,         guard,     "",
-      sync,      team,        records,       parties,        stock,     exchange_rates,
-      gain_loss, withholding, tin,           vat_returns,    documents, expenses,
-      analytics, recurring,   document_pdfs, online_payments};
+      auth,      companies,   tax_rates,     *files,          guard,       "",
+      sync,      team,        records,       parties,         stock,       exchange_rates,
+      gain_loss, withholding, tin,           vat_returns,     documents,   expenses,
+      analytics, recurring,   document_pdfs, online_payments, fulfillments};
   Router router;
   RegisterAllRoutes(router, services);
 

@@ -3,10 +3,12 @@ import { z } from "zod";
 import { apiClient } from "@api/session";
 import { useDatabaseReady } from "@db/database-ready";
 import { fetchServiceRecord, sendServiceChange } from "@db/service-records";
+import { syncEngine } from "@sync/engine-instance";
 import type { FulfillmentRequest } from "./fulfillment-form";
 
-// Fulfilments live on the service. The summary is read only while the company's database is not
-// ready; on the device the card works from the document's own lines.
+// Fulfilments live on the service. The summary (with the history, from which a fulfilment is
+// deleted) is read from the service whenever it answers; while the company's database is ready
+// and the service does not answer, the card works from the document's own lines, as pulled.
 
 const summarySchema = z.object({
   fulfillmentStatus: z.string().catch("Unfulfilled"),
@@ -54,28 +56,39 @@ export function useFulfillmentSummary(id: string, wanted: boolean) {
       summarySchema.parse(
         await fetchServiceRecord(apiClient, path(id), "Failed to fetch fulfillments"),
       ),
-    enabled: wanted && !ready,
+    enabled: wanted,
+    // On the device the document's lines stand in at once; no retries before they do.
+    retry: ready ? false : undefined,
   });
 }
 
 /** Records or deletes a fulfilment; the summary and the document reads are refreshed after. */
 export function useFulfillmentChanges(id: string) {
   const queryClient = useQueryClient();
+  const ready = useDatabaseReady();
   const refresh = () => queryClient.invalidateQueries({ queryKey: ["invoices"] });
+  // The document's new quantities and status reach this device's copy by a pull.
+  const pulled = async () => {
+    if (ready) await syncEngine.runCycle();
+  };
   const record = useMutation({
-    mutationFn: (request: FulfillmentRequest) =>
-      sendServiceChange(apiClient, "POST", path(id), request, "Failed to record fulfillment"),
+    mutationFn: async (request: FulfillmentRequest) => {
+      await sendServiceChange(apiClient, "POST", path(id), request, "Failed to record fulfillment");
+      await pulled();
+    },
     onSuccess: refresh,
   });
   const remove = useMutation({
-    mutationFn: (fulfillmentId: string) =>
-      sendServiceChange(
+    mutationFn: async (fulfillmentId: string) => {
+      await sendServiceChange(
         apiClient,
         "DELETE",
         `${path(id)}/${encodeURIComponent(fulfillmentId)}`,
         undefined,
         "Failed to delete fulfillment",
-      ),
+      );
+      await pulled();
+    },
     onSuccess: refresh,
   });
   return { record, remove };

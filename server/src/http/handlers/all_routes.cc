@@ -23,6 +23,7 @@ void RegisterAllRoutes(Router& router, const Services& services) {
   RegisterRecurringRoutes(router, services);
   RegisterDocumentPdfRoutes(router, services);
   RegisterGatewayRoutes(router, services);
+  RegisterFulfillmentRoutes(router, services);
 }
 
 }  // namespace lumeno::http

@@ -20,6 +20,7 @@
 #include "sync/document_service.h"
 #include "sync/exchange_gain_loss.h"
 #include "sync/expense_service.h"
+#include "sync/fulfillment_service.h"
 #include "sync/record_service.h"
 #include "sync/recurring_service.h"
 #include "sync/stock_service.h"
@@ -52,6 +53,7 @@ struct Services {
   sync::RecurringService& recurring;
   sync::DocumentPdfService& document_pdfs;
   payments::OnlinePaymentService& online_payments;
+  sync::FulfillmentService& fulfillments;
 };
 
 void RegisterAuthRoutes(Router& router, const Services& services);
@@ -72,6 +74,7 @@ void RegisterAnalyticsRoutes(Router& router, const Services& services);
 void RegisterRecurringRoutes(Router& router, const Services& services);
 void RegisterDocumentPdfRoutes(Router& router, const Services& services);
 void RegisterGatewayRoutes(Router& router, const Services& services);
+void RegisterFulfillmentRoutes(Router& router, const Services& services);
 // A list call's paging numbers, the kind's filter parameters and "search" (the given ones).
 StatusOr<sync::ListRequest> ReadListRequest(const Request& r, const sync::RecordKind& kind);
 // All of the above.
