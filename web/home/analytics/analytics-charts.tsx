@@ -138,6 +138,13 @@ export function RegionChart({ regions }: { regions: RegionRevenue[] }) {
   );
 }
 
+const CASH_SERIES = ["inflow", "outflow", "net"];
+
+/** The legend lists the series as they are meant to be read: in, out, then net. */
+function cashSeriesOrder(item: { dataKey?: unknown }): number {
+  return CASH_SERIES.indexOf(String(item.dataKey));
+}
+
 export function CashFlowChart({ periods }: { periods: CashFlowPeriod[] }) {
   const data = periods.map((p) => ({
     label: periodLabel(p.period),
@@ -155,7 +162,7 @@ export function CashFlowChart({ periods }: { periods: CashFlowPeriod[] }) {
         <XAxis dataKey="label" tick={AXIS} />
         <YAxis tickFormatter={cedisTick} tick={AXIS} width={72} />
         <Tooltip content={tooltip} />
-        <Legend />
+        <Legend itemSorter={cashSeriesOrder} />
         <Area
           dataKey="inflow"
           name="Inflow"
