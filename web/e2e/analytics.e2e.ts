@@ -180,10 +180,7 @@ describe("the analytics page", () => {
     await expect(legendLine("Forecast").getAttribute("stroke-dasharray")).resolves.toBe("6 4");
     await expect(legendLine("Actual").getAttribute("stroke-dasharray")).resolves.toBeNull();
     // The default period has seven months; last month is the sixth point of the solid line.
-    const actualDots = trends
-      .locator(".recharts-line")
-      .first()
-      .locator(".recharts-line-dots circle");
+    const actualDots = trends.locator(".recharts-line-dots").first().locator("circle");
     await expect(actualDots.count()).resolves.toBe(7);
     expect(await tooltipOf(page, actualDots.nth(5))).toContain("Actual: GHS 500.00");
     expect(await tooltipOf(page, actualDots.nth(4))).toContain("Actual: GHS 300.00");
@@ -203,8 +200,10 @@ describe("the analytics page", () => {
     await products.getByText("Cooking Oil").waitFor();
 
     const regions = widget(page, "Revenue by Region");
-    await regions.getByText("Greater Accra").waitFor();
     await regions.getByText("Ashanti").waitFor();
+    const region = await tooltipOf(page, regions.locator(".recharts-bar-rectangle path").first());
+    expect(region).toContain("Greater Accra");
+    expect(region).toContain("Revenue: GHS 500.00");
 
     // Inflow 20,000 then 40,000 rises to 80,000 next month; outflow 0 then 50,000 to 150,000.
     const cash = widget(page, "Cash Flow Forecast");

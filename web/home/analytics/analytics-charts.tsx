@@ -75,6 +75,21 @@ interface Ranked {
   revenuePesewas: number;
 }
 
+interface TickProps {
+  x?: number | string;
+  y?: number | string;
+  payload?: { value?: unknown };
+}
+
+/** A name beside its bar on one line (the axis would otherwise wrap it at spaces). */
+function NameTick({ x, y, payload }: TickProps) {
+  return (
+    <text x={x} y={y} dx={-4} dy={4} textAnchor="end" fontSize={12} fill="var(--muted-foreground)">
+      {String(payload?.value ?? "")}
+    </text>
+  );
+}
+
 /** Horizontal bars of a top list, highest first, names cut to 15 characters. */
 export function RankingChart({ rows }: { rows: Ranked[] }) {
   const data = rows.map((r) => ({
@@ -88,7 +103,7 @@ export function RankingChart({ rows }: { rows: Ranked[] }) {
       <BarChart data={data} layout="vertical" margin={{ top: 4, right: 16, left: 8 }}>
         <CartesianGrid strokeDasharray="3 3" stroke={GRID} horizontal={false} />
         <XAxis type="number" tickFormatter={cedisTick} tick={AXIS} />
-        <YAxis type="category" dataKey="name" tick={AXIS} width={128} />
+        <YAxis type="category" dataKey="name" tick={NameTick} width={128} />
         <Tooltip content={tooltip} cursor={{ fillOpacity: 0.1 }} />
         <Bar dataKey="revenue" name="Revenue" isAnimationActive={false}>
           {data.map((row, i) => (
@@ -123,6 +138,13 @@ export function RegionChart({ regions }: { regions: RegionRevenue[] }) {
   );
 }
 
+const CASH_SERIES = ["inflow", "outflow", "net"];
+
+/** The legend lists the series as they are meant to be read: in, out, then net. */
+function cashSeriesOrder(item: { dataKey?: unknown }): number {
+  return CASH_SERIES.indexOf(String(item.dataKey));
+}
+
 export function CashFlowChart({ periods }: { periods: CashFlowPeriod[] }) {
   const data = periods.map((p) => ({
     label: periodLabel(p.period),
@@ -140,7 +162,7 @@ export function CashFlowChart({ periods }: { periods: CashFlowPeriod[] }) {
         <XAxis dataKey="label" tick={AXIS} />
         <YAxis tickFormatter={cedisTick} tick={AXIS} width={72} />
         <Tooltip content={tooltip} />
-        <Legend />
+        <Legend itemSorter={cashSeriesOrder} />
         <Area
           dataKey="inflow"
           name="Inflow"
