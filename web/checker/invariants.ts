@@ -13,8 +13,8 @@ export type EntityKind = "party" | "item" | "invoice" | "payment" | "account";
 export interface Expected {
   kind: EntityKind;
   creator: string;
-  /** The text each write set (a party's or item's name, a document's notes), oldest first. */
-  tokens: { device: string; token: string }[];
+  /** The texts writes set, by column, oldest first: each write sets one column to a new text. */
+  fields: Map<string, { device: string; token: string }[]>;
   /** Devices that queued any change of the record (a payment rewrites its document). */
   writers: Set<string>;
   deletedBy: string[];
@@ -36,11 +36,7 @@ export const SYNCED_TABLES = [
 ];
 // Local bookkeeping that legitimately differs between devices.
 const LOCAL_ONLY = new Set(["_sync_status", "_deleted_at"]);
-const TOKEN_FIELD: Partial<Record<EntityKind, string>> = {
-  party: "name",
-  item: "name",
-  invoice: "notes",
-};
+const camel = (column: string) => column.replace(/_([a-z])/g, (_, c: string) => c.toUpperCase());
 
 /** The live rows of every synced table, by table and id, without local bookkeeping. */
 export async function liveRows(device: Device): Promise<Map<string, Map<string, Row>>> {
@@ -152,18 +148,18 @@ export function compareWithExpected(
       failures.push(`${record.kind} ${id} was deleted on the service though no device deleted it`);
       continue;
     }
-    const field = TOKEN_FIELD[record.kind];
-    if (field && record.tokens.length > 0 && !rejected.has(id)) {
-      const value = change.payload[field.replace(/_([a-z])/g, (_, c: string) => c.toUpperCase())];
-      const tokens = record.tokens.map((t) => t.token);
-      const last = tokens.at(-1);
+    // Changes travel as whole rows and the later push wins, so with several writers a column may
+    // hold any text some device wrote (or none yet); with one writer it holds that writer's last.
+    for (const [column, writes] of rejected.has(id) ? [] : record.fields) {
+      const value = change.payload[camel(column)] ?? null;
+      const last = writes.at(-1)?.token;
       if (record.writers.size === 1 && value !== last)
         failures.push(
-          `${record.kind} ${id}: the service holds ${JSON.stringify(value)}, its only writer's last value is ${JSON.stringify(last)}`,
+          `${record.kind} ${id}: ${column} is ${JSON.stringify(value)} on the service, its only writer ${record.creator} last wrote ${JSON.stringify(last)}`,
         );
-      else if (!tokens.includes(String(value)))
+      else if (value !== null && !writes.some((w) => w.token === value))
         failures.push(
-          `${record.kind} ${id}: the service holds ${JSON.stringify(value)}, which no device wrote`,
+          `${record.kind} ${id}: ${column} is ${JSON.stringify(value)} on the service, which no device wrote`,
         );
     }
     if (record.kind === "payment") {

@@ -157,16 +157,19 @@ export async function runCheck(options: CheckOptions): Promise<CheckResult> {
       expected.set(id, {
         kind,
         creator: device,
-        tokens: [],
+        fields: new Map(),
         writers: new Set([device]),
         deletedBy: [],
         ...extra,
       });
-    const wrote = (id: string, device: string, token?: string) => {
+    const lastTouched = new Map<string, string>();
+    const wrote = (id: string, device: string, column?: string, token = "") => {
       const entry = expected.get(id);
       if (!entry) return;
+      lastTouched.set(device, id);
       entry.writers.add(device);
-      if (token !== undefined) entry.tokens.push({ device, token });
+      if (column)
+        entry.fields.set(column, [...(entry.fields.get(column) ?? []), { device, token }]);
     };
 
     const killAt = new Set<number>();
@@ -260,19 +263,20 @@ export async function runCheck(options: CheckOptions): Promise<CheckResult> {
             type: random.choose(["Customer", "Vendor"]),
           });
           record(id, "party", device.name);
-          wrote(id, device.name, token);
+          wrote(id, device.name, "name", token);
           return;
         }
         case "updateParty": {
-          const id = random.pick(
+          const id = mostlyOwn(
+            device.name,
             await ids("SELECT id FROM parties WHERE _is_deleted = 0 ORDER BY id"),
           );
           if (!id) return;
-          await client.parties.update(id, {
-            name: token,
-            phone: `020${String(random.int(1_000_000, 9_999_999))}`,
-          });
-          wrote(id, device.name, token);
+          // One column per edit: a whole-row change that carries a stale copy of another
+          // column shows as that column going back.
+          const column = random.choose(["name", "address", "notes"]);
+          await client.parties.update(id, { [column]: token });
+          wrote(id, device.name, column, token);
           return;
         }
         case "deleteParty": {
@@ -296,19 +300,18 @@ export async function runCheck(options: CheckOptions): Promise<CheckResult> {
             sale_price_pesewas: random.int(100, 100_000),
           });
           record(id, "item", device.name);
-          wrote(id, device.name, token);
+          wrote(id, device.name, "name", token);
           return;
         }
         case "updateItem": {
-          const id = random.pick(
+          const id = mostlyOwn(
+            device.name,
             await ids("SELECT id FROM items WHERE _is_deleted = 0 ORDER BY id"),
           );
           if (!id) return;
-          await client.items.update(id, {
-            name: token,
-            sale_price_pesewas: random.int(100, 100_000),
-          });
-          wrote(id, device.name, token);
+          const column = random.choose(["name", "description", "sku"]);
+          await client.items.update(id, { [column]: token });
+          wrote(id, device.name, column, token);
           return;
         }
         case "deleteItem": {
@@ -328,28 +331,41 @@ export async function runCheck(options: CheckOptions): Promise<CheckResult> {
           const items = await ids("SELECT id FROM items WHERE _is_deleted = 0 ORDER BY id");
           const saved = await device.documents.createLocalDocument(
             random.choose(DOCUMENT_TYPES),
-            saveRequest(partyId, items, token),
+            saveRequest(partyId, items, { notes: token }),
             DEFAULT_PRICING,
             owner.userId,
           );
           record(saved.id, "invoice", device.name);
-          wrote(saved.id, device.name, token);
+          wrote(saved.id, device.name, "notes", token);
           return;
         }
         case "editDocument": {
-          const rows = await db.queryAll<Row>(
-            "SELECT id, party_id FROM invoices WHERE _is_deleted = 0 ORDER BY id",
+          const id = mostlyOwn(
+            device.name,
+            await ids("SELECT id FROM invoices WHERE _is_deleted = 0 ORDER BY id"),
           );
-          const doc = random.pick(rows);
-          if (!doc) return;
+          const doc = id ? await client.invoices.getById(id) : null;
+          if (!id || !doc) return;
           const items = await ids("SELECT id FROM items WHERE _is_deleted = 0 ORDER BY id");
-          const id = String(doc["id"]);
+          // The form opens with what the device holds; the user changes one text and the lines.
+          const texts = {
+            notes: doc["notes"],
+            reference_number: doc["reference_number"],
+            terms_and_conditions: doc["terms_and_conditions"],
+          };
+          const column = random.choose(["notes", "reference_number", "terms_and_conditions"]);
+          const chosen = { ...texts, [column]: token };
+          const text = (value: unknown) => (typeof value === "string" ? value : undefined);
           await device.documents.updateLocalDocument(
             id,
-            saveRequest(String(doc["party_id"]), items, token),
+            saveRequest(String(doc["party_id"]), items, {
+              notes: text(chosen.notes),
+              referenceNumber: text(chosen.reference_number),
+              termsAndConditions: text(chosen.terms_and_conditions),
+            }),
             DEFAULT_PRICING,
           );
-          wrote(id, device.name, token);
+          wrote(id, device.name, column, token);
           return;
         }
         case "deleteDocument": {
@@ -413,12 +429,28 @@ export async function runCheck(options: CheckOptions): Promise<CheckResult> {
       }
     }
 
-    function saveRequest(partyId: string, items: readonly string[], token: string): SaveRequest {
+    /** Mostly one of the device's own records, so that many keep a single writer. */
+    /**
+     * Half the time the record this device touched last (a user keeps working on one invoice),
+     * else mostly one of its own records, so that many keep a single writer.
+     */
+    function mostlyOwn(device: string, ids: readonly string[]): string | undefined {
+      const last = lastTouched.get(device);
+      if (last && ids.includes(last) && random.chance(0.5)) return last;
+      const own = ids.filter((id) => expected.get(id)?.creator === device);
+      return random.pick(own.length > 0 && random.chance(0.8) ? own : ids);
+    }
+
+    function saveRequest(
+      partyId: string,
+      items: readonly string[],
+      texts: Pick<SaveRequest, "notes" | "referenceNumber" | "termsAndConditions">,
+    ): SaveRequest {
       const lineItems = Array.from({ length: random.int(1, 4) }, () => {
         const itemId = random.chance(0.5) ? random.pick(items) : undefined;
         return {
           ...(itemId ? { itemId } : {}),
-          description: `Line of ${token}`,
+          description: `Line ${String(random.int(1, 999))}`,
           quantity: random.int(1, 5),
           unitPricePesewas: random.int(100, 50_000),
           discountPesewas: random.chance(0.2) ? random.int(0, 100) : 0,
@@ -428,7 +460,7 @@ export async function runCheck(options: CheckOptions): Promise<CheckResult> {
       return {
         partyId,
         invoiceDate: "2026-03-02",
-        notes: token,
+        ...Object.fromEntries(Object.entries(texts).filter(([, v]) => v !== undefined)),
         lineItems,
         discountPesewas: random.chance(0.2) ? random.int(0, 500) : 0,
       };
