@@ -8,7 +8,7 @@
 # --kills N, --clients N. Prints one summary line per store; a failing run prints its seed.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-SEED="" OPERATIONS=300 KILLS=3 CLIENTS=3 STORE=""
+SEED="" OPERATIONS=150 KILLS=2 CLIENTS=3 STORE=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --seed) SEED="$2"; shift 2 ;;

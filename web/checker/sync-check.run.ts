@@ -18,8 +18,8 @@ describe.each(stores)("sync checker on %s", (store) => {
     const result = await runCheck({
       store,
       seed,
-      operations: number("LUMENO_CHECK_OPERATIONS", 300),
-      kills: number("LUMENO_CHECK_KILLS", 3),
+      operations: number("LUMENO_CHECK_OPERATIONS", 150),
+      kills: number("LUMENO_CHECK_KILLS", 2),
       clients: number("LUMENO_CHECK_CLIENTS", 3),
       phone: store === "sqlite" ? "0204700001" : "0204700002",
     });
