@@ -29,11 +29,15 @@ export interface Device {
   storage: { storageName: string; fileName: string };
 }
 
+/** The database file and its write-ahead log, as the page store holds them. */
+type StoredFiles = { suffix: string; bytes: Uint8Array }[];
+const FILE_SUFFIXES = ["", "-wal"];
+
 export async function openDevice(
   companyId: string,
   name: string,
   api: SyncApi,
-  restore?: Uint8Array,
+  restore?: StoredFiles,
 ): Promise<Device> {
   let storage = { storageName: "", fileName: "" };
   const client = await openSyncClient(companyId, name, api, async (databaseName) => {
@@ -42,7 +46,8 @@ export async function openDevice(
     storage = storageNamesFor(databaseName);
     if (restore) {
       const engine = (await import("@db/engine/idb-engine")) as unknown as MemoryEngine;
-      await engine.writeRawFile(storage, restore);
+      for (const { suffix, bytes } of restore)
+        await engine.writeRawFile({ ...storage, fileName: storage.fileName + suffix }, bytes);
     }
   });
   // Imported before the next device resets the modules: these share this device's database.
@@ -76,9 +81,14 @@ export async function closeAndReopen(device: Device, companyId: string, api: Syn
   await device.client.close();
   await settle(device);
   device.client.engine.stopPeriodic();
-  const bytes = await device.engine.readRawFile(device.storage);
-  if (!bytes) throw new Error(`${device.name}: its page store kept nothing`);
-  const reopened = await openDevice(companyId, device.name, api, bytes);
+  const files: StoredFiles = [];
+  for (const suffix of FILE_SUFFIXES) {
+    const fileName = device.storage.fileName + suffix;
+    const bytes = await device.engine.readRawFile({ ...device.storage, fileName });
+    if (bytes) files.push({ suffix, bytes });
+  }
+  if (files.length === 0) throw new Error(`${device.name}: its page store kept nothing`);
+  const reopened = await openDevice(companyId, device.name, api, files);
   // A database that has pulled before: the screens open at once and a cycle runs behind them.
   await reopened.client.engine.initialSync();
   reopened.client.engine.stopPeriodic();

@@ -102,12 +102,15 @@ export async function queueState(devices: readonly Device[]) {
   const rejected = new Map<string, string[]>();
   for (const device of devices) {
     const rows = await device.client.db.queryAll<Row>(
-      "SELECT entity_type, entity_id, operation, status, error FROM _sync_queue WHERE status <> 'synced'",
+      "SELECT entity_type, entity_id, operation, status, error, payload FROM _sync_queue WHERE status <> 'synced'",
     );
     for (const row of rows) {
       const id = String(row["entity_id"]);
       if (row["status"] === "failed" && typeof row["error"] === "string" && row["error"] !== "") {
-        rejected.set(id, [...(rejected.get(id) ?? []), `${device.name}: ${row["error"]}`]);
+        rejected.set(id, [
+          ...(rejected.get(id) ?? []),
+          `${device.name}: ${String(row["operation"])} rejected: ${row["error"]} (payload ${String(row["payload"]).slice(0, 1500)})`,
+        ]);
       } else {
         failures.push(
           `${device.name}: queue holds ${String(row["operation"])} of ${String(row["entity_type"])} ${id} as "${String(row["status"])}"`,

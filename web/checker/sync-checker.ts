@@ -103,7 +103,7 @@ export async function runCheck(options: CheckOptions): Promise<CheckResult> {
   const random = new Random(options.seed);
   // A day-long sign-in: the long form outlasts the default 15 minutes.
   const service = new SyncService(options.store, undefined, ["--access-token-ttl", "86400"]);
-  const counts = { operations: 0, kills: 0, reopened: 0, refusals: 0 };
+  const counts = { operations: 0, kills: 0, reopened: 0, refusals: 0, rejected: 0 };
   const failures: string[] = [];
   const expected = new Map<string, Expected>();
   let up = false;
@@ -247,7 +247,9 @@ export async function runCheck(options: CheckOptions): Promise<CheckResult> {
     trace("quiesce");
     await start();
     failures.push(...(await quiesce(devices, service, owner)));
-    failures.push(...(await verify(devices, service, owner, companyId, expected)));
+    const verified = await verify(devices, service, owner, companyId, expected);
+    failures.push(...verified.failures);
+    counts.rejected = verified.rejected;
 
     async function perform(device: Device, action: Action, token: string): Promise<void> {
       const { client } = device;
@@ -486,7 +488,7 @@ export async function runCheck(options: CheckOptions): Promise<CheckResult> {
     `sync-check store=${options.store} seed=${String(options.seed)} clients=${String(options.clients)} ` +
     `operations=${String(counts.operations)} faults=${String(faults)} (kills ${String(counts.kills)}, ` +
     `reopened ${String(counts.reopened)}${struck ? `, ${struck}` : ""}) records=${String(expected.size)} ` +
-    `refused-locally=${String(counts.refusals)} result=${failures.length === 0 ? "PASS" : `FAIL (${String(failures.length)})`}`;
+    `refused-locally=${String(counts.refusals)} rejected=${String(counts.rejected)} result=${failures.length === 0 ? "PASS" : `FAIL (${String(failures.length)})`}`;
   return { summary, failures };
 }
 
@@ -562,8 +564,9 @@ async function verify(
   owner: Session,
   companyId: string,
   expected: ReadonlyMap<string, Expected>,
-): Promise<string[]> {
+): Promise<{ failures: string[]; rejected: number }> {
   const failures: string[] = [];
+  let rejected = 0;
   const log = await serviceLog(service, owner);
   const audit = await openDevice(companyId, "audit", service.syncApi(owner));
   try {
@@ -584,6 +587,7 @@ async function verify(
       );
       failures.push(...(await checkLocalSeries(device, made)));
     }
+    rejected = queue.rejected.size;
     if (queue.rejected.size > 0) {
       const reasons = [...queue.rejected.entries()]
         .slice(0, 5)
@@ -595,5 +599,5 @@ async function verify(
   } finally {
     await audit.client.close();
   }
-  return failures;
+  return { failures, rejected };
 }
