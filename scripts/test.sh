@@ -44,6 +44,12 @@ run_e2e() {
     --reporter=json --outputFile.json="$RESULTS/e2e.json")
 }
 
+# The randomized multi-device sync checker, short form, on SQLite and PostgreSQL (the one the
+# test services started); a failure prints the seed that replays it.
+run_sync_check() {
+  "$ROOT/scripts/sync-check.sh" --store both
+}
+
 # The service once more under AddressSanitizer and UndefinedBehaviorSanitizer (its own build
 # folder, service only), then its request parser and JSON decoding under libFuzzer for a while.
 run_server_sanitized() {
@@ -88,6 +94,7 @@ main() {
     stage "service fuzzing (libFuzzer)" run_server_fuzz
     stage "client unit tests (Vitest)" run_vitest
     stage "end-to-end tests (Chromium)" run_e2e
+    stage "sync checker (short form)" run_sync_check
   fi
   node "$ROOT/scripts/summarize-tests.mjs" "$RESULTS" "${#FAILED_STAGES[@]}"
   if [ ${#FAILED_STAGES[@]} -gt 0 ]; then

@@ -8,8 +8,15 @@ import type { SyncApi } from "@sync/sync-types";
  * stores are shared by name within the process, so each device stores its copy of the company
  * under a name of its own (as two machines would each have their own IndexedDB).
  */
-export async function openSyncClient(companyId: string, deviceName: string, api: SyncApi) {
+export async function openSyncClient(
+  companyId: string,
+  deviceName: string,
+  api: SyncApi,
+  /** Runs in the device's fresh modules before its database opens (to restore stored pages). */
+  beforeOpen?: (storageName: string) => Promise<void>,
+) {
   vi.resetModules();
+  await beforeOpen?.(`${companyId}-${deviceName}`);
   const database = await import("@db/database");
   const { runMigrations } = await import("@db/migrations/run-migrations");
   const repositories = await import("@db/repositories/repositories");

@@ -52,6 +52,7 @@ export class SyncService {
   constructor(
     readonly store: StoreKind,
     private readonly webRoot?: string,
+    private readonly extraArgs: readonly string[] = [],
   ) {
     if (!existsSync(SERVER_BIN)) throw new Error(`${SERVER_BIN} is missing: build the service`);
     if (store === "postgres") {
@@ -68,6 +69,7 @@ export class SyncService {
     args.push("--otp-cooldown", "0");
     if (this.store === "postgres") args.push("--database", pgTarget(this.pgName).url);
     if (this.webRoot) args.push("--web-root", this.webRoot);
+    args.push(...this.extraArgs);
     const child = spawn(SERVER_BIN, args, { stdio: ["ignore", "pipe", "pipe"] });
     this.child = child;
     const port = await new Promise<number>((resolvePort, reject) => {

@@ -75,6 +75,12 @@ export async function writeRawFile(names: StorageNames, bytes: Uint8Array): Prom
   store.mapNameToFile.set(pathname, { pathname, flags: 0, size: bytes.byteLength, data });
 }
 
+/** A copy of the bytes a company's database file holds in its store, or null when it has none. */
+export async function readRawFile(names: StorageNames): Promise<Uint8Array | null> {
+  const file = (await storeFor(names.storageName)).mapNameToFile.get(`/${names.fileName}`);
+  return file ? new Uint8Array(file.data.slice(0, file.size)) : null;
+}
+
 export function resetMemoryStores(): void {
   stores.clear();
   opened = 0;
