@@ -137,6 +137,31 @@ std::optional<std::string> ActivityDetails(const json& record) {
   return std::nullopt;
 }
 
+// Whether a device's copy of a document differs from the service's in a figure the service keeps.
+// Members the copy leaves out are not counted as different.
+bool KeptFiguresDiffer(const json& device, const json& stored) {
+  auto differs = [](const json& a, const json& b, const char* key) {
+    return a.contains(key) && b.contains(key) && a[key] != b[key];
+  };
+  for (const char* key : {"paidPesewas", "balancePesewas", "status", "fulfillmentStatus"}) {
+    if (differs(device, stored, key)) return true;
+  }
+  if (!device.contains("lineItems") || !device["lineItems"].is_array() ||
+      !stored.contains("lineItems") || !stored["lineItems"].is_array()) {
+    return false;
+  }
+  for (const auto& line : device["lineItems"]) {
+    for (const auto& kept : stored["lineItems"]) {
+      if (line.is_object() && kept.is_object() &&
+          line.value("id", json()) == kept.value("id", json()) &&
+          differs(line, kept, "quantityFulfilled")) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 class ChangeApplier {
  public:
   ChangeApplier(const domain::Actor& actor, const domain::PermissionSet& permissions,
@@ -170,14 +195,25 @@ class ChangeApplier {
       if (existing) record["openingStock"] = stored.value("openingStock", json(0));
       if (!CarriesPharmacyFields(record)) KeepPharmacyFields(stored, record);
     }
-    if (type == "invoice") PrepareDocument(tx, existing, record);
+    // The document as the device holds it, before the service puts in the figures it keeps.
+    std::string device_copy;
+    if (type == "invoice") PrepareDocument(tx, existing, record, &device_copy);
     if (type == "payment" && !existing) LUMENO_RETURN_IF_ERROR(CheckNewPayment(tx, record));
     SyncRecord row{type, id, actor_.company_id, record.dump(), false, std::nullopt, std::nullopt};
     if (type == "payment") {
       if (record["invoiceId"].is_string()) row.document_id = record["invoiceId"].get<std::string>();
       row.amount_pesewas = record["amountPesewas"].get<int64_t>();
     }
-    if (existing && existing->payload == row.payload) return Status::Ok();  // a replay
+    if (existing && existing->payload == row.payload) {
+      // Nothing changes on the service. When the device's copy still differs in the figures the
+      // service keeps (paid, balance, status, fulfilment), the row gets a new version all the
+      // same: the device kept its own copy while this change was pending, and would otherwise
+      // never be sent the service's row again.
+      if (!device_copy.empty() && KeptFiguresDiffer(json::parse(device_copy), record)) {
+        tx.Write(row, "update", device_id_, now_);
+      }
+      return Status::Ok();  // a replay
+    }
 
     if (!authorized && !Allowed(type, existing ? &existing->payload : nullptr, record)) {
       return NoPermission();
@@ -246,8 +282,8 @@ class ChangeApplier {
   // valid-until date, rejection reason or time of voiding), its payments decide what was paid and
   // its fulfilments what was fulfilled, time decides "Overdue" and "Expired", and the number
   // series moves past its number.
-  void PrepareDocument(SyncTransaction& tx, const std::optional<SyncRecord>& existing,
-                       json& record) {
+  void PrepareDocument(SyncTransaction& tx, const std::optional<SyncRecord>& existing, json& record,
+                       std::string* device_copy) {
     json stored = json::object();
     if (existing) {
       stored = json::parse(existing->payload);
@@ -259,6 +295,7 @@ class ChangeApplier {
         stored.value("status", "") != "Void") {
       record["voidedAt"] = FormatInstant(now_);
     }
+    *device_copy = record.dump();
     const std::string id = record["id"].get<std::string>();
     ApplyFulfilled(record, FulfilledByLine(tx.FulfillmentsOf(actor_.company_id, id)));
     const auto paid = PaidOf(tx, actor_.company_id, id);

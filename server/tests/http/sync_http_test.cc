@@ -184,9 +184,14 @@ TEST_P(Sync, PullPagesUntilHasMoreIsFalse) {
 }
 
 TEST_P(Sync, ReplaysAndRepeatedCreatesChangeNothingTwice) {
+  // The document as a device holds it after recording the payment.
+  json paid = Document("doc-1", "party-1", 10000);
+  paid["paidPesewas"] = 4000;
+  paid["balancePesewas"] = 6000;
+  paid["status"] = "PartiallyPaid";
   const std::vector<json> batch = {
       Change("party", "party-1", "create", Party("party-1", "Ama")),
-      Change("invoice", "doc-1", "create", Document("doc-1", "party-1", 10000)),
+      Change("invoice", "doc-1", "create", paid),
       Change("payment", "pay-1", "create", Payment("pay-1", "doc-1", 4000))};
   PushAll(batch);
   const int64_t version = Pull(0)["currentVersion"];
@@ -205,6 +210,30 @@ TEST_P(Sync, ReplaysAndRepeatedCreatesChangeNothingTwice) {
   EXPECT_EQ(parties, 1);
   EXPECT_EQ(Latest("party", "party-1")["payload"]["name"], "Ama Mensah");
   EXPECT_EQ(Latest("party", "party-1")["operation"], "update");
+}
+
+// A device that kept its own copy of a document while its change was pending pushes figures the
+// service has since recomputed from another device's payment. Nothing changes on the service, but
+// the document gets a new version so that the device is sent the service's figures.
+TEST_P(Sync, AStaleCopyOfKeptFiguresIsSentBackToTheDevice) {
+  PushAll({Change("party", "party-1", "create", Party("party-1", "Ama")),
+           Change("invoice", "doc-1", "create", Document("doc-1", "party-1", 10000))});
+  PushAll({Change("payment", "pay-1", "create", Payment("pay-1", "doc-1", 10000))});
+  const int64_t version = Pull(0)["currentVersion"];
+  ASSERT_EQ(Latest("invoice", "doc-1")["payload"]["status"], "Paid");
+
+  json stale = Document("doc-1", "party-1", 10000);  // still "Sent" with the whole balance
+  PushAll({Change("invoice", "doc-1", "update", stale)});
+  const json after = Pull(version);
+  ASSERT_EQ(after["changes"].size(), 1u);
+  EXPECT_EQ(after["changes"][0]["entityId"], "doc-1");
+  EXPECT_EQ(after["changes"][0]["payload"]["status"], "Paid");
+  EXPECT_EQ(after["changes"][0]["payload"]["balancePesewas"], 0);
+
+  // Once the device holds the service's figures, pushing them again changes nothing.
+  json current = after["changes"][0]["payload"];
+  PushAll({Change("invoice", "doc-1", "update", current)});
+  EXPECT_EQ(Pull(0)["currentVersion"], after["currentVersion"]);
 }
 
 TEST_P(Sync, AnotherCompanysIdIsRejected) {
