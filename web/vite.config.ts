@@ -21,6 +21,7 @@ export default defineConfig({
       "@records": alias("records"),
       "@pdf": alias("pdf"),
       "@documents": alias("documents"),
+      "@home": alias("home"),
     },
   },
   server: { port: 5173, strictPort: true },
