@@ -114,7 +114,7 @@ export function DashboardPage() {
       <PharmacyCards />
       <QuickActions />
       <OverdueBanner count={data?.figures.overdueCount ?? 0} />
-      <div className="grid gap-6 xl:grid-cols-2">
+      <div className="grid gap-6 2xl:grid-cols-2">
         <RecentDocuments documents={data?.recentDocuments} />
         <RecentPayments payments={data?.recentPayments} />
       </div>

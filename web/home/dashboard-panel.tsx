@@ -16,7 +16,7 @@ export function DashboardPanel({
   children: ReactNode;
 }) {
   return (
-    <Card>
+    <Card role="region" aria-label={title}>
       <CardHeader className="flex-row items-center justify-between gap-2 space-y-0 pb-3">
         <div className="flex items-center gap-2">
           <CardTitle className="text-base">{title}</CardTitle>

@@ -28,10 +28,10 @@ export function FigureCard({
   tone: string;
 }) {
   return (
-    <Card className="flex items-start justify-between gap-3 p-4">
+    <Card role="group" aria-label={label} className="flex items-start justify-between gap-3 p-4">
       <div className="min-w-0 space-y-1">
         <p className="text-sm text-muted-foreground">{label}</p>
-        <p className="truncate text-xl font-semibold tabular-nums">
+        <p data-figure className="truncate text-xl font-semibold tabular-nums">
           {kind === "money" ? formatGhs(value) : value}
         </p>
       </div>

@@ -25,14 +25,27 @@ export function documentTypeName(type: string): string {
   return isDocumentType(type) ? TYPE_NAMES[type] : type;
 }
 
+const NOWRAP = "whitespace-nowrap";
+
 const amountCell = (pesewas: number) => <span className="tabular-nums">{formatGhs(pesewas)}</span>;
 
 const DOCUMENT_COLUMNS: Column<RecentDocument>[] = [
-  { key: "number", header: "Number", cell: (d) => d.invoiceNumber },
+  { key: "number", className: NOWRAP, header: "Number", cell: (d) => d.invoiceNumber },
   { key: "party", header: "Party", cell: (d) => d.partyName ?? "-" },
-  { key: "type", header: "Type", cell: (d) => documentTypeName(d.documentType) },
-  { key: "amount", header: "Amount", align: "right", cell: (d) => amountCell(d.totalPesewas) },
-  { key: "status", header: "Status", cell: (d) => <DocumentStatusBadge status={d.status} /> },
+  { key: "type", className: NOWRAP, header: "Type", cell: (d) => documentTypeName(d.documentType) },
+  {
+    key: "amount",
+    className: NOWRAP,
+    header: "Amount",
+    align: "right",
+    cell: (d) => amountCell(d.totalPesewas),
+  },
+  {
+    key: "status",
+    className: NOWRAP,
+    header: "Status",
+    cell: (d) => <DocumentStatusBadge status={d.status} />,
+  },
 ];
 
 export function RecentDocuments({ documents }: { documents: RecentDocument[] | undefined }) {
@@ -58,12 +71,24 @@ const PAYMENT_COLUMNS: Column<RecentPayment>[] = [
   { key: "party", header: "Party", cell: (p) => p.partyName ?? "-" },
   {
     key: "direction",
+    className: NOWRAP,
     header: "Direction",
     cell: (p) => (p.direction === "In" ? "Received" : "Sent"),
   },
-  { key: "method", header: "Method", cell: (p) => paymentMethodLabel(p.paymentMethod) },
-  { key: "amount", header: "Amount", align: "right", cell: (p) => amountCell(p.amountPesewas) },
-  { key: "date", header: "Date", cell: (p) => formatDate(p.paymentDate) },
+  {
+    key: "method",
+    className: NOWRAP,
+    header: "Method",
+    cell: (p) => paymentMethodLabel(p.paymentMethod),
+  },
+  {
+    key: "amount",
+    className: NOWRAP,
+    header: "Amount",
+    align: "right",
+    cell: (p) => amountCell(p.amountPesewas),
+  },
+  { key: "date", className: NOWRAP, header: "Date", cell: (p) => formatDate(p.paymentDate) },
 ];
 
 export function RecentPayments({ payments }: { payments: RecentPayment[] | undefined }) {
