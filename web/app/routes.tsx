@@ -8,7 +8,7 @@ import { SettingsFrame, SettingsIndex } from "@app/frame/settings-frame";
 import { FullWindowLayout } from "@app/full-window-layout";
 import { RequireAuth } from "@app/guards/require-auth";
 import { RequirePermission } from "@app/guards/require-permission";
-import { HomePage } from "@app/home-page";
+import { DashboardPage } from "@home/dashboard-page";
 import { SignedInLayout } from "@app/signed-in-layout";
 import { apiClient } from "@api/session";
 import { DatabaseDiagnosticsPage } from "@db/diagnostics/database-diagnostics-page";
@@ -54,7 +54,7 @@ export function AppRoutes() {
       <Route element={<RequireAuth />}>
         <Route element={<SignedInLayout />}>
           <Route element={<RequirePermission />}>
-            <Route path="/" element={<HomePage />} />
+            <Route path="/" element={<DashboardPage />} />
             {partyRoutes}
             {itemRoutes}
             {stockSummaryRoute}

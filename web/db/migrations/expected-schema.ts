@@ -1,5 +1,5 @@
 /*
- * The schema at version 8, written out column by column for the tests to compare the migrated
+ * The schema at version 9, written out column by column for the tests to compare the migrated
  * database against: each column as "name TYPE [PRIMARY KEY] [NOT NULL] [DEFAULT x]",
  * in physical order.
  */
@@ -227,7 +227,10 @@ export const EXPECTED_FOREIGN_KEYS = [
   "expenses.account_id -> accounts(id) ON DELETE NO ACTION",
 ];
 
-/** Indexes as "name: table(columns)", with " live rows" when partial on `_is_deleted = 0`. */
+/**
+ * Indexes as "name: table(columns)", with " live rows" when partial on `_is_deleted = 0`, " not yet
+ * sent back" on `_sync_version = 0`, and the condition itself for any other partial index.
+ */
 export const EXPECTED_INDEXES = [
   "idx_sync_queue_status: _sync_queue(status, created_at)",
   "idx_parties_name: parties(name) live rows",
@@ -244,8 +247,13 @@ export const EXPECTED_INDEXES = [
   "idx_expense_categories_name: expense_categories(name) live rows",
   "idx_expenses_date: expenses(expense_date) live rows",
   "idx_expenses_category: expenses(category_id) live rows",
-  "idx_sync_queue_pending_entity: _sync_queue(entity_id)",
+  "idx_sync_queue_pending_entity: _sync_queue(entity_id) where status = 'pending'",
   ...["parties", "items", "invoices", "payments", "accounts", "expenses", "expense_categories"].map(
     (table) => `idx_${table}_unsynced: ${table}(id) not yet sent back`,
   ),
+  "idx_invoices_type_date: invoices(document_type, invoice_date, status, total_pesewas) live rows",
+  "idx_invoices_open_balance: invoices(document_type, due_date, status, balance_pesewas) where _is_deleted = 0 AND balance_pesewas > 0",
+  "idx_invoices_created: invoices(created_at) live rows",
+  "idx_payments_direction_date: payments(direction, payment_date, amount_pesewas) live rows",
+  "idx_payments_created: payments(created_at) live rows",
 ];

@@ -8,6 +8,7 @@ import {
 } from "@db/migrations/versions-2-to-6";
 import { VERSION_7 } from "@db/migrations/version-7";
 import { VERSION_8 } from "@db/migrations/version-8";
+import { VERSION_9 } from "@db/migrations/version-9";
 
 export interface Migration {
   readonly version: number;
@@ -16,7 +17,7 @@ export interface Migration {
 }
 
 /** The schema version this client writes and reads. */
-export const CURRENT_SCHEMA_VERSION = 8;
+export const CURRENT_SCHEMA_VERSION = 9;
 
 /** The migrations, in ascending order. */
 export const MIGRATIONS: readonly Migration[] = [
@@ -28,4 +29,5 @@ export const MIGRATIONS: readonly Migration[] = [
   { version: 6, sql: VERSION_6 },
   { version: 7, sql: VERSION_7 },
   { version: 8, sql: VERSION_8 },
+  { version: 9, sql: VERSION_9 },
 ];

@@ -67,18 +67,18 @@ describe("a new company database", () => {
     await runMigrations();
   });
 
-  it("ends with fifteen tables (sqlite_sequence included) and schema_version 8", async () => {
+  it("ends with fifteen tables (sqlite_sequence included) and schema_version 9", async () => {
     const tables = await tableNames();
     expect(tables).toHaveLength(15);
     expect(tables.sort()).toEqual([...TABLES, "sqlite_sequence"].sort());
-    await expect(schemaVersion()).resolves.toBe("8");
+    await expect(schemaVersion()).resolves.toBe("9");
   });
 
   it.each(TABLES)("has every column of %s in the required order and declaration", async (table) => {
     await expect(columnsOf(table)).resolves.toEqual(EXPECTED_COLUMNS[table]);
   });
 
-  it("has the twenty-three indexes, partial where required", async () => {
+  it("has the twenty-eight indexes, partial where required", async () => {
     await expect(indexes()).resolves.toEqual(EXPECTED_INDEXES);
   });
 
@@ -120,7 +120,7 @@ describe("a new company database", () => {
 });
 
 describe("runMigrations on existing databases", () => {
-  it.each(["8", "9"])("runs no statement when schema_version is %s", async (version) => {
+  it.each(["9", "10"])("runs no statement when schema_version is %s", async (version) => {
     await runMigrations();
     await execSQL("DROP INDEX idx_parties_name");
     await execSQL("UPDATE _sync_meta SET value = ? WHERE key = 'schema_version'", [version]);
@@ -144,12 +144,12 @@ describe("runMigrations on existing databases", () => {
     await expect(queryAll("SELECT x FROM from_the_future")).resolves.toEqual([{ x: "kept" }]);
   });
 
-  it("runs versions 4 to 8 only on a version-3 database, recording each in turn", async () => {
+  it("runs versions 4 to 9 only on a version-3 database, recording each in turn", async () => {
     await databaseAtVersion(3);
     await execSQL("DROP INDEX idx_parties_name"); // would come back if version 1 ran again
     await logVersionWrites();
     await runMigrations();
-    await expect(versionWrites()).resolves.toEqual(["4", "5", "6", "7", "8"]);
+    await expect(versionWrites()).resolves.toEqual(["4", "5", "6", "7", "8", "9"]);
     expect((await indexes()).some((index) => index.startsWith("idx_parties_name"))).toBe(false);
     await expect(columnsOf("invoices")).resolves.toEqual(EXPECTED_COLUMNS["invoices"]);
     await expect(tableNames()).resolves.toContain("expenses");
@@ -169,7 +169,7 @@ describe("runMigrations on existing databases", () => {
         (statement) => `[migrations] Skipping (already applied): ${statement.slice(0, 80)}`,
       ),
     );
-    await expect(versionWrites()).resolves.toEqual(["4", "5", "6", "7", "8"]);
+    await expect(versionWrites()).resolves.toEqual(["4", "5", "6", "7", "8", "9"]);
     await expect(columnsOf("payments")).resolves.toEqual(EXPECTED_COLUMNS["payments"]);
   });
 
@@ -191,7 +191,7 @@ describe("runMigrations on existing databases", () => {
   it("shares one run between simultaneous callers", async () => {
     await Promise.all([runMigrations(), runMigrations()]);
     expect(warnings).toEqual([]);
-    await expect(schemaVersion()).resolves.toBe("8");
+    await expect(schemaVersion()).resolves.toBe("9");
   });
 });
 

@@ -51,11 +51,13 @@ export async function indexes(): Promise<string[]> {
       text(row, "name"),
     ]);
     const sql = text(row, "sql");
-    const live = / WHERE _is_deleted = 0$/.test(sql)
-      ? " live rows"
-      : / WHERE _sync_version = 0$/.test(sql)
-        ? " not yet sent back"
-        : "";
+    const condition = / WHERE (.*)$/s.exec(sql)?.[1]?.replace(/\s+/g, " ") ?? "";
+    const live =
+      condition === "_is_deleted = 0"
+        ? " live rows"
+        : condition === "_sync_version = 0"
+          ? " not yet sent back"
+          : condition && ` where ${condition}`;
     const list = columns.map((column) => text(column, "name")).join(", ");
     described.push(`${text(row, "name")}: ${text(row, "tbl_name")}(${list})${live}`);
   }
