@@ -22,7 +22,6 @@ export default defineConfig({
       "@pdf": alias("pdf"),
       "@home": alias("home"),
       "@documents": alias("documents"),
-      "@home": alias("home"),
     },
   },
   server: { port: 5173, strictPort: true },
