@@ -119,14 +119,14 @@ double DrawLineTable(Canvas& c, const RenderModel& m, double start_y, double mx,
   double fixed = 0;
   for (std::size_t k = 0; k < columns.size(); ++k) {
     if (k == 1) continue;
-    double w = k == 0 ? style.index_width : 0;
-    if (k != 0) {
-      w = c.TextWidth(columns[k].head, Style::kBold, style.head_size);
-      for (const auto& row : body) {
-        w = std::max(w, c.TextWidth(row[k], columns[k].body_style, style.body_size));
-      }
-      w += 2 * style.padding;
+    // "#" keeps its set width unless a long document's numbers need more (DejaVu's digits are
+    // wider than Helvetica's).
+    double w = c.TextWidth(columns[k].head, Style::kBold, style.head_size);
+    for (const auto& row : body) {
+      w = std::max(w, c.TextWidth(row[k], columns[k].body_style, style.body_size));
     }
+    w += 2 * style.padding;
+    if (k == 0) w = std::max(w, style.index_width);
     columns[k].width = w;
     fixed += w;
   }
