@@ -80,8 +80,8 @@ TEST_P(RecurringInvoices, DueMonthsAreIssuedOnceNumberedAndPulled) {
   const json t = made.data();
   const std::string id = t["id"];
   EXPECT_EQ(t["partyName"], "Ama Serwaa");
-  // 5900 zero rated + 10000 with 21 % of levies (12100), less 500.
-  EXPECT_EQ(t["totalPesewas"], 5900 + 12100 - 500);
+  // 5900 zero rated + 10000 with VAT, NHIL and GETFund (the COVID levy is abolished), less 500.
+  EXPECT_EQ(t["totalPesewas"], 5900 + 12000 - 500);
   EXPECT_EQ(t["invoicesGenerated"], 3);
   EXPECT_EQ(t["lastRunDate"], FirstOfMonth(0));
   EXPECT_EQ(t["nextRunDate"], FirstOfMonth(-1));
