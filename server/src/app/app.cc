@@ -150,10 +150,9 @@ int RunApp(const Config& config) {
   sync::ExpenseService expenses(*store, sync, records, clock);
   sync::RecurringService recurring(*store, records, sync, clock);
   http::Services services{
-      auth,      companies,   tax_rates, *files,      guard,     config.public_url,
-      sync,      team,        records,   parties,     stock,     exchange_rates,
-      gain_loss, withholding, tin,       vat_returns, documents, expenses,
-      recurring};
+      auth, companies,   tax_rates, *files,   guard,          config.public_url, sync,
+      team, records,     parties,   stock,    exchange_rates, gain_loss,         withholding,
+      tin,  vat_returns, documents, expenses, recurring};
 
   http::Router router;
   http::RegisterAllRoutes(router, services);

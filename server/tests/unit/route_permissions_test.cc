@@ -52,10 +52,9 @@ TEST(RouteTable, CoversEveryRegisteredRouteAndNothingElse) {
   sync::DocumentService documents(**store, records, sync, clock);
   sync::ExpenseService expenses(**store, sync, records, clock);
   sync::RecurringService recurring(**store, records, sync, clock);
-  Services services{auth,      companies,   tax_rates, *files,      guard,     "",
-                    sync,      team,        records,   parties,     stock,     exchange_rates,
-                    gain_loss, withholding, tin,       vat_returns, documents, expenses,
-                    recurring};
+  Services services{auth, companies,   tax_rates, *files,   guard,          "",        sync,
+                    team, records,     parties,   stock,    exchange_rates, gain_loss, withholding,
+                    tin,  vat_returns, documents, expenses, recurring};
   Router router;
   RegisterAllRoutes(router, services);
 
