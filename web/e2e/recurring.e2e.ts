@@ -96,8 +96,9 @@ describe("recurring invoices", () => {
       dayOfMonth: 28,
       dueDateDaysAfter: 14,
       isActive: true,
-      // 15000 with 21 % of levies, 10000 exempt, less 1000.
-      totalPesewas: 18_150 + 10_000 - 1_000,
+      // 15000 with VAT, NHIL and GETFund (20 %; the COVID levy is abolished), 10000 exempt,
+      // less 1000.
+      totalPesewas: 18_000 + 10_000 - 1_000,
     });
     expect(stored.lineItems.map((l) => [l.description, l.quantity, l.unitPricePesewas])).toEqual([
       ["Dispenser rental", 1, 15_000],
@@ -110,7 +111,7 @@ describe("recurring invoices", () => {
     await open(page, "/recurring-invoices");
     const row = page.locator("tr", { hasText: "Kojo Asante" });
     await row.locator("text=Active").waitFor();
-    await expect(row.textContent()).resolves.toContain("GHS 271.50");
+    await expect(row.textContent()).resolves.toContain("GHS 270.00");
 
     await row.locator("button[aria-label='Actions for Kojo Asante']").click();
     await page.click("[role=menuitem]:text-is('Pause')");

@@ -8,9 +8,9 @@ using domain::RecurringInvoice;
 
 namespace {
 
-#define LUMENO_RECURRING_COLUMNS                                                                 \
-  "id, company_id, party_id, day_of_month, start_date, end_date, due_date_days_after, "          \
-  "is_active, next_run_date, last_run_date, invoices_generated, discount_pesewas, notes, "       \
+#define LUMENO_RECURRING_COLUMNS                                                           \
+  "id, company_id, party_id, day_of_month, start_date, end_date, due_date_days_after, "    \
+  "is_active, next_run_date, last_run_date, invoices_generated, discount_pesewas, notes, " \
   "terms_and_conditions, line_items, created_by_user_id, created_at, updated_at, revision"
 
 constexpr const char kInsertRecurring[] =
@@ -105,12 +105,12 @@ Status SqlStore::CreateRecurringInvoice(const RecurringInvoice& r,
                                         const domain::ActivityEntry& activity) {
   return WithStatus("create recurring invoice", [&](SqlConnection& c) {
     InTransaction(c, [&] {
-      c.Execute(kInsertRecurring,
-                {r.id, r.company_id, r.party_id, int64_t{r.day_of_month}, r.start_date,
-                 Opt(r.end_date), r.due_date_days_after, Flag(r.is_active), Opt(r.next_run_date),
-                 Opt(r.last_run_date), r.invoices_generated, r.discount_pesewas, Opt(r.notes),
-                 Opt(r.terms_and_conditions), r.line_items, r.created_by_user_id,
-                 Ms(r.created_at), Ms(r.updated_at), r.revision});
+      c.Execute(
+          kInsertRecurring,
+          {r.id, r.company_id, r.party_id, int64_t{r.day_of_month}, r.start_date, Opt(r.end_date),
+           r.due_date_days_after, Flag(r.is_active), Opt(r.next_run_date), Opt(r.last_run_date),
+           r.invoices_generated, r.discount_pesewas, Opt(r.notes), Opt(r.terms_and_conditions),
+           r.line_items, r.created_by_user_id, Ms(r.created_at), Ms(r.updated_at), r.revision});
       InsertActivity(c, activity);
     });
   });
@@ -121,12 +121,12 @@ Status SqlStore::UpdateRecurringInvoice(const RecurringInvoice& r,
   bool changed = false;
   Status stored = WithStatus("update recurring invoice", [&](SqlConnection& c) {
     InTransaction(c, [&] {
-      changed = c.Execute(kUpdateRecurring,
-                          {r.company_id, r.id, r.party_id, int64_t{r.day_of_month}, r.start_date,
-                           Opt(r.end_date), r.due_date_days_after, Flag(r.is_active),
-                           Opt(r.next_run_date), r.discount_pesewas, Opt(r.notes),
-                           Opt(r.terms_and_conditions), r.line_items, Ms(r.updated_at),
-                           r.revision}) == 1;
+      changed =
+          c.Execute(kUpdateRecurring,
+                    {r.company_id, r.id, r.party_id, int64_t{r.day_of_month}, r.start_date,
+                     Opt(r.end_date), r.due_date_days_after, Flag(r.is_active),
+                     Opt(r.next_run_date), r.discount_pesewas, Opt(r.notes),
+                     Opt(r.terms_and_conditions), r.line_items, Ms(r.updated_at), r.revision}) == 1;
       if (changed) InsertActivity(c, activity);
     });
   });

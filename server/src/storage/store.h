@@ -20,8 +20,8 @@
 #include "domain/online_payment.h"
 #include "domain/party_ledger.h"
 #include "domain/party_records.h"
-#include "domain/recurring_records.h"
 #include "domain/records.h"
+#include "domain/recurring_records.h"
 #include "domain/tax_rate.h"
 #include "domain/withholding_tax.h"
 

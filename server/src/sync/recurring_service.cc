@@ -71,8 +71,8 @@ StatusOr<json> ParseLines(const json& body) {
     auto description = OptionalText(in, "description", where);
     auto price = Pesewas(in, "unitPricePesewas", where);
     auto discount = Pesewas(in, "discountPesewas", where);
-    for (const Status& s : {item.status(), description.status(), price.status(),
-                            discount.status()}) {
+    for (const Status& s :
+         {item.status(), description.status(), price.status(), discount.status()}) {
       if (!s.ok()) return s;
     }
     const json quantity = in.value("quantity", json());
@@ -176,14 +176,13 @@ void ApplyInput(RecurringInvoice& r, const TemplateInput& in) {
 json InvoiceRequest(const RecurringInvoice& r, const CalendarDate& run) {
   json lines = json::parse(r.line_items);
   for (json& line : lines) line.erase("id");
-  json request = {
-      {"documentType", "SaleInvoice"},
-      {"partyId", r.party_id},
-      {"invoiceDate", domain::FormatCalendarDate(run)},
-      {"dueDate",
-       domain::FormatCalendarDate(domain::AddDays(run, static_cast<int>(r.due_date_days_after)))},
-      {"discountPesewas", r.discount_pesewas},
-      {"lineItems", std::move(lines)}};
+  json request = {{"documentType", "SaleInvoice"},
+                  {"partyId", r.party_id},
+                  {"invoiceDate", domain::FormatCalendarDate(run)},
+                  {"dueDate", domain::FormatCalendarDate(
+                                  domain::AddDays(run, static_cast<int>(r.due_date_days_after)))},
+                  {"discountPesewas", r.discount_pesewas},
+                  {"lineItems", std::move(lines)}};
   if (r.notes) request["notes"] = *r.notes;
   if (r.terms_and_conditions) request["termsAndConditions"] = *r.terms_and_conditions;
   return request;
@@ -191,8 +190,9 @@ json InvoiceRequest(const RecurringInvoice& r, const CalendarDate& run) {
 
 domain::ActivityEntry Activity(const domain::Actor& actor, const char* action,
                                const std::string& party_name, TimePoint at) {
-  return {NewUuid(), actor.company_id, actor.user_id, "",
-          action,    "Recurring invoice for " + party_name, at};
+  return {NewUuid(), actor.company_id, actor.user_id,
+          "",        action,           "Recurring invoice for " + party_name,
+          at};
 }
 
 }  // namespace
@@ -383,7 +383,8 @@ StatusOr<domain::Actor> RecurringService::Issuer(const RecurringInvoice& r) {
   auto team = store_.ListTeam(r.company_id);
   if (!team.ok()) return team.status();
   for (const auto& m : *team) {
-    if (m.role == domain::Role::kOwner && m.is_active) return domain::Actor{m.user_id, r.company_id};
+    if (m.role == domain::Role::kOwner && m.is_active)
+      return domain::Actor{m.user_id, r.company_id};
   }
   return Status(ErrorCode::kForbidden, "No member of the company can issue the invoice");
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "domain/recurring_schedule.h"
 #include "http/http_fixture.h"
 
 namespace lumeno::testing {
@@ -12,7 +13,7 @@ namespace {
 
 using nlohmann::json;
 
-// "YYYY-MM-01" of the month `back` months before this one (UTC).
+// "YYYY-MM-01" of the month `back` months before this one (UTC; a negative `back` is ahead).
 std::string FirstOfMonth(int back) {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
@@ -23,9 +24,11 @@ std::string FirstOfMonth(int back) {
     month += 12;
     --year;
   }
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-01", year, month + 1);
-  return text;
+  while (month > 11) {
+    month -= 12;
+    ++year;
+  }
+  return domain::FormatCalendarDate({year, month + 1, 1});
 }
 
 class RecurringInvoices : public HttpTest {
@@ -80,8 +83,8 @@ TEST_P(RecurringInvoices, DueMonthsAreIssuedOnceNumberedAndPulled) {
   const json t = made.data();
   const std::string id = t["id"];
   EXPECT_EQ(t["partyName"], "Ama Serwaa");
-  // 5900 zero rated + 10000 with 21 % of levies (12100), less 500.
-  EXPECT_EQ(t["totalPesewas"], 5900 + 12100 - 500);
+  // 5900 zero rated + 10000 with VAT, NHIL and GETFund (the COVID levy is abolished), less 500.
+  EXPECT_EQ(t["totalPesewas"], 5900 + 12000 - 500);
   EXPECT_EQ(t["invoicesGenerated"], 3);
   EXPECT_EQ(t["lastRunDate"], FirstOfMonth(0));
   EXPECT_EQ(t["nextRunDate"], FirstOfMonth(-1));
@@ -191,16 +194,17 @@ TEST_P(RecurringInvoices, BadTemplatesAreRefusedWithTheirReason) {
 }
 
 TEST_P(RecurringInvoices, NeedTheirPermission) {
-  auto invited = Call("POST", "/team/invite", {{"phoneNumber", "0551234567"}, {"role", "Salesperson"}});
+  auto invited =
+      Call("POST", "/team/invite", {{"phoneNumber", "0551234567"}, {"role", "Salesperson"}});
   ASSERT_EQ(invited.status, 201) << invited.body;
   const auto salesperson = server().SignIn("0551234567");
   const json t = Call("POST", "/recurring-invoices", Body(FirstOfMonth(-1))).data();
   const std::string path = "/recurring-invoices/" + t["id"].get<std::string>();
   EXPECT_EQ(Call("GET", "/recurring-invoices", nullptr, salesperson.access_token).status, 403);
   EXPECT_EQ(Call("GET", path, nullptr, salesperson.access_token).status, 403);
-  EXPECT_EQ(Call("POST", "/recurring-invoices", Body(FirstOfMonth(0)), salesperson.access_token)
-                .status,
-            403);
+  EXPECT_EQ(
+      Call("POST", "/recurring-invoices", Body(FirstOfMonth(0)), salesperson.access_token).status,
+      403);
   EXPECT_EQ(Call("DELETE", path, nullptr, salesperson.access_token).status, 403);
   // Another company's member cannot reach the template either.
   const auto stranger = server().SignIn("0201234567");

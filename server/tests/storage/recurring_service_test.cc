@@ -3,6 +3,8 @@
 // numbered in the invoice series, adding up, in the change log; paused months skipped; nothing
 // after the end date.
 
+#include "sync/recurring_service.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -12,7 +14,6 @@
 #include "storage/store.h"
 #include "support/test_databases.h"
 #include "sync/document_figures.h"
-#include "sync/recurring_service.h"
 
 namespace lumeno::sync {
 namespace {
@@ -49,17 +50,18 @@ class RecurringIssue : public ::testing::TestWithParam<std::string> {
     clock_.Set("2025-01-10");
     a_ = Open();
     auto& store = *a_->store;
-    const domain::User owner{NewUuid(), "0241234567", "Ama Mensah", std::nullopt, clock_.Now(),
-                             clock_.Now()};
+    const domain::User owner{NewUuid(),    "0241234567", "Ama Mensah",
+                             std::nullopt, clock_.Now(), clock_.Now()};
     ASSERT_TRUE(store.CreateUser(owner).ok());
     domain::Company c;
     c.id = NewUuid();
     c.name = "Kofi Traders";
     c.created_at = c.updated_at = clock_.Now();
-    ASSERT_TRUE(store
-                    .CreateCompany(c, owner.id, {{"SaleInvoice", "INV", 1}}, {},
-                                   {NewUuid(), c.id, owner.id, "", "CompanyCreated", "", c.created_at})
-                    .ok());
+    ASSERT_TRUE(
+        store
+            .CreateCompany(c, owner.id, {{"SaleInvoice", "INV", 1}}, {},
+                           {NewUuid(), c.id, owner.id, "", "CompanyCreated", "", c.created_at})
+            .ok());
     actor_ = {owner.id, c.id};
     party_ = NewUuid();
     ASSERT_TRUE(a_->sync

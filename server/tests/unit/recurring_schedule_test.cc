@@ -54,12 +54,10 @@ TEST(RecurringScheduleTest, NextRun) {
        "2025-04-10"},
       {"resumed later: from today on", S(10, "2025-01-01", nullptr, "2025-02-10"), "2025-05-11",
        "2025-06-10"},
-      {"day moved later after this month's run: next month", S(25, "2025-01-01", nullptr,
-                                                               "2025-03-05"),
-       "2025-03-06", "2025-04-25"},
-      {"day moved earlier after this month's run: next month", S(1, "2025-01-01", nullptr,
-                                                                 "2025-03-20"),
-       "2025-03-21", "2025-04-01"},
+      {"day moved later after this month's run: next month",
+       S(25, "2025-01-01", nullptr, "2025-03-05"), "2025-03-06", "2025-04-25"},
+      {"day moved earlier after this month's run: next month",
+       S(1, "2025-01-01", nullptr, "2025-03-20"), "2025-03-21", "2025-04-01"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Text(NextRun(c.schedule, D(c.not_before))), c.expected) << c.name;
