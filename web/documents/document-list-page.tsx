@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { useNavigate } from "react-router";
+import { useNavigate, useSearchParams } from "react-router";
 import { formatCurrency, formatGhs } from "@money/format";
 import type { Column } from "@ui/data-table";
 import { formatDate } from "@ui/date";
@@ -14,6 +14,7 @@ import { Select } from "@ui/select";
 import { useDocumentList, useVoidDocument } from "./document-data";
 import {
   columnHeader,
+  initialStatusFilter,
   listFilters,
   type DocumentColumn,
   type DocumentListConfig,
@@ -61,7 +62,10 @@ export function DocumentListPage({ config }: { config: DocumentListConfig }) {
   const navigate = useNavigate();
   const [page, setPage] = useState(1);
   const [search, setSearch] = useState("");
-  const [status, setStatus] = useState("all");
+  const [searchParams] = useSearchParams();
+  const [status, setStatus] = useState(() =>
+    initialStatusFilter(config, searchParams.get("status")),
+  );
   const documents = useDocumentList(listFilters(config, page, status, search));
   const voidDocument = useVoidDocument();
   const open = (d: DocumentSummary) => void navigate(documentViewPath(d.documentType, d.id));

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { columnHeader, DOCUMENT_LISTS, listFilters } from "./document-lists";
+import { columnHeader, DOCUMENT_LISTS, initialStatusFilter, listFilters } from "./document-lists";
 
 const byPath = (path: string) => {
   const config = DOCUMENT_LISTS.find((c) => c.path === path);
@@ -42,5 +42,15 @@ describe("document list screens", () => {
   it("gives every list except credit notes a new button and a status filter", () => {
     const without = DOCUMENT_LISTS.filter((c) => !c.create || !c.statusFilter).map((c) => c.path);
     expect(without).toEqual(["/credit-notes"]);
+  });
+
+  it.each([
+    ["/invoices", "Overdue", "Overdue"],
+    ["/invoices", "PartiallyPaid", "PartiallyPaid"],
+    ["/invoices", null, "all"],
+    ["/invoices", "Bogus", "all"],
+    ["/credit-notes", "Overdue", "all"],
+  ])("%s?status=%s opens filtered by %s", (path, named, expected) => {
+    expect(initialStatusFilter(byPath(path), named)).toBe(expected);
   });
 });

@@ -1,4 +1,4 @@
-import type { DocumentType } from "./document-types";
+import { DOCUMENT_STATUSES, type DocumentType } from "./document-types";
 
 /**
  * The seven document list screens as data: one generic list screen reads its title, buttons,
@@ -164,4 +164,13 @@ export function listFilters(
     ...(config.statusFilter && status !== "all" ? { status } : {}),
     ...(search ? { search } : {}),
   };
+}
+
+/**
+ * The status filter a list opens with: the one the address names ("/invoices?status=Overdue"
+ * from the dashboard), when the list filters by status and the name is a status; else all.
+ */
+export function initialStatusFilter(config: DocumentListConfig, named: string | null): string {
+  if (!config.statusFilter || named === null) return "all";
+  return (DOCUMENT_STATUSES as readonly string[]).includes(named) ? named : "all";
 }
