@@ -69,8 +69,16 @@ function differences(left: Row, right: Row): string[] {
     .map((key) => `${key}: ${JSON.stringify(left[key])} vs ${JSON.stringify(right[key])}`);
 }
 
-/** Each device's live rows equal the fresh download's, row for row. */
-export async function compareWithAudit(devices: readonly Device[], audit: Device) {
+/**
+ * Each device's live rows equal the fresh download's, row for row. A record whose creation the
+ * service rejected stays on the device that made it, beside its rejected queue row and reason
+ * (the user sees it among the unsynced changes); it is the one row allowed to be missing there.
+ */
+export async function compareWithAudit(
+  devices: readonly Device[],
+  audit: Device,
+  rejected: ReadonlyMap<string, string[]>,
+) {
   const failures: string[] = [];
   const reference = await liveRows(audit);
   for (const device of devices) {
@@ -80,9 +88,13 @@ export async function compareWithAudit(devices: readonly Device[], audit: Device
       const theirs = reference.get(table) ?? new Map<string, Row>();
       for (const [id, row] of mine) {
         const other = theirs.get(id);
-        if (!other)
-          failures.push(`${device.name}: ${table} ${id} is live here, not on the service`);
-        else {
+        if (!other) {
+          const ownRejection = (rejected.get(id) ?? []).some((r) =>
+            r.startsWith(`${device.name}: create rejected`),
+          );
+          if (!ownRejection)
+            failures.push(`${device.name}: ${table} ${id} is live here, not on the service`);
+        } else {
           const diff = differences(row, other);
           if (diff.length > 0)
             failures.push(`${device.name}: ${table} ${id} differs: ${diff.slice(0, 4).join("; ")}`);

@@ -576,7 +576,7 @@ async function verify(
       failures.push(`fresh download failed: ${String(audit.client.status().syncError)}`);
     const queue = await queueState(devices);
     failures.push(...queue.failures);
-    failures.push(...(await compareWithAudit(devices, audit)));
+    failures.push(...(await compareWithAudit(devices, audit, queue.rejected)));
     failures.push(...compareWithExpected(expected, log, queue.rejected, new Set([CASH_ACCOUNT])));
     failures.push(...checkDocuments(log, expected));
     for (const device of devices) {
