@@ -212,7 +212,7 @@ class UpdateTest : public MenuTest {
 
   // Into the frame; past the first-download screen when it waits (the service is not running).
   void EnterFrame() {
-    const std::string in_frame = "You are working in Shop One";
+    const std::string in_frame = "Sales (This Month)";  // the dashboard
     ASSERT_TRUE(WaitUntil(
         [&] {
           host_->Eval(
