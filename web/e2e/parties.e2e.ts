@@ -117,7 +117,7 @@ describe("parties in Chromium against the real service", () => {
 
     // A sale invoice and a payment on the service; the statement adds them up.
     const line = {
-      id: "l1",
+      id: "parties-inv-1-l1",
       description: "Rice",
       quantity: 1,
       unitPricePesewas: 11800,
@@ -128,11 +128,11 @@ describe("parties in Chromium against the real service", () => {
       changes: [
         {
           entityType: "invoice",
-          entityId: "inv-1",
+          entityId: "parties-inv-1",
           operation: "create",
           clientTimestamp: AT,
           payload: {
-            id: "inv-1",
+            id: "parties-inv-1",
             documentType: "SaleInvoice",
             invoiceNumber: "INV-0001",
             partyId,
@@ -147,14 +147,14 @@ describe("parties in Chromium against the real service", () => {
         },
         {
           entityType: "payment",
-          entityId: "pay-1",
+          entityId: "parties-pay-1",
           operation: "create",
           clientTimestamp: AT,
           payload: {
-            id: "pay-1",
+            id: "parties-pay-1",
             direction: "In",
             partyId,
-            invoiceId: "inv-1",
+            invoiceId: "parties-inv-1",
             accountId: "acc-1",
             amountPesewas: 5000,
             paymentDate: "2026-03-09",
