@@ -15,9 +15,11 @@
 namespace lumeno::storage {
 namespace {
 
+// By primary key only, the company checked on the row found: with the company in the condition a
+// planner without statistics may pick one of the (company, type, ...) indexes and scan the type.
 constexpr const char kFindRecord[] =
     "SELECT entity_type, id, company_id, payload, is_deleted, document_id, amount_pesewas "
-    "FROM sync_records WHERE company_id = $1 AND entity_type = $2 AND id = $3";
+    "FROM sync_records WHERE entity_type = $1 AND id = $2";
 
 bool IsPlainName(const std::string& name) {
   if (name.empty()) return false;
@@ -45,10 +47,10 @@ class ListStatement {
     const std::string alias = ref.substr(0, dot);
     for (const auto& j : q_.joins) {
       if (j.alias != alias) continue;
-      return "(SELECT " + Extract("j", Checked(ref.substr(dot + 1))) +
-             " FROM sync_records j WHERE j.entity_type = '" + Checked(j.entity_type) +
-             "' AND j.id = " + Extract("r", Checked(j.key_field)) +
-             " AND j.company_id = r.company_id)";
+      return "(SELECT CASE WHEN j.company_id = r.company_id THEN " +
+             Extract("j", Checked(ref.substr(dot + 1))) +
+             " END FROM sync_records j WHERE j.entity_type = '" + Checked(j.entity_type) +
+             "' AND j.id = " + Extract("r", Checked(j.key_field)) + ")";
     }
     throw std::invalid_argument("no join named " + alias);
   }
@@ -125,8 +127,8 @@ StatusOr<std::optional<SyncRecord>> SqlStore::FindSyncRecord(const std::string& 
                                                              const std::string& entity_type,
                                                              const std::string& id) {
   return With<std::optional<SyncRecord>>("find record", [&](SqlConnection& c) {
-    auto rows = c.Query(kFindRecord, {company_id, entity_type, id});
-    if (rows.empty()) return std::optional<SyncRecord>();
+    auto rows = c.Query(kFindRecord, {entity_type, id});
+    if (rows.empty() || rows.front().Text(2) != company_id) return std::optional<SyncRecord>();
     const auto& r = rows.front();
     return std::optional<SyncRecord>(SyncRecord{r.Text(0), r.Text(1), r.Text(2), r.Text(3),
                                                 r.Bool(4), r.OptText(5), r.OptInt(6)});

@@ -43,10 +43,15 @@ inline constexpr const char kUpsertSyncChange[] =
     "ON CONFLICT (company_id, entity_type, entity_id) DO UPDATE SET version = excluded.version, "
     "operation = excluded.operation, device_id = excluded.device_id, "
     "created_at = excluded.created_at";
+// Each change's record is found by its primary key alone; the company is checked on the row found.
+// Naming the company in the join let PostgreSQL, before it had statistics (a company's first large
+// push pulled straight back), probe through an index on (company, type, ...) and scan every record
+// of the type for each change.
 inline constexpr const char kListSyncChanges[] =
-    "SELECT c.version, c.entity_type, c.entity_id, c.operation, r.payload, r.is_deleted "
+    "SELECT c.version, c.entity_type, c.entity_id, c.operation, "
+    "CASE WHEN r.company_id = c.company_id THEN r.payload END, r.is_deleted "
     "FROM sync_changes c LEFT JOIN sync_records r "
-    "ON r.entity_type = c.entity_type AND r.id = c.entity_id AND r.company_id = c.company_id "
+    "ON r.entity_type = c.entity_type AND r.id = c.entity_id "
     "WHERE c.company_id = $1 AND c.version > $2 AND c.version <= $3 "
     "ORDER BY c.version LIMIT $4";
 
