@@ -284,7 +284,10 @@ export class SyncEngine {
           ? Math.max(...page.changes.map((c) => c.syncVersion))
           : Math.max(cursor, page.currentVersion);
       await db.transaction(async (tx) => {
-        const pending = await this.queue.pendingEntityIds(tx);
+        const pending = await this.queue.pendingEntityIds(
+          page.changes.map((change) => change.entityId),
+          tx,
+        );
         await applyPulledPage(tx, this.columns, pending, page.changes);
         // Another cycle may have moved the cursor meanwhile: it only ever moves forward.
         if (next > (await getCursor(tx))) await setMeta(tx, "last_sync_version", String(next));

@@ -113,12 +113,19 @@ export class SyncQueue {
   }
 
   /**
-   * The entities that still have a change waiting to be pushed. Read once per pulled page: one
-   * pass over the queue instead of one per pulled change.
+   * Which of `entityIds` still have a change waiting to be pushed. Read once per pulled page, and
+   * only for the page's entities: a backlog of thousands of pending changes is not read again for
+   * every page.
    */
-  async pendingEntityIds(db: SyncDatabase = this.db()): Promise<Set<string>> {
+  async pendingEntityIds(
+    entityIds: readonly string[],
+    db: SyncDatabase = this.db(),
+  ): Promise<Set<string>> {
+    if (entityIds.length === 0) return new Set();
     const rows = await db.queryAll<{ entity_id: string }>(
-      "SELECT DISTINCT entity_id FROM _sync_queue WHERE status = 'pending'",
+      `SELECT DISTINCT entity_id FROM _sync_queue
+        WHERE status = 'pending' AND entity_id IN (SELECT value FROM json_each(?))`,
+      [JSON.stringify(entityIds)],
     );
     return new Set(rows.map((row) => row.entity_id));
   }
