@@ -9,7 +9,8 @@ vi.mock("@db/engine/idb-engine", () => import("@db/testing/memory-engine"));
  * Push and pull throughput end to end: the client's sync engine and repositories in Node on one
  * side, lumeno-server on loopback on the other. Device A makes LUMENO_BENCH_CHANGES parties
  * (5,000 by default) and runs regular cycles until its queue is empty (each cycle: one push of 50,
- * then the pull of what changed); device B, empty, pulls them all in one cycle. Store:
+ * then the pull of what changed); device B, empty, pulls them all in one cycle. Besides the
+ * whole cycle, the rate of the push step alone is printed. Store:
  * LUMENO_BENCH_STORE=postgres uses the PostgreSQL server of LUMENO_TEST_PG_URL.
  */
 it("pushes and pulls parties through the real engine and service", async () => {
@@ -74,6 +75,9 @@ it("pushes and pulls parties through the real engine and service", async () => {
         localCreatesPerSecond: Math.round(count / localSeconds),
         pushCycles: cycles,
         pushPerSecond: Math.round(count / pushSeconds),
+        // The push step alone (queue read, request, marking the batch), without the rest of the
+        // cycle: what the engine and the service carry when a push has the cycle to itself.
+        pushStepPerSecond: Math.round((count * 1000) / (steps.get("push") ?? Infinity)),
         pushCycleMs: Math.round((pushSeconds * 1000) / cycles),
         pushStepMsPerCycle: pushSteps,
         pullPerSecond: Math.round(count / pullSeconds),

@@ -222,13 +222,25 @@ export class SyncEngine {
   /** Offers again, as creates, live rows the service has never sent back and nothing queues. */
   private async requeueOrphans(): Promise<void> {
     const db = this.db();
-    for (const type of ORPHAN_ORDER) {
+    // The ids come from the index of rows without a version alone; only rows with no pending
+    // change are then read from the table (a backlog of thousands is not read row by row).
+    const orphansOf = (type: (typeof ORPHAN_ORDER)[number]) => {
       const table = quoteIdentifier(SYNC_ENTITIES[type].table);
-      const rows = await db.queryAll<Record<string, unknown>>(
-        `SELECT * FROM ${table} AS t WHERE _is_deleted = 0 AND _sync_version = 0
+      return `FROM ${table} WHERE _is_deleted = 0 AND id IN (
+        SELECT u.id FROM ${table} AS u WHERE u._sync_version = 0
            AND NOT EXISTS (SELECT 1 FROM _sync_queue AS q
-                            WHERE q.entity_id = t.id AND q.status = 'pending')`,
-      );
+                            WHERE q.entity_id = u.id AND q.status = 'pending'))`;
+    };
+    // One statement tells which tables have orphans at all; almost always none do.
+    const found = await db.queryAll<{ type: string }>(
+      ORPHAN_ORDER.map(
+        (type) => `SELECT '${type}' AS type WHERE EXISTS (SELECT 1 ${orphansOf(type)})`,
+      ).join(" UNION ALL "),
+    );
+    const withOrphans = new Set(found.map((row) => row.type));
+    for (const type of ORPHAN_ORDER) {
+      if (!withOrphans.has(type)) continue;
+      const rows = await db.queryAll<Record<string, unknown>>(`SELECT * ${orphansOf(type)}`);
       for (const row of rows) {
         const payload: Record<string, unknown> = Object.fromEntries(
           Object.entries(row).filter(([key]) => !key.startsWith("_")),

@@ -123,7 +123,8 @@ export class SyncQueue {
   ): Promise<Set<string>> {
     if (entityIds.length === 0) return new Set();
     const rows = await db.queryAll<{ entity_id: string }>(
-      `SELECT DISTINCT entity_id FROM _sync_queue
+      // Without the index named, SQLite walks every pending entry by status instead.
+      `SELECT DISTINCT entity_id FROM _sync_queue INDEXED BY idx_sync_queue_pending_entity
         WHERE status = 'pending' AND entity_id IN (SELECT value FROM json_each(?))`,
       [JSON.stringify(entityIds)],
     );
