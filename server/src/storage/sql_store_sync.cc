@@ -48,7 +48,7 @@ struct Refused {
 
 class SqlSyncTransaction : public SyncTransaction {
  public:
-  explicit SqlSyncTransaction(SqlConnection& c) : c_(c) {}
+  SqlSyncTransaction(SqlConnection& c, bool postgres) : c_(c), postgres_(postgres) {}
 
   std::optional<SyncRecord> Find(const std::string& entity_type, const std::string& id) override {
     auto rows = c_.Query(q::kFindSyncRecord, {entity_type, id});
@@ -67,6 +67,16 @@ class SqlSyncTransaction : public SyncTransaction {
   int64_t Write(const SyncRecord& r, const std::string& operation, const std::string& device_id,
                 TimePoint at) override {
     const SqlValue amount = r.amount_pesewas ? SqlValue(*r.amount_pesewas) : Null();
+    const SqlValue device = device_id.empty() ? Null() : SqlValue(device_id);
+    if (postgres_) {
+      const auto rows = c_.Query(q::kWriteSyncRecordPostgres,
+                                 {r.entity_type, r.id, r.company_id, r.payload, Flag(r.is_deleted),
+                                  Opt(r.document_id), amount, Ms(at), operation, device});
+      if (rows.front().Int(1) != 1) {
+        throw Refused{Status(ErrorCode::kConflict, "This record belongs to another company")};
+      }
+      return rows.front().Int(0);
+    }
     if (c_.Execute(q::kUpsertSyncRecord,
                    {r.entity_type, r.id, r.company_id, r.payload, Flag(r.is_deleted),
                     Opt(r.document_id), amount, Ms(at)}) != 1) {
@@ -75,8 +85,8 @@ class SqlSyncTransaction : public SyncTransaction {
     }
     const auto rows = c_.Query(q::kNextSyncVersion, {r.company_id});
     const int64_t version = rows.front().Int(0);
-    c_.Execute(q::kUpsertSyncChange, {r.company_id, version, r.entity_type, r.id, operation,
-                                      device_id.empty() ? Null() : SqlValue(device_id), Ms(at)});
+    c_.Execute(q::kUpsertSyncChange,
+               {r.company_id, version, r.entity_type, r.id, operation, device, Ms(at)});
     return version;
   }
 
@@ -132,6 +142,7 @@ class SqlSyncTransaction : public SyncTransaction {
 
  private:
   SqlConnection& c_;
+  bool postgres_;
 };
 
 }  // namespace
@@ -141,7 +152,7 @@ Status SqlStore::RunSyncTransaction(const std::function<Status(SyncTransaction&)
   Status stored = WithStatus("sync change", [&](SqlConnection& c) {
     c.Begin();
     try {
-      SqlSyncTransaction tx(c);
+      SqlSyncTransaction tx(c, postgres_);
       Status s = fn(tx);
       if (!s.ok()) {
         c.Rollback();
@@ -170,7 +181,7 @@ StatusOr<std::vector<Status>> SqlStore::RunSyncBatch(
   return With<std::vector<Status>>("sync batch", [&](SqlConnection& c) {
     return InTransaction(c, [&] {
       c.Execute(q::kLockSyncVersion, {company_id});
-      SqlSyncTransaction tx(c);
+      SqlSyncTransaction tx(c, postgres_);
       std::vector<Status> outcomes;
       outcomes.reserve(changes.size());
       // The savepoint of the first change opens here; each later one opens as the previous

@@ -15,6 +15,27 @@ inline constexpr const char kUpsertSyncRecord[] =
     "is_deleted = excluded.is_deleted, document_id = excluded.document_id, "
     "amount_pesewas = excluded.amount_pesewas, updated_at = excluded.updated_at "
     "WHERE sync_records.company_id = excluded.company_id";
+// PostgreSQL only: the record, the next version and the log entry in one statement (one round
+// trip instead of three; SQLite runs the three in-process). Answers the version and whether the
+// record was written (not when the id is another company's). Every part runs even then: the
+// caller refuses the change and rolls its savepoint back.
+inline constexpr const char kWriteSyncRecordPostgres[] =
+    "WITH r AS (INSERT INTO sync_records (entity_type, id, company_id, payload, is_deleted, "
+    "document_id, amount_pesewas, updated_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) "
+    "ON CONFLICT (entity_type, id) DO UPDATE SET payload = excluded.payload, "
+    "is_deleted = excluded.is_deleted, document_id = excluded.document_id, "
+    "amount_pesewas = excluded.amount_pesewas, updated_at = excluded.updated_at "
+    "WHERE sync_records.company_id = excluded.company_id RETURNING 1), "
+    "v AS (INSERT INTO sync_versions (company_id, version) VALUES ($3, 1) "
+    "ON CONFLICT (company_id) DO UPDATE SET version = sync_versions.version + 1 "
+    "RETURNING version), "
+    "c AS (INSERT INTO sync_changes (company_id, version, entity_type, entity_id, operation, "
+    "device_id, created_at) SELECT $3::text, v.version, $1::text, $2::text, $9::text, $10::text, "
+    "$8::bigint FROM v "
+    "ON CONFLICT (company_id, entity_type, entity_id) DO UPDATE SET version = excluded.version, "
+    "operation = excluded.operation, device_id = excluded.device_id, "
+    "created_at = excluded.created_at) "
+    "SELECT v.version, (SELECT COUNT(*) FROM r) FROM v";
 inline constexpr const char kPaymentsOfDocument[] =
     "SELECT COUNT(*), COALESCE(SUM(CASE WHEN is_deleted = 0 THEN amount_pesewas ELSE 0 END), 0) "
     "FROM sync_records WHERE company_id = $1 AND document_id = $2 AND entity_type = 'payment'";
