@@ -33,6 +33,8 @@
 // keeps `currentVersion` from running ahead of the entries the page could see. The page asks
 // for one row more than it returns to know whether more wait.
 
+#include <algorithm>
+
 #include "storage/sql_store_internal.h"
 #include "storage/sync_queries.h"
 
@@ -90,7 +92,33 @@ class SqlSyncTransaction : public SyncTransaction {
     return version;
   }
 
-  void RecordActivity(const domain::ActivityEntry& entry) override { InsertActivity(c_, entry); }
+  // Activity entries wait for the end of the transaction and go in as a few multi-row inserts: one
+  // round trip per pushed change fewer on PostgreSQL. A change that is undone drops its own.
+  void RecordActivity(const domain::ActivityEntry& entry) override { activity_.push_back(entry); }
+  std::size_t ActivityMark() const { return activity_.size(); }
+  void DropActivitySince(std::size_t mark) { activity_.resize(mark); }
+  void FlushActivity() {
+    constexpr std::size_t kRowsPerInsert = 50;
+    for (std::size_t first = 0; first < activity_.size(); first += kRowsPerInsert) {
+      const std::size_t end = std::min(activity_.size(), first + kRowsPerInsert);
+      std::string sql =
+          "INSERT INTO activity_log (id, company_id, user_id, action, details, "
+          "created_at) VALUES ";
+      SqlParams params;
+      for (std::size_t i = first; i < end; ++i) {
+        const auto& a = activity_[i];
+        const std::size_t n = params.size();
+        sql += (i == first ? "(" : ", (");
+        for (std::size_t k = 1; k <= 6; ++k) {
+          sql += "$" + std::to_string(n + k) + (k < 6 ? ", " : ")");
+        }
+        params.insert(params.end(), {a.id, a.company_id, Opt(a.user_id), a.action, Opt(a.details),
+                                     Ms(a.created_at)});
+      }
+      c_.Execute(sql.c_str(), params);
+    }
+    activity_.clear();
+  }
 
   int64_t StockAdjustmentsOf(const std::string& company_id, const std::string& item_id) override {
     return SumStockMovements(c_, company_id, item_id);
@@ -143,6 +171,7 @@ class SqlSyncTransaction : public SyncTransaction {
  private:
   SqlConnection& c_;
   bool postgres_;
+  std::vector<domain::ActivityEntry> activity_;
 };
 
 }  // namespace
@@ -159,6 +188,7 @@ Status SqlStore::RunSyncTransaction(const std::function<Status(SyncTransaction&)
         refusal = s;
         return;
       }
+      tx.FlushActivity();
       c.Commit();
     } catch (const Refused& r) {
       c.Rollback();
@@ -188,6 +218,7 @@ StatusOr<std::vector<Status>> SqlStore::RunSyncBatch(
       // change is kept or undone. The last change's savepoint is released by the commit.
       c.ExecuteScript(q::kSavepoint);
       for (std::size_t i = 0; i < changes.size(); ++i) {
+        const std::size_t activity = tx.ActivityMark();
         Status s;
         try {
           s = changes[i](tx);
@@ -199,9 +230,11 @@ StatusOr<std::vector<Status>> SqlStore::RunSyncBatch(
           if (!last) c.ExecuteScript(q::kKeepAndNextSavepoint);
         } else {
           c.ExecuteScript(last ? q::kRollbackToSavepoint : q::kUndoAndNextSavepoint);
+          tx.DropActivitySince(activity);
         }
         outcomes.push_back(std::move(s));
       }
+      tx.FlushActivity();
       return outcomes;
     });
   });

@@ -1,6 +1,8 @@
 // POST /sync/push and /sync/pull against the real server: versions, paging, replays, tenancy,
 // validation, payments against documents, deletes and permissions.
 
+#include <algorithm>
+
 #include "domain/records.h"
 #include "http/http_fixture.h"
 
@@ -326,6 +328,31 @@ TEST_P(Sync, InvalidChangesAreRejectedAndTheRestApplies) {
   auto negative =
       server().Call("POST", "/sync/pull", {{"sinceVersion", -1}}, owner_.access_token, company_);
   EXPECT_EQ(negative.status, 400);
+}
+
+TEST_P(Sync, AcceptedChangesAreInTheActivityLogAndRefusedOnesAreNot) {
+  auto a = Push({Change("party", "party-1", "create", Party("party-1", "Ama")),
+                 Change("payment", "pay-1", "create", Payment("pay-1", "no-such-doc", 500)),
+                 Change("party", "party-2", "create", Party("party-2", "Kofi"))});
+  ASSERT_EQ(a.status, 200) << a.body;
+  EXPECT_EQ(a.data()["accepted"], json::array({"party-1", "party-2"}));
+  ASSERT_EQ(a.data()["rejected"].size(), 1u) << a.body;
+  // A replay changes nothing and logs nothing; an edit is logged as one.
+  PushAll({Change("party", "party-1", "create", Party("party-1", "Ama"))});
+  PushAll({Change("party", "party-1", "update", Party("party-1", "Ama Serwaa"))});
+
+  auto activity =
+      OpenSameStore()->ListActivity(company_, FromMillis(0), FromMillis(INT64_MAX / 2), 50, 0);
+  ASSERT_TRUE(activity.ok());
+  std::vector<std::string> logged;
+  for (const auto& entry : *activity) {
+    if (entry.action == "CompanyCreated") continue;
+    logged.push_back(entry.action + " " + entry.details.value_or(""));
+    EXPECT_EQ(entry.user_id, owner_.user_id);
+  }
+  std::sort(logged.begin(), logged.end());
+  EXPECT_EQ(logged, (std::vector<std::string>{"PartyCreated Ama", "PartyCreated Kofi",
+                                              "PartyUpdated Ama Serwaa"}));
 }
 
 TEST_P(Sync, PaymentsMoveTheirDocumentOnceAndDeletesReverseThem) {
