@@ -94,7 +94,8 @@ class SqlStore : public Store {
   Status RunSyncTransaction(const std::function<Status(SyncTransaction&)>& fn) override;
   StatusOr<std::vector<Status>> RunSyncBatch(
       const std::string& company_id,
-      const std::vector<std::function<Status(SyncTransaction&)>>& changes) override;
+      const std::vector<std::function<Status(SyncTransaction&)>>& changes,
+      const std::vector<RecordKey>& read_ahead = {}) override;
   StatusOr<SyncLogPage> PullSyncLog(const std::string& company_id, int64_t since,
                                     int64_t limit) override;
 

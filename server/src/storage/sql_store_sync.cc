@@ -34,6 +34,8 @@
 // for one row more than it returns to know whether more wait.
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "storage/sql_store_internal.h"
 #include "storage/sync_queries.h"
@@ -53,11 +55,48 @@ class SqlSyncTransaction : public SyncTransaction {
   SqlSyncTransaction(SqlConnection& c, bool postgres) : c_(c), postgres_(postgres) {}
 
   std::optional<SyncRecord> Find(const std::string& entity_type, const std::string& id) override {
+    if (auto known = known_.find({entity_type, id}); known != known_.end()) return known->second;
     auto rows = c_.Query(q::kFindSyncRecord, {entity_type, id});
     if (rows.empty()) return std::nullopt;
-    const auto& r = rows.front();
-    return SyncRecord{r.Text(0), r.Text(1),    r.Text(2),  r.Text(3),
-                      r.Bool(4), r.OptText(5), r.OptInt(6)};
+    return FromRow(rows.front());
+  }
+
+  // Reads the records of a batch with one statement per type (a round trip per change fewer on
+  // PostgreSQL). From then on `Find` answers for them from memory, kept current by `Write`.
+  void ReadAhead(const std::vector<RecordKey>& keys) {
+    std::map<std::string, std::vector<std::string>> ids_of;
+    for (const auto& key : keys) {
+      if (known_.emplace(Key{key.entity_type, key.id}, std::nullopt).second) {
+        ids_of[key.entity_type].push_back(key.id);
+      }
+    }
+    constexpr std::size_t kIdsPerRead = 50;  // keeps the statements' texts few and short
+    for (const auto& [type, ids] : ids_of) {
+      for (std::size_t first = 0; first < ids.size(); first += kIdsPerRead) {
+        std::string sql = std::string(q::kFindSyncRecords) + "(";
+        SqlParams params{type};
+        for (std::size_t i = first; i < std::min(ids.size(), first + kIdsPerRead); ++i) {
+          sql += (i == first ? "$" : ", $") + std::to_string(params.size() + 1);
+          params.emplace_back(ids[i]);
+        }
+        sql += ")";
+        for (const auto& row : c_.Query(sql.c_str(), params)) {
+          known_[{row.Text(0), row.Text(1)}] = FromRow(row);
+        }
+      }
+    }
+  }
+  // A change's writes to the records read ahead are undone with its savepoint.
+  void KeepChange() { undo_.clear(); }
+  void UndoChange() {
+    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
+      if (it->second) {
+        known_[it->first] = *it->second;
+      } else {
+        known_.erase(it->first);
+      }
+    }
+    undo_.clear();
   }
 
   PaymentTotal PaymentsOf(const std::string& company_id, const std::string& document_id) override {
@@ -68,6 +107,7 @@ class SqlSyncTransaction : public SyncTransaction {
 
   int64_t Write(const SyncRecord& r, const std::string& operation, const std::string& device_id,
                 TimePoint at) override {
+    Remember(r);
     const SqlValue amount = r.amount_pesewas ? SqlValue(*r.amount_pesewas) : Null();
     const SqlValue device = device_id.empty() ? Null() : SqlValue(device_id);
     if (postgres_) {
@@ -169,8 +209,29 @@ class SqlSyncTransaction : public SyncTransaction {
   }
 
  private:
+  using Key = std::pair<std::string, std::string>;
+
+  static SyncRecord FromRow(const SqlRow& r) {
+    return SyncRecord{r.Text(0), r.Text(1),    r.Text(2),  r.Text(3),
+                      r.Bool(4), r.OptText(5), r.OptInt(6)};
+  }
+  // Keeps a written record as `Find` must now answer it. A write that is refused (another
+  // company's id) throws and its change is undone, which puts the previous answer back.
+  void Remember(const SyncRecord& r) {
+    Key key{r.entity_type, r.id};
+    auto known = known_.find(key);
+    undo_.emplace_back(key, known == known_.end()
+                                ? std::nullopt
+                                : std::optional<std::optional<SyncRecord>>(known->second));
+    known_[key] = r;
+  }
+
   SqlConnection& c_;
   bool postgres_;
+  // Records read ahead or written in this transaction: nullopt when there is no such record.
+  std::map<Key, std::optional<SyncRecord>> known_;
+  // For the change under way: each written key's previous entry in `known_` (none: absent).
+  std::vector<std::pair<Key, std::optional<std::optional<SyncRecord>>>> undo_;
   std::vector<domain::ActivityEntry> activity_;
 };
 
@@ -207,11 +268,13 @@ Status SqlStore::RunSyncTransaction(const std::function<Status(SyncTransaction&)
 
 StatusOr<std::vector<Status>> SqlStore::RunSyncBatch(
     const std::string& company_id,
-    const std::vector<std::function<Status(SyncTransaction&)>>& changes) {
+    const std::vector<std::function<Status(SyncTransaction&)>>& changes,
+    const std::vector<RecordKey>& read_ahead) {
   return With<std::vector<Status>>("sync batch", [&](SqlConnection& c) {
     return InTransaction(c, [&] {
       c.Execute(q::kLockSyncVersion, {company_id});
       SqlSyncTransaction tx(c, postgres_);
+      tx.ReadAhead(read_ahead);
       std::vector<Status> outcomes;
       outcomes.reserve(changes.size());
       // The savepoint of the first change opens here; each later one opens as the previous
@@ -228,9 +291,11 @@ StatusOr<std::vector<Status>> SqlStore::RunSyncBatch(
         const bool last = i + 1 == changes.size();
         if (s.ok()) {
           if (!last) c.ExecuteScript(q::kKeepAndNextSavepoint);
+          tx.KeepChange();
         } else {
           c.ExecuteScript(last ? q::kRollbackToSavepoint : q::kUndoAndNextSavepoint);
           tx.DropActivitySince(activity);
+          tx.UndoChange();
         }
         outcomes.push_back(std::move(s));
       }

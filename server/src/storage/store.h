@@ -68,6 +68,12 @@ struct SyncRecord {
   std::optional<int64_t> amount_pesewas;
 };
 
+// A record named by its type and id (the primary key of synchronised records).
+struct RecordKey {
+  std::string entity_type;
+  std::string id;
+};
+
 // A document's payments on the service: whether it ever had one (live or deleted), and the sum of
 // the live ones.
 struct PaymentTotal {
@@ -335,10 +341,12 @@ class Store {
   // company's version counter first. Each change runs in its own savepoint: a change that returns
   // a refusal (or meets a record of another company while writing) rolls back its savepoint only
   // and that status is its entry of the answer; the others commit together. A storage failure
-  // rolls back the whole batch and is returned instead.
+  // rolls back the whole batch and is returned instead. The records of `read_ahead` are read
+  // together before the first change, and `Find` answers from them (as the batch changes them).
   virtual StatusOr<std::vector<Status>> RunSyncBatch(
       const std::string& company_id,
-      const std::vector<std::function<Status(SyncTransaction&)>>& changes) = 0;
+      const std::vector<std::function<Status(SyncTransaction&)>>& changes,
+      const std::vector<RecordKey>& read_ahead = {}) = 0;
   // The company's changes with since < version, oldest first, at most `limit`.
   virtual StatusOr<SyncLogPage> PullSyncLog(const std::string& company_id, int64_t since,
                                             int64_t limit) = 0;

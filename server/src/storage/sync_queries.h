@@ -8,6 +8,10 @@ namespace lumeno::storage::queries {
 inline constexpr const char kFindSyncRecord[] =
     "SELECT entity_type, id, company_id, payload, is_deleted, document_id, amount_pesewas "
     "FROM sync_records WHERE entity_type = $1 AND id = $2";
+// Followed by the list of ids, "($2, $3, ...)".
+inline constexpr const char kFindSyncRecords[] =
+    "SELECT entity_type, id, company_id, payload, is_deleted, document_id, amount_pesewas "
+    "FROM sync_records WHERE entity_type = $1 AND id IN ";
 inline constexpr const char kUpsertSyncRecord[] =
     "INSERT INTO sync_records (entity_type, id, company_id, payload, is_deleted, document_id, "
     "amount_pesewas, updated_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) "

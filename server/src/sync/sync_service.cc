@@ -364,6 +364,8 @@ StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::st
   std::vector<std::optional<Status>> outcomes(changes.size());
   std::vector<std::size_t> applied_index;
   std::vector<std::function<Status(SyncTransaction&)>> batch;
+  // The records the changes will look up: their own, and a payment's document.
+  std::vector<storage::RecordKey> read_ahead;
   for (std::size_t i = 0; i < changes.size(); ++i) {
     const json& change = changes[i];
     const std::string* id = change.is_object() ? TextField(change, "entityId") : nullptr;
@@ -407,16 +409,20 @@ StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::st
         outcomes[i] = record.status();
         continue;
       }
+      if (*type == "payment" && (*record)["invoiceId"].is_string()) {
+        read_ahead.push_back({"invoice", (*record)["invoiceId"].get<std::string>()});
+      }
       batch.push_back([&applier, type = *type, &entity_id,
                        record = std::move(record).value()](SyncTransaction& tx) {
         return applier.Upsert(tx, type, entity_id, record);
       });
     }
     applied_index.push_back(i);
+    read_ahead.push_back({*type, entity_id});
   }
 
   if (!batch.empty()) {
-    auto applied = store_.RunSyncBatch(actor.company_id, batch);
+    auto applied = store_.RunSyncBatch(actor.company_id, batch, read_ahead);
     if (!applied.ok()) return applied.status();
     for (std::size_t k = 0; k < applied_index.size(); ++k) {
       outcomes[applied_index[k]] = std::move((*applied)[k]);

@@ -130,6 +130,44 @@ TEST_P(SyncStoreContract, AnIdHeldByAnotherCompanyIsRefusedForThatChangeOnly) {
   EXPECT_EQ(Log(other).size(), 1u);
 }
 
+TEST_P(SyncStoreContract, RecordsReadAheadAnswerAsTheBatchChangesThem) {
+  const std::string other = MakeCompany("Esi Stores");
+  ASSERT_TRUE(store_->RunSyncBatch(other, {WriteParty(other, "shared", "Esi")}).ok());
+  ASSERT_TRUE(store_->RunSyncBatch(company_, {WriteParty(company_, "p0", "Yaw")}).ok());
+
+  auto outcomes = store_->RunSyncBatch(
+      company_,
+      {WriteParty(company_, "p1", "Ama"), WriteThenRefuse(company_, "p2"),
+       WriteParty(company_, "shared", "Kofi"),
+       [&](SyncTransaction& tx) {
+         // Read ahead before the batch: p0 as stored, p1 as written, p2 and "shared" as they
+         // were before their changes were undone, "missing" absent.
+         auto p1 = tx.Find("party", "p1");
+         auto shared = tx.Find("party", "shared");
+         if (!p1 || p1->payload != R"({"name":"Ama"})" || tx.Find("party", "p2") || !shared ||
+             shared->company_id != other || tx.Find("party", "missing") ||
+             !tx.Find("party", "p0")) {
+           return ValidationError("wrong view");
+         }
+         p1->payload = R"({"name":"Ama Mensah"})";
+         tx.Write(*p1, "update", "device-a", At(301));
+         return tx.Find("party", "p1")->payload == p1->payload ? Status::Ok()
+                                                               : ValidationError("stale");
+       }},
+      {{"party", "p0"},
+       {"party", "p1"},
+       {"party", "p2"},
+       {"party", "shared"},
+       {"party", "missing"}});
+  ASSERT_TRUE(outcomes.ok()) << outcomes.status().message();
+  EXPECT_TRUE((*outcomes)[0].ok());
+  EXPECT_EQ((*outcomes)[1].message(), "name is too long");
+  EXPECT_EQ((*outcomes)[2].code(), ErrorCode::kConflict);
+  EXPECT_TRUE((*outcomes)[3].ok()) << (*outcomes)[3].message();
+  EXPECT_EQ(Find("party", "p1")->payload, R"({"name":"Ama Mensah"})");
+  EXPECT_EQ(Find("party", "shared")->company_id, other);
+}
+
 TEST_P(SyncStoreContract, AStorageFailureCommitsNothingOfTheBatch) {
   auto outcomes = store_->RunSyncBatch(
       company_, {WriteParty(company_, "p1", "Ama"),
