@@ -37,9 +37,10 @@ const char* FontDir() {
   return dir != nullptr ? dir : "/usr/share/fonts/truetype/dejavu";
 }
 
-void Render(benchmark::State& state, const char* template_name) {
+void Render(benchmark::State& state, const char* template_name, const char* footer = "") {
   const lumeno::pdf::Renderer renderer(lumeno::pdf::FontFilesIn(FontDir()));
-  const RenderModel model = Sample(static_cast<int>(state.range(0)));
+  RenderModel model = Sample(static_cast<int>(state.range(0)));
+  model.settings.footer_text = footer;
   std::size_t bytes = 0;
   for (auto _ : state) {
     bytes = renderer.Render(model, template_name).size();
@@ -55,6 +56,11 @@ BENCHMARK_CAPTURE(Render, Classic, "Classic")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Render, Modern, "Modern")->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Render, Thermal, "Thermal")->Arg(300)->Unit(benchmark::kMillisecond);
+// A receipt footer is wrapped to the roll's width before the page is sized.
+BENCHMARK_CAPTURE(Render, ThermalFooter, "Thermal",
+                  "Goods once sold are not returnable. Thank you!")
+    ->Arg(30)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

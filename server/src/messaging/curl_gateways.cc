@@ -10,6 +10,7 @@
 #include "common/crypto.h"
 #include "common/log.h"
 #include "messaging/gateway.h"
+#include "net/http_client.h"
 
 namespace lumeno::messaging {
 namespace {
@@ -43,15 +44,7 @@ std::string MailDate() {
   return buf;
 }
 
-std::size_t Discard(char*, std::size_t size, std::size_t nmemb, void*) { return size * nmemb; }
-
-// Header values must not carry line breaks (header injection).
-std::string OneLine(std::string s) {
-  for (char& c : s) {
-    if (c == '\r' || c == '\n') c = ' ';
-  }
-  return s;
-}
+using net::OneLine;
 
 class SmtpGateway : public MessageGateway {
  public:
@@ -98,28 +91,20 @@ class HttpProviderGateway : public MessageGateway {
       : url_(std::move(url)), key_(std::move(key)) {}
 
   Status Send(const Message& m) override {
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr) return Failed("curl_easy_init failed");
     nlohmann::json body = {{"channel", m.channel}, {"to", m.to}, {"body", m.body}};
     if (m.subject) body["subject"] = *m.subject;
-    const std::string text = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    const std::string auth = "Authorization: Bearer " + OneLine(key_);
-    if (!key_.empty()) headers = curl_slist_append(headers, auth.c_str());
-    curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, text.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(text.size()));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 15L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    const CURLcode rc = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    if (rc != CURLE_OK) return Failed(std::string("http: ") + curl_easy_strerror(rc));
-    if (status < 200 || status > 299) return Failed("http: status " + std::to_string(status));
+    net::HttpRequest request;
+    request.method = "POST";
+    request.url = url_;
+    request.headers = {"Content-Type: application/json"};
+    if (!key_.empty()) request.headers.push_back("Authorization: Bearer " + OneLine(key_));
+    request.body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    request.timeout_seconds = 15;
+    const net::HttpResult answer = net::Send(request);
+    if (!answer.reached()) return Failed("http: " + answer.failure);
+    if (answer.status < 200 || answer.status > 299) {
+      return Failed("http: status " + std::to_string(answer.status));
+    }
     return Status::Ok();
   }
 

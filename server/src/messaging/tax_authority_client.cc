@@ -1,11 +1,10 @@
 #include "messaging/tax_authority_client.h"
 
-#include <curl/curl.h>
-
 #include <nlohmann/json.hpp>
 
 #include "common/log.h"
 #include "domain/validation.h"
+#include "net/http_client.h"
 
 namespace lumeno::messaging {
 namespace {
@@ -16,29 +15,6 @@ Status Unreachable(const std::string& detail) {
   LogError("tax authority: " + detail);
   return Status(ErrorCode::kDeliveryFailed,
                 "The tax authority could not be reached. Please try again.");
-}
-
-struct Answer {
-  std::string body;
-  bool too_large = false;
-};
-
-std::size_t Collect(char* data, std::size_t size, std::size_t nmemb, void* userp) {
-  auto* answer = static_cast<Answer*>(userp);
-  const std::size_t n = size * nmemb;
-  if (answer->body.size() + n > kMaxAnswer) {
-    answer->too_large = true;
-    return 0;
-  }
-  answer->body.append(data, n);
-  return n;
-}
-
-std::string OneLine(std::string s) {
-  for (char& c : s) {
-    if (c == '\r' || c == '\n') c = ' ';
-  }
-  return s;
 }
 
 // Only what is well-formed is passed on to the client.
@@ -69,31 +45,20 @@ class HttpTaxAuthority : public domain::TaxAuthority {
   }
 
   StatusOr<domain::TinLookup> LookupTin(const std::string& tin) override {
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr) return Unreachable("curl_easy_init failed");
-    const std::string text = nlohmann::json{{"tin", tin}}.dump();
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    headers = curl_slist_append(headers, "Accept: application/json");
-    const std::string auth = "Authorization: Bearer " + OneLine(key_);
-    if (!key_.empty()) headers = curl_slist_append(headers, auth.c_str());
-    Answer answer;
-    curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, text.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(text.size()));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 15L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    const CURLcode rc = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    if (answer.too_large) return Unreachable("answer too large");
-    if (rc != CURLE_OK) return Unreachable(curl_easy_strerror(rc));
-    if (status < 200 || status > 299) return Unreachable("status " + std::to_string(status));
+    net::HttpRequest request;
+    request.method = "POST";
+    request.url = url_;
+    request.headers = {"Content-Type: application/json", "Accept: application/json"};
+    if (!key_.empty()) request.headers.push_back("Authorization: Bearer " + net::OneLine(key_));
+    request.body = nlohmann::json{{"tin", tin}}.dump();
+    request.timeout_seconds = 15;
+    request.protocols = "http,https";
+    request.max_answer = kMaxAnswer;
+    const net::HttpResult answer = net::Send(request);
+    if (!answer.reached()) return Unreachable(answer.failure);
+    if (answer.status < 200 || answer.status > 299) {
+      return Unreachable("status " + std::to_string(answer.status));
+    }
     return ReadLookup(answer.body);
   }
 

@@ -1,12 +1,11 @@
 // The payment gateway's REST API over libcurl. Answers are the gateway's envelope
 // {"status": true|false, "message", "data"}; only the members we use are read.
 
-#include <curl/curl.h>
-
 #include <nlohmann/json.hpp>
 
 #include "common/log.h"
 #include "domain/validation.h"
+#include "net/http_client.h"
 #include "payments/gateway_rules.h"
 #include "payments/payment_gateway.h"
 
@@ -21,22 +20,6 @@ Status Unreachable(const std::string& detail) {
   LogError("payment gateway: " + detail);
   return Status(ErrorCode::kDeliveryFailed,
                 "The payment gateway could not be reached. Please try again.");
-}
-
-struct Answer {
-  std::string body;
-  bool too_large = false;
-};
-
-std::size_t Collect(char* data, std::size_t size, std::size_t nmemb, void* userp) {
-  auto* answer = static_cast<Answer*>(userp);
-  const std::size_t n = size * nmemb;
-  if (answer->body.size() + n > kMaxAnswer) {
-    answer->too_large = true;
-    return 0;
-  }
-  answer->body.append(data, n);
-  return n;
 }
 
 // A refusal the gateway explains: its message when it is short clean text.
@@ -78,12 +61,9 @@ class HttpPaymentGateway : public PaymentGateway {
 
   StatusOr<GatewayTransaction> Query(const std::string& key,
                                      const std::string& reference) override {
-    char* escaped =
-        curl_easy_escape(nullptr, reference.c_str(), static_cast<int>(reference.size()));
-    if (escaped == nullptr) return Unreachable("cannot escape the reference");
-    const std::string path = std::string("/transaction/verify/") + escaped;
-    curl_free(escaped);
-    auto data = Call(key, "GET", path, "");
+    const auto escaped = net::EscapePathSegment(reference);
+    if (!escaped) return Unreachable("cannot escape the reference");
+    auto data = Call(key, "GET", "/transaction/verify/" + *escaped, "");
     if (!data.ok()) return data.status();
     return TransactionFromJson(*data);
   }
@@ -103,32 +83,18 @@ class HttpPaymentGateway : public PaymentGateway {
     if (key.empty() || key.find_first_of("\r\n") != std::string::npos) {
       return Status(ErrorCode::kValidation, "The payment gateway's secret key is not set");
     }
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr) return Unreachable("curl_easy_init failed");
-    const std::string url = base_ + path;
-    const std::string auth = "Authorization: Bearer " + key;
-    curl_slist* headers = curl_slist_append(nullptr, "Accept: application/json");
-    headers = curl_slist_append(headers, "Content-Type: application/json");
-    headers = curl_slist_append(headers, auth.c_str());
-    Answer answer;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    if (std::string_view(method) == "POST") {
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    }
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    const CURLcode rc = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    if (answer.too_large) return Unreachable("answer too large");
-    if (rc != CURLE_OK) return Unreachable(curl_easy_strerror(rc));
+    net::HttpRequest request;
+    request.method = method;
+    request.url = base_ + path;
+    request.headers = {"Accept: application/json", "Content-Type: application/json",
+                       "Authorization: Bearer " + key};
+    request.body = body;
+    request.timeout_seconds = 20;
+    request.protocols = "http,https";
+    request.max_answer = kMaxAnswer;
+    const net::HttpResult answer = net::Send(request);
+    if (!answer.reached()) return Unreachable(answer.failure);
+    const long status = answer.status;
     const json envelope = json::parse(answer.body, nullptr, false);
     if (status < 200 || status > 299 || !envelope.is_object() ||
         envelope.value("status", json()) != true) {

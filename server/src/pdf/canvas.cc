@@ -1,6 +1,11 @@
 #include "pdf/canvas.h"
 
+#include <hpdf_doc.h>
+#include <hpdf_fontdef.h>
+#include <hpdf_streams.h>
+
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace lumeno::pdf {
@@ -21,6 +26,25 @@ bool IsJpeg(const std::string& b) { return b.size() > 4 && b.compare(0, 3, "\xFF
 
 HPDF_REAL Channel(int value) { return static_cast<HPDF_REAL>(value) / 255.0f; }
 
+// One TrueType face parsed from `bytes` into `doc`, embedded under the subset tag `tag`, as
+// HPDF_LoadTTFontFromFile does with a file; the font's name in the document, or nullptr.
+const char* LoadFace(HPDF_Doc doc, const std::string& bytes, const char* tag) {
+  const auto size = static_cast<HPDF_UINT>(bytes.size());
+  HPDF_Stream stream = HPDF_MemStream_New(doc->mmgr, size);
+  if (stream == nullptr) return nullptr;
+  if (HPDF_Stream_Write(stream, reinterpret_cast<const HPDF_BYTE*>(bytes.data()), size) !=
+      HPDF_OK) {
+    HPDF_Stream_Free(stream);
+    return nullptr;
+  }
+  // The font definition owns the stream from here (it reads the glyphs again when saving).
+  HPDF_FontDef def = HPDF_TTFontDef_Load(doc->mmgr, stream, HPDF_TRUE);
+  if (def == nullptr) return nullptr;
+  if (HPDF_Doc_RegisterFontDef(doc, def) != HPDF_OK) return nullptr;  // freed by the library
+  HPDF_TTFontDef_SetTagName(def, const_cast<char*>(tag));
+  return def->base_font;
+}
+
 unsigned Byte(const std::string& b, std::size_t at) { return static_cast<unsigned char>(b[at]); }
 unsigned Be16(const std::string& b, std::size_t at) { return Byte(b, at) << 8 | Byte(b, at + 1); }
 
@@ -40,20 +64,32 @@ std::string CheckFontFiles(const FontFiles& files) {
   return "";
 }
 
-Canvas::Canvas(const FontFiles& fonts, double width, double height)
+std::shared_ptr<const FontData> ReadFontData(const FontFiles& files) {
+  auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    if (in) bytes << in.rdbuf();
+    if (!in || bytes.str().empty()) throw std::runtime_error("font file not found: " + path);
+    return bytes.str();
+  };
+  return std::make_shared<const FontData>(FontData{read(files.regular), read(files.bold)});
+}
+
+Canvas::Canvas(const FontData& fonts, double width, double height)
     : width_(width), height_(height) {
   doc_ = HPDF_New(OnError, this);
   if (doc_ == nullptr) throw std::runtime_error("cannot start a PDF document");
   HPDF_SetCompressionMode(doc_, HPDF_COMP_ALL);
   HPDF_UseUTFEncodings(doc_);
   HPDF_SetInfoAttr(doc_, HPDF_INFO_CREATOR, "Lumeno");
-  const char* regular = HPDF_LoadTTFontFromFile(doc_, fonts.regular.c_str(), HPDF_TRUE);
-  const char* bold = HPDF_LoadTTFontFromFile(doc_, fonts.bold.c_str(), HPDF_TRUE);
+  // The tags libharu gives the first and second TrueType font of a document.
+  const char* regular = LoadFace(doc_, fonts.regular, "HPDFAA");
+  const char* bold = LoadFace(doc_, fonts.bold, "HPDFAB");
   if (regular != nullptr) regular_ = HPDF_GetFont(doc_, regular, "UTF-8");
   if (bold != nullptr) bold_ = HPDF_GetFont(doc_, bold, "UTF-8");
   if (regular_ == nullptr || bold_ == nullptr) {
     HPDF_Free(doc_);
-    throw std::runtime_error("cannot load the PDF fonts " + fonts.regular + " and " + fonts.bold);
+    throw std::runtime_error("cannot load the PDF fonts");
   }
   AddPage();
   Check("starting the document");
@@ -81,6 +117,13 @@ void Canvas::AddPage() {
   HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(height_ * kPointsPerMm));
   pages_.push_back(page);
   current_ = static_cast<int>(pages_.size()) - 1;
+}
+
+void Canvas::SetHeight(double height) {
+  height_ = height;
+  for (HPDF_Page page : pages_) {
+    HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(height_ * kPointsPerMm));
+  }
 }
 
 void Canvas::SetPage(int n) {

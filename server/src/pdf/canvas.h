@@ -33,17 +33,29 @@ FontFiles FontFilesIn(const std::string& folder);
 // Empty when both files are readable; otherwise says which one is missing.
 std::string CheckFontFiles(const FontFiles& files);
 
+// The contents of the two font files, read once and shared, read-only, by every document drawn
+// with them: each document parses its own copy.
+struct FontData {
+  std::string regular;
+  std::string bold;
+};
+// Reads both files; throws std::runtime_error saying which one cannot be read.
+std::shared_ptr<const FontData> ReadFontData(const FontFiles& files);
+
 class Canvas {
  public:
   // A new document with one page of `width` x `height`; throws std::runtime_error when the fonts
   // cannot be loaded.
-  Canvas(const FontFiles& fonts, double width, double height);
+  Canvas(const FontData& fonts, double width, double height);
   ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
 
   double width() const { return width_; }
   double height() const { return height_; }
+  // Gives the document's one page a new height; only before anything is drawn (a page sized by
+  // measuring its text first).
+  void SetHeight(double height);
 
   // Appends a page of the same size and draws on it from now on.
   void AddPage();

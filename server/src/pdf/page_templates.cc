@@ -136,14 +136,14 @@ double DrawHeading(Sheet& s, const RenderModel& m, double x, TextPlace title, Te
   return y;
 }
 
-std::unique_ptr<Canvas> NewCanvas(const RenderModel& m, const FontFiles& fonts) {
+std::unique_ptr<Canvas> NewCanvas(const RenderModel& m, const FontData& fonts) {
   const PageSize size = PageSizeOf(m.settings);
   return std::make_unique<Canvas>(fonts, size.width, size.height);
 }
 
 }  // namespace
 
-std::unique_ptr<Canvas> RenderClassic(const RenderModel& m, const FontFiles& fonts) {
+std::unique_ptr<Canvas> RenderClassic(const RenderModel& m, const FontData& fonts) {
   auto canvas = NewCanvas(m, fonts);
   Sheet s{*canvas, 15, 10};
   const double left = DrawCompanyBlock(s, m, 15, 10, 22, 18, {18, 15, kBlack}, {9, 19, kBlack, 4});
@@ -160,7 +160,7 @@ std::unique_ptr<Canvas> RenderClassic(const RenderModel& m, const FontFiles& fon
   return canvas;
 }
 
-std::unique_ptr<Canvas> RenderModern(const RenderModel& m, const FontFiles& fonts) {
+std::unique_ptr<Canvas> RenderModern(const RenderModel& m, const FontData& fonts) {
   auto canvas = NewCanvas(m, fonts);
   Sheet s{*canvas, 15, 10};
   const Rgb accent = HexToRgb(m.settings.accent_color);
@@ -177,7 +177,7 @@ std::unique_ptr<Canvas> RenderModern(const RenderModel& m, const FontFiles& font
   return canvas;
 }
 
-std::unique_ptr<Canvas> RenderMinimal(const RenderModel& m, const FontFiles& fonts) {
+std::unique_ptr<Canvas> RenderMinimal(const RenderModel& m, const FontData& fonts) {
   auto canvas = NewCanvas(m, fonts);
   Sheet s{*canvas, 18, 12};
   const double left = DrawCompanyBlock(s, m, 18, 12, 18, 15, {16, 17, kBlack}, {8, 21, kGrey, 3.5});
@@ -207,7 +207,7 @@ std::unique_ptr<Canvas> RenderMinimal(const RenderModel& m, const FontFiles& fon
   return canvas;
 }
 
-std::unique_ptr<Canvas> RenderBranded(const RenderModel& m, const FontFiles& fonts) {
+std::unique_ptr<Canvas> RenderBranded(const RenderModel& m, const FontData& fonts) {
   auto canvas = NewCanvas(m, fonts);
   Sheet s{*canvas, 15, 10};
   Canvas& c = *canvas;

@@ -11,19 +11,35 @@ bool IsTemplateName(const std::string& name) {
          name == "Thermal";
 }
 
+std::shared_ptr<const FontData> Renderer::LoadedFonts() const {
+  std::lock_guard lock(fonts_->mu);
+  if (fonts_->data == nullptr) fonts_->data = ReadFontData(files_);
+  return fonts_->data;
+}
+
+std::string Renderer::Problem() const {
+  try {
+    LoadedFonts();
+    return "";
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+}
+
 std::string Renderer::Render(const RenderModel& model, const std::string& template_name) const {
-  if (const std::string problem = Problem(); !problem.empty()) throw std::runtime_error(problem);
+  const std::shared_ptr<const FontData> loaded = LoadedFonts();
+  const FontData& fonts = *loaded;
   std::unique_ptr<Canvas> canvas;
   if (template_name == "Modern") {
-    canvas = RenderModern(model, fonts_);
+    canvas = RenderModern(model, fonts);
   } else if (template_name == "Minimal") {
-    canvas = RenderMinimal(model, fonts_);
+    canvas = RenderMinimal(model, fonts);
   } else if (template_name == "Branded") {
-    canvas = RenderBranded(model, fonts_);
+    canvas = RenderBranded(model, fonts);
   } else if (template_name == "Thermal") {
-    canvas = RenderThermal(model, fonts_);
+    canvas = RenderThermal(model, fonts);
   } else {
-    canvas = RenderClassic(model, fonts_);
+    canvas = RenderClassic(model, fonts);
   }
   return canvas->Save();
 }

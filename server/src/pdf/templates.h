@@ -9,12 +9,12 @@
 
 namespace lumeno::pdf {
 
-std::unique_ptr<Canvas> RenderClassic(const RenderModel& m, const FontFiles& fonts);
-std::unique_ptr<Canvas> RenderModern(const RenderModel& m, const FontFiles& fonts);
-std::unique_ptr<Canvas> RenderMinimal(const RenderModel& m, const FontFiles& fonts);
-std::unique_ptr<Canvas> RenderBranded(const RenderModel& m, const FontFiles& fonts);
+std::unique_ptr<Canvas> RenderClassic(const RenderModel& m, const FontData& fonts);
+std::unique_ptr<Canvas> RenderModern(const RenderModel& m, const FontData& fonts);
+std::unique_ptr<Canvas> RenderMinimal(const RenderModel& m, const FontData& fonts);
+std::unique_ptr<Canvas> RenderBranded(const RenderModel& m, const FontData& fonts);
 // One long page for roll printers, 58 or 80 mm wide.
-std::unique_ptr<Canvas> RenderThermal(const RenderModel& m, const FontFiles& fonts);
+std::unique_ptr<Canvas> RenderThermal(const RenderModel& m, const FontData& fonts);
 
 // A description cut to fit a receipt line: 21 characters and "…" when longer than 22 (15 and 16
 // on 58 mm rolls). Counts characters, not bytes.

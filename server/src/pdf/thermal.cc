@@ -34,7 +34,7 @@ std::string ReceiptDescription(const std::string& description, bool narrow) {
                                             : description;
 }
 
-std::unique_ptr<Canvas> RenderThermal(const RenderModel& m, const FontFiles& fonts) {
+std::unique_ptr<Canvas> RenderThermal(const RenderModel& m, const FontData& fonts) {
   const double W = m.settings.paper_size == "Thermal58mm" ? 58 : 80;
   const bool narrow = W == 58;
   const double margin = 3;
@@ -54,15 +54,15 @@ std::unique_ptr<Canvas> RenderThermal(const RenderModel& m, const FontFiles& fon
                 lines * step + step + 8 * step + 2 * step + (paid ? 2 * step : 0) +
                 (has_notes ? 3 * step : 0) + (m.show_fulfillment ? step : 0) + 3 * step + 10);
 
-  // The footer wraps to the roll's width; measured on a scratch page to size the real one.
+  // The footer wraps to the roll's width: measured before anything is drawn, and the page then
+  // sized to hold it.
+  auto canvas = std::make_unique<Canvas>(fonts, W, height);
+  Canvas& c = *canvas;
   std::vector<std::string> footer;
   if (!m.settings.footer_text.empty()) {
-    Canvas scratch(fonts, W, 50);
-    footer = WrapText(scratch, m.settings.footer_text, Style::kNormal, small, W - 6);
+    footer = WrapText(c, m.settings.footer_text, Style::kNormal, small, W - 6);
   }
-  const double extra = footer.empty() ? 0 : static_cast<double>(footer.size() - 1) * step;
-  auto canvas = std::make_unique<Canvas>(fonts, W, height + extra);
-  Canvas& c = *canvas;
+  if (footer.size() > 1) c.SetHeight(height + static_cast<double>(footer.size() - 1) * step);
   const double centre = W / 2;
   const double value_x = W - margin;
   auto rule = [&](double y, const std::string& line) {

@@ -2,7 +2,10 @@
 
 // lumeno-fake-gateway (server/tests/fake_gateway) started on a free loopback port for one test.
 
+#include <optional>
 #include <string>
+
+#include "support/child_process.h"
 
 namespace lumeno::testing {
 
@@ -13,14 +16,13 @@ class FakeGatewayProcess {
   FakeGatewayProcess(const FakeGatewayProcess&) = delete;
   FakeGatewayProcess& operator=(const FakeGatewayProcess&) = delete;
 
-  int port() const { return port_; }
-  std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-  std::string Log() const;
+  int port() const { return process_->port(); }
+  std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port()); }
+  std::string Log() const { return process_->Log(); }
 
  private:
-  int pid_ = -1;
-  int port_ = 0;
-  std::string log_path_;
+  std::string dir_;
+  std::optional<ChildProcess> process_;
 };
 
 }  // namespace lumeno::testing

@@ -1,20 +1,13 @@
 #include "support/server_process.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "support/test_databases.h"
 
@@ -83,7 +76,6 @@ std::string SendRaw(int port, const std::string& bytes) {
 
 ServerProcess::ServerProcess(const std::string& database_url, std::vector<std::string> extra) {
   data_dir_ = MakeTempDir();
-  log_path_ = data_dir_ + "/server.log";
   std::vector<std::string> args = {
       LUMENO_SERVER_BINARY, "--port",  "0",         "--address", "127.0.0.1",
       "--data-dir",         data_dir_, "--threads", "2"};
@@ -92,47 +84,13 @@ ServerProcess::ServerProcess(const std::string& database_url, std::vector<std::s
     args.push_back(database_url);
   }
   for (auto& e : extra) args.push_back(std::move(e));
-  pid_ = fork();
-  if (pid_ == 0) {
-    FILE* log = std::fopen(log_path_.c_str(), "w");
-    dup2(fileno(log), STDERR_FILENO);
-    dup2(fileno(log), STDOUT_FILENO);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  const std::regex listening("listening on http://[0-9.]+:([0-9]+)");
-  for (int i = 0; i < 300 && port_ == 0; ++i) {
-    std::smatch m;
-    const std::string log = Log();
-    if (std::regex_search(log, m, listening)) port_ = std::stoi(m[1]);
-    int status = 0;
-    if (port_ == 0 && waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      throw std::runtime_error("lumeno-server exited at start:\n" + log);
-    }
-    if (port_ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  if (port_ == 0) throw std::runtime_error("lumeno-server did not start:\n" + Log());
+  process_.emplace(std::move(args), data_dir_ + "/server.log");
 }
 
 ServerProcess::~ServerProcess() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
+  process_.reset();
   std::error_code ec;
   std::filesystem::remove_all(data_dir_, ec);
-}
-
-std::string ServerProcess::Log() const {
-  std::ifstream in(log_path_);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 std::string ServerProcess::LastCode(const std::string& to) const {
@@ -161,7 +119,7 @@ HttpAnswer ServerProcess::Call(const std::string& method, const std::string& pat
   }
   if (!token.empty()) headers["Authorization"] = "Bearer " + token;
   if (!company.empty()) headers["X-Company-Id"] = company;
-  return SendHttp(port_, method, "/api/v1" + path, headers, text);
+  return SendHttp(port(), method, "/api/v1" + path, headers, text);
 }
 
 ServerProcess::Session ServerProcess::SignIn(const std::string& phone) const {

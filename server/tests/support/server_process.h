@@ -5,8 +5,11 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "support/child_process.h"
 
 namespace lumeno::testing {
 
@@ -38,9 +41,9 @@ class ServerProcess {
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
 
-  int port() const { return port_; }
+  int port() const { return process_->port(); }
   const std::string& data_dir() const { return data_dir_; }
-  std::string Log() const;
+  std::string Log() const { return process_->Log(); }
   // The last code the outbox holds for `to`, or "".
   std::string LastCode(const std::string& to) const;
 
@@ -59,10 +62,8 @@ class ServerProcess {
   std::string CreateCompany(const Session& s, const std::string& name) const;
 
  private:
-  int pid_ = -1;
-  int port_ = 0;
   std::string data_dir_;
-  std::string log_path_;
+  std::optional<ChildProcess> process_;
 };
 
 }  // namespace lumeno::testing

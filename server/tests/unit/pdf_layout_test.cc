@@ -68,8 +68,10 @@ RenderModel Sample(int lines) {
 }
 
 TEST(PdfTablePages, TheDrawnDocumentHasThePagesTheLayoutPredicts) {
-  const FontFiles fonts = FontFilesIn("/usr/share/fonts/truetype/dejavu");
-  if (!CheckFontFiles(fonts).empty()) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  const FontFiles files = FontFilesIn("/usr/share/fonts/truetype/dejavu");
+  if (!CheckFontFiles(files).empty()) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  const std::shared_ptr<const FontData> read = ReadFontData(files);
+  const FontData& fonts = *read;
   const auto one = RenderClassic(Sample(3), fonts);
   EXPECT_EQ(one->PageCount(), 1);
   const auto long_doc = RenderClassic(Sample(300), fonts);

@@ -15,10 +15,6 @@ std::optional<std::string> OptionalQuery(const Request& r, std::string_view name
   return std::string(text);
 }
 
-StatusOr<domain::AnalyticsPeriod> ReadPeriod(const Request& r, const Services& s) {
-  return s.analytics.Period(OptionalQuery(r, "fromDate"), OptionalQuery(r, "toDate"));
-}
-
 json SubScoreJson(const domain::SubScore& s) { return {{"name", s.name}, {"score", s.score}}; }
 
 json HealthJson(const domain::HealthScore& h) {
@@ -85,63 +81,79 @@ Response Answer(const StatusOr<T>& result, ToJson to_json) {
   return Ok(to_json(*result));
 }
 
+// `compute(company_id)` for the caller's company.
+template <typename Compute>
+Response ForCompany(const Request& r, const Services& s, Compute compute) {
+  auto actor = s.guard.Company(r);
+  if (!actor.ok()) return Error(actor.status());
+  return compute(actor->company_id);
+}
+
+// `compute(company_id, period)` for the caller's company over the period asked for ("fromDate",
+// "toDate"; the service's default when left out).
+template <typename Compute>
+Response ForPeriod(const Request& r, const Services& s, Compute compute) {
+  return ForCompany(r, s, [&](const std::string& company_id) {
+    auto period = s.analytics.Period(OptionalQuery(r, "fromDate"), OptionalQuery(r, "toDate"));
+    if (!period.ok()) return Error(period.status());
+    return compute(company_id, *period);
+  });
+}
+
+// The `top` (8 unless asked) largest of a period, listed by `list`.
+template <typename Rows, typename ToJson>
+Response TopOfPeriod(const Request& r, const Services& s,
+                     StatusOr<Rows> (domain::AnalyticsService::*list)(
+                         const std::string&, const domain::AnalyticsPeriod&, int64_t),
+                     ToJson to_json) {
+  return ForPeriod(r, s, [&](const std::string& company_id, const auto& period) {
+    auto top = WholeQuery(r, "top", 8);
+    if (!top.ok()) return Error(top.status());
+    return Answer((s.analytics.*list)(company_id, period, *top), to_json);
+  });
+}
+
 }  // namespace
 
 void RegisterAnalyticsRoutes(Router& router, const Services& s) {
   router.Add("GET", "/api/v1/analytics/health-score", [&s](Request& r) {
-    auto actor = s.guard.Company(r);
-    if (!actor.ok()) return Error(actor.status());
-    return Answer(s.analytics.Health(actor->company_id), HealthJson);
+    return ForCompany(r, s, [&](const std::string& company_id) {
+      return Answer(s.analytics.Health(company_id), HealthJson);
+    });
   });
 
   router.Add("GET", "/api/v1/analytics/sales-trends", [&s](Request& r) {
-    auto actor = s.guard.Company(r);
-    if (!actor.ok()) return Error(actor.status());
-    auto period = ReadPeriod(r, s);
-    if (!period.ok()) return Error(period.status());
-    const auto granularity = r.Query("granularity");
-    if (!granularity.empty() && granularity != "Monthly") {
-      return Error(ValidationError("granularity must be Monthly"));
-    }
-    auto forecast = WholeQuery(r, "forecastPeriods", 3);
-    if (!forecast.ok()) return Error(forecast.status());
-    return Answer(s.analytics.SalesTrends(actor->company_id, *period, *forecast), TrendJson);
+    return ForPeriod(r, s, [&](const std::string& company_id, const auto& period) {
+      const auto granularity = r.Query("granularity");
+      if (!granularity.empty() && granularity != "Monthly") {
+        return Error(ValidationError("granularity must be Monthly"));
+      }
+      auto forecast = WholeQuery(r, "forecastPeriods", 3);
+      if (!forecast.ok()) return Error(forecast.status());
+      return Answer(s.analytics.SalesTrends(company_id, period, *forecast), TrendJson);
+    });
   });
 
   router.Add("GET", "/api/v1/analytics/top-customers", [&s](Request& r) {
-    auto actor = s.guard.Company(r);
-    if (!actor.ok()) return Error(actor.status());
-    auto period = ReadPeriod(r, s);
-    if (!period.ok()) return Error(period.status());
-    auto top = WholeQuery(r, "top", 8);
-    if (!top.ok()) return Error(top.status());
-    return Answer(s.analytics.TopCustomers(actor->company_id, *period, *top), CustomersJson);
+    return TopOfPeriod(r, s, &domain::AnalyticsService::TopCustomers, CustomersJson);
   });
 
   router.Add("GET", "/api/v1/analytics/top-products", [&s](Request& r) {
-    auto actor = s.guard.Company(r);
-    if (!actor.ok()) return Error(actor.status());
-    auto period = ReadPeriod(r, s);
-    if (!period.ok()) return Error(period.status());
-    auto top = WholeQuery(r, "top", 8);
-    if (!top.ok()) return Error(top.status());
-    return Answer(s.analytics.TopProducts(actor->company_id, *period, *top), ProductsJson);
+    return TopOfPeriod(r, s, &domain::AnalyticsService::TopProducts, ProductsJson);
   });
 
   router.Add("GET", "/api/v1/analytics/revenue-by-region", [&s](Request& r) {
-    auto actor = s.guard.Company(r);
-    if (!actor.ok()) return Error(actor.status());
-    auto period = ReadPeriod(r, s);
-    if (!period.ok()) return Error(period.status());
-    return Answer(s.analytics.RevenueByRegion(actor->company_id, *period), RegionsJson);
+    return ForPeriod(r, s, [&](const std::string& company_id, const auto& period) {
+      return Answer(s.analytics.RevenueByRegion(company_id, period), RegionsJson);
+    });
   });
 
   router.Add("GET", "/api/v1/analytics/cash-flow-forecast", [&s](Request& r) {
-    auto actor = s.guard.Company(r);
-    if (!actor.ok()) return Error(actor.status());
-    auto months = WholeQuery(r, "forecastMonths", 6);
-    if (!months.ok()) return Error(months.status());
-    return Answer(s.analytics.CashFlowForecast(actor->company_id, *months), CashFlowJson);
+    return ForCompany(r, s, [&](const std::string& company_id) {
+      auto months = WholeQuery(r, "forecastMonths", 6);
+      if (!months.ok()) return Error(months.status());
+      return Answer(s.analytics.CashFlowForecast(company_id, *months), CashFlowJson);
+    });
   });
 }
 
