@@ -1,14 +1,9 @@
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
 import { fetchEffectiveRate } from "@records/tax/effective-rate";
-import {
-  callApi,
-  createCompanyByApi,
-  signInByApi,
-  signInThroughScreen,
-  type ApiUser,
-} from "./accounts";
+import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
+import { sharedService, ownerWithCompany, signInAt } from "./sign-in";
 
 const at = "2026-03-01T09:00:00.000Z";
 
@@ -88,11 +83,13 @@ describe("the tax tools against the service", () => {
   beforeAll(async () => {
     browser = await launchBrowser();
     page = await (await browser.newContext({ viewport: { width: 1280, height: 900 } })).newPage();
-    await page.goto(inject("baseUrl"));
-    owner = await signInByApi(page, inject("outboxPath"), "0201110071");
-    companyId = await createCompanyByApi(page, owner, "Abena Exports");
-    await page.goto(`${inject("baseUrl")}/settings/exchange-rates`);
-    await signInThroughScreen(page, inject("outboxPath"), "0201110071");
+    ({ owner, companyId } = await ownerWithCompany(
+      page,
+      sharedService(),
+      "0201110071",
+      "Abena Exports",
+    ));
+    await signInAt(page, sharedService(), "0201110071", "/settings/exchange-rates");
     await page.waitForSelector("text=No exchange rates configured. Add your first rate above!");
   });
   afterAll(async () => {
