@@ -210,6 +210,25 @@ describe("the tax tools against the service", () => {
     await page.screenshot({ path: "/tmp/tax-tools-withholding.png", fullPage: true });
   });
 
+  it("keeps a refused configuration's input in the dialog and creates it once complete", async () => {
+    await page.click("[role=tab]:has-text('Configurations')");
+    await page.click("button:has-text('New Configuration')");
+    await page.fill("#wht-category", "Rent");
+    await page.fill("#wht-rate", "7.5");
+    await page.click("[role=dialog] button:has-text('Create')");
+    await toast(page, "Please fill in all required fields");
+    await expect(page.inputValue("#wht-category")).resolves.toBe("Rent");
+    await expect(page.inputValue("#wht-rate")).resolves.toBe("7.5");
+    await page.fill("#wht-effective", "2026-01-01");
+    await page.screenshot({ path: "/tmp/tax-tools-wht-configuration.png" });
+    await page.click("[role=dialog] button:has-text('Create')");
+    await toast(page, "WHT configuration created");
+    await page.waitForSelector("[role=dialog]", { state: "detached" });
+    const row = page.locator("tr", { hasText: "Rent" });
+    await expect(row.textContent()).resolves.toContain("7.5%");
+    await expect(row.textContent()).resolves.toContain("2026-01-01");
+  });
+
   it("reports the gain of a dollar payment against its invoice's rate", async () => {
     const invoice = document("usd-1", "SaleInvoice", "2026-03-02", 155_000, "Exempt", {
       foreignUnitPriceMinorUnits: 10000,
