@@ -1,13 +1,8 @@
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
-import {
-  callApi,
-  createCompanyByApi,
-  signInByApi,
-  signInThroughScreen,
-  type ApiUser,
-} from "./accounts";
+import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
+import { sharedService, ownerWithCompany, signInAndSync } from "./sign-in";
 
 const PHONE = "0201230011";
 const AT = "2026-03-01T09:00:00.000Z";
@@ -68,9 +63,7 @@ describe("accounts and expenses in Chromium against the real service", () => {
   beforeAll(async () => {
     browser = await launchBrowser();
     const page = await browser.newPage();
-    await page.goto(inject("baseUrl"));
-    owner = await signInByApi(page, inject("outboxPath"), PHONE);
-    companyId = await createCompanyByApi(page, owner, "Esi Provisions");
+    ({ owner, companyId } = await ownerWithCompany(page, sharedService(), PHONE, "Esi Provisions"));
     await page.close();
   });
   afterAll(async () => {
@@ -80,9 +73,7 @@ describe("accounts and expenses in Chromium against the real service", () => {
   it("keeps an account made offline, books an expense on the service, and syncs both ways", async () => {
     const context = await browser.newContext({ viewport: { width: 1280, height: 860 } });
     const page = await context.newPage();
-    await page.goto(`${inject("baseUrl")}/`);
-    await signInThroughScreen(page, inject("outboxPath"), PHONE);
-    await page.waitForSelector("text=Synced");
+    await signInAndSync(page, sharedService(), PHONE);
 
     // Offline: the account is written to the device's database and waits in the queue.
     await context.setOffline(true);

@@ -1,13 +1,8 @@
 import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
-import {
-  callApi,
-  createCompanyByApi,
-  signInByApi,
-  signInThroughScreen,
-  type ApiUser,
-} from "./accounts";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
+import { sharedService, ownerWithCompany, signInAt } from "./sign-in";
 
 const at = "2026-01-01T09:00:00.000Z";
 const phone = "0204200001";
@@ -104,9 +99,12 @@ describe("the analytics page", () => {
   beforeAll(async () => {
     browser = await launchBrowser();
     page = await (await browser.newContext({ viewport: { width: 1280, height: 900 } })).newPage();
-    await page.goto(inject("baseUrl"));
-    owner = await signInByApi(page, inject("outboxPath"), phone);
-    companyId = await createCompanyByApi(page, owner, "Kwame Provisions");
+    ({ owner, companyId } = await ownerWithCompany(
+      page,
+      sharedService(),
+      phone,
+      "Kwame Provisions",
+    ));
     // Two months back 30,000 of oil to Kofi; last month 50,000 of rice to Ama, paid. Cash: 20,000
     // in two months back; 40,000 in and 50,000 out last month.
     const pushed = await callApi<{ rejected: unknown[] }>(
@@ -144,8 +142,7 @@ describe("the analytics page", () => {
     );
     expect(pushed.status).toBe(200);
     expect(pushed.envelope.data.rejected).toEqual([]);
-    await page.goto(`${inject("baseUrl")}/analytics`);
-    await signInThroughScreen(page, inject("outboxPath"), phone);
+    await signInAt(page, sharedService(), phone, "/analytics");
     await page.waitForSelector("h1:has-text('Analytics')");
   });
   afterAll(async () => {

@@ -1,14 +1,9 @@
 import { mkdirSync } from "node:fs";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import {
-  callApi,
-  createCompanyByApi,
-  signInByApi,
-  signInThroughScreen,
-  type ApiUser,
-} from "./accounts";
+import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
+import { ownerWithCompany, signInAndSync } from "./sign-in";
 import { removeServiceData, startOwnService, type OwnService } from "./own-service";
 
 // The home dashboard against a service of its own, which the last step stops: the figures come
@@ -100,9 +95,7 @@ describe("the home dashboard in Chromium", () => {
     page.on("console", (m) => {
       if (m.type() === "error") console.log("page:", m.text());
     });
-    await page.goto(service.origin);
-    owner = await signInByApi(page, service.outboxPath, PHONE);
-    companyId = await createCompanyByApi(page, owner, "Esi Provisions");
+    ({ owner, companyId } = await ownerWithCompany(page, service, PHONE, "Esi Provisions"));
     const made = async (path: string, body: Record<string, unknown>) => {
       const answer = await api<{ id: string }>("POST", path, body);
       expect(answer.status, `${path} ${JSON.stringify(answer.envelope.errors)}`).toBe(201);
@@ -143,9 +136,7 @@ describe("the home dashboard in Chromium", () => {
       ],
     });
 
-    await page.goto(`${service.origin}/`);
-    await signInThroughScreen(page, service.outboxPath, PHONE);
-    await page.waitForSelector("text=Synced");
+    await signInAndSync(page, service, PHONE);
   });
   afterAll(async () => {
     await browser.close();

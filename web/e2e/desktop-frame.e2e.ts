@@ -2,8 +2,8 @@ import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
-import { signInThroughScreen } from "./accounts";
 import { launchBrowser } from "./browser";
+import { sharedService, signInAt, createBusinessThroughScreen } from "./sign-in";
 
 // The host's own page-side bridge script, wired to a host played inside the page: the store
 // commands answer from memory and installing an update fails, as it does without a network.
@@ -75,10 +75,8 @@ describe("the frame inside the desktop host's bridge", () => {
       await route.fulfill({ response, headers: { ...response.headers(), ...cors } });
     });
     page = await context.newPage();
-    await page.goto(`${inject("baseUrl")}/`);
-    await signInThroughScreen(page, inject("outboxPath"), "0201110020");
-    await page.fill("#business-name", "Host Test Shop");
-    await page.click("text=Create Business");
+    await signInAt(page, sharedService(), "0201110020");
+    await createBusinessThroughScreen(page, "Host Test Shop");
     await page.waitForSelector("text=Synced", { state: "attached" });
   });
   afterAll(async () => {

@@ -1,13 +1,8 @@
 import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
-import {
-  callApi,
-  createCompanyByApi,
-  signInByApi,
-  signInThroughScreen,
-  type ApiUser,
-} from "./accounts";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
+import { sharedService, ownerWithCompany, signInAndSync } from "./sign-in";
 
 // The actions only the service performs, taken from the document view: each answer is the
 // service's, and the device shows the changed or new document once it has it.
@@ -47,9 +42,12 @@ describe("document actions from the view against the service", () => {
   beforeAll(async () => {
     browser = await launchBrowser();
     page = await (await browser.newContext({ viewport: { width: 1280, height: 900 } })).newPage();
-    await page.goto(inject("baseUrl"));
-    owner = await signInByApi(page, inject("outboxPath"), PHONE);
-    companyId = await createCompanyByApi(page, owner, "Abena Wholesale");
+    ({ owner, companyId } = await ownerWithCompany(
+      page,
+      sharedService(),
+      PHONE,
+      "Abena Wholesale",
+    ));
     const party = await api<{ id: string }>("POST", "/parties", {
       name: "Yaw Mensah",
       type: "Customer",
@@ -66,9 +64,7 @@ describe("document actions from the view against the service", () => {
     };
     invoice = await create("SaleInvoice");
     estimate = await create("Estimate");
-    await page.goto(`${inject("baseUrl")}/invoices`);
-    await signInThroughScreen(page, inject("outboxPath"), PHONE);
-    await page.waitForSelector("text=Synced");
+    await signInAndSync(page, sharedService(), PHONE, "/invoices");
   });
   afterAll(async () => {
     await browser.close();

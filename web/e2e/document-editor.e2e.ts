@@ -1,14 +1,9 @@
 import { mkdirSync } from "node:fs";
 import type { Browser, BrowserContext, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
-import {
-  callApi,
-  createCompanyByApi,
-  signInByApi,
-  signInThroughScreen,
-  type ApiUser,
-} from "./accounts";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
+import { sharedService, ownerWithCompany, signInAndSync } from "./sign-in";
 
 const PHONE = "0201240001";
 const SHOTS = "test-results";
@@ -80,9 +75,12 @@ describe("the document editor in Chromium against the service", () => {
     page.on("console", (m) => {
       if (m.type() === "error") console.log("page:", m.text());
     });
-    await page.goto(inject("baseUrl"));
-    owner = await signInByApi(page, inject("outboxPath"), PHONE);
-    companyId = await createCompanyByApi(page, owner, "Akosua Provisions");
+    ({ owner, companyId } = await ownerWithCompany(
+      page,
+      sharedService(),
+      PHONE,
+      "Akosua Provisions",
+    ));
     const stamp = { createdAt: AT, updatedAt: AT };
     const records: [string, Record<string, unknown>][] = [
       ["/parties", { name: "Ama Mensah", type: "Customer" }],
@@ -98,9 +96,7 @@ describe("the document editor in Chromium against the service", () => {
       const made = await api("POST", path, { ...stamp, ...body });
       expect(made.status, `${path} ${JSON.stringify(made.envelope.errors)}`).toBe(201);
     }
-    await page.goto(`${inject("baseUrl")}/`);
-    await signInThroughScreen(page, inject("outboxPath"), PHONE);
-    await page.waitForSelector("text=Synced");
+    await signInAndSync(page, sharedService(), PHONE);
   });
   afterAll(async () => {
     await browser.close();
@@ -179,9 +175,7 @@ describe("the document editor in Chromium against the service", () => {
     const second = await (
       await browser.newContext({ viewport: { width: 1280, height: 1000 } })
     ).newPage();
-    await second.goto(`${inject("baseUrl")}/`);
-    await signInThroughScreen(second, inject("outboxPath"), PHONE);
-    await second.waitForSelector("text=Synced");
+    await signInAndSync(second, sharedService(), PHONE);
     await open(second, `/invoices/${id}`);
     await second.waitForSelector("h1:has-text('INV-0001')");
     await second.waitForSelector("td:has-text('Water Sachet')");

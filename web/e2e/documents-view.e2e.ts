@@ -1,14 +1,9 @@
 import { mkdirSync } from "node:fs";
 import type { Browser, BrowserContext, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
-import {
-  callApi,
-  createCompanyByApi,
-  signInByApi,
-  signInThroughScreen,
-  type ApiUser,
-} from "./accounts";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
+import { sharedService, ownerWithCompany, signInAndSync } from "./sign-in";
 
 const PHONE = "0201230077";
 const SHOTS = "test-results";
@@ -62,9 +57,7 @@ describe("document lists and the document view in Chromium against the service",
     browser = await launchBrowser();
     context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
     page = await context.newPage();
-    await page.goto(inject("baseUrl"));
-    owner = await signInByApi(page, inject("outboxPath"), PHONE);
-    companyId = await createCompanyByApi(page, owner, "Efua Stores");
+    ({ owner, companyId } = await ownerWithCompany(page, sharedService(), PHONE, "Efua Stores"));
 
     const party = await api<{ id: string }>("POST", "/parties", {
       name: "Kwame Boateng",
@@ -99,9 +92,7 @@ describe("document lists and the document view in Chromium against the service",
     });
     expect(payment.status).toBeLessThan(300);
 
-    await page.goto(`${inject("baseUrl")}/invoices`);
-    await signInThroughScreen(page, inject("outboxPath"), PHONE);
-    await page.waitForSelector("text=Synced");
+    await signInAndSync(page, sharedService(), PHONE, "/invoices");
   });
   afterAll(async () => {
     await browser.close();

@@ -9,6 +9,7 @@ import {
   type ApiUser,
 } from "./accounts";
 import { launchBrowser } from "./browser";
+import { sharedService, ownerWithCompany, signInAt } from "./sign-in";
 
 const WIDE = { width: 1280, height: 800 };
 const NARROW = { width: 600, height: 800 };
@@ -33,9 +34,12 @@ describe("the frame against the real service", () => {
   beforeAll(async () => {
     browser = await launchBrowser();
     const page = await newPage(browser);
-    await page.goto(inject("baseUrl"));
-    owner = await signInByApi(page, outbox(), "0201110001");
-    companyId = await createCompanyByApi(page, owner, "Ama Provisions");
+    ({ owner, companyId } = await ownerWithCompany(
+      page,
+      sharedService(),
+      "0201110001",
+      "Ama Provisions",
+    ));
     await page.context().close();
   });
   afterAll(async () => {
@@ -66,8 +70,7 @@ describe("the frame against the real service", () => {
 
   it("shows the Pharmacy group only while the business type is Pharmacy", async () => {
     const page = await newPage(browser);
-    await page.goto(`${inject("baseUrl")}/`);
-    await signInThroughScreen(page, outbox(), "0201110001");
+    await signInAt(page, sharedService(), "0201110001");
     await waitForFrame(page);
     await expect(mainNav(page).locator("text=Inventory").count()).resolves.toBe(1);
     await expect(mainNav(page).locator("text=Pharmacy").count()).resolves.toBe(0);
@@ -94,8 +97,7 @@ describe("the frame against the real service", () => {
     const kwame = await signInByApi(page, outbox(), "0201110002");
     await createCompanyByApi(page, kwame, "Kwame Hardware");
     await createCompanyByApi(page, kwame, "Kwame Foods");
-    await page.goto(`${inject("baseUrl")}/settings/company`);
-    await signInThroughScreen(page, outbox(), "0201110002");
+    await signInAt(page, sharedService(), "0201110002", "/settings/company");
     await page.waitForURL("**/select-company");
     await page.goto(`${inject("baseUrl")}/settings/tax-rates`);
     await page.waitForURL("**/select-company");
@@ -108,8 +110,7 @@ describe("the frame against the real service", () => {
     await page.goto(inject("baseUrl"));
     const esi = await signInByApi(page, outbox(), "0201110003");
     addMember(inject("dataDir"), companyId, esi.userId, "Salesperson");
-    await page.goto(`${inject("baseUrl")}/settings/tax-rates`);
-    await signInThroughScreen(page, outbox(), "0201110003");
+    await signInAt(page, sharedService(), "0201110003", "/settings/tax-rates");
     await page.waitForSelector("text=You do not have permission to access this page.");
     await waitForFrame(page);
     expect(new URL(page.url()).pathname).toBe("/");
@@ -132,8 +133,7 @@ describe("the frame against the real service", () => {
       "ViewItems",
       "UseSync",
     ]);
-    await page.goto(`${inject("baseUrl")}/`);
-    await signInThroughScreen(page, outbox(), "0201110004");
+    await signInAt(page, sharedService(), "0201110004");
     await waitForFrame(page);
     const nav = mainNav(page);
     await expect(nav.locator("text=Parties").count()).resolves.toBe(1);
@@ -147,8 +147,7 @@ describe("the frame against the real service", () => {
   it("draws the frame light and dark, expanded and collapsed, wide and narrow", async () => {
     for (const viewport of [WIDE, NARROW]) {
       const page = await newPage(browser, viewport);
-      await page.goto(`${inject("baseUrl")}/settings/tax-rates`);
-      await signInThroughScreen(page, outbox(), "0201110001");
+      await signInAt(page, sharedService(), "0201110001", "/settings/tax-rates");
       await page.waitForSelector("text=Standard VAT");
       for (const theme of ["light", "dark"]) {
         await page.evaluate((t) => localStorage.setItem("lumeno-theme", t), theme);

@@ -1,14 +1,9 @@
 import { mkdirSync } from "node:fs";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
-import {
-  callApi,
-  createCompanyByApi,
-  signInByApi,
-  signInThroughScreen,
-  type ApiUser,
-} from "./accounts";
+import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
+import { sharedService, ownerWithCompany, signInAt } from "./sign-in";
 
 const SHOTS = "/tmp/lumeno-e2e-shots";
 const NAME = "Milo <script>window.pwned=1</script> 400g";
@@ -63,11 +58,13 @@ describe("items and stock in Chromium against the service", () => {
     mkdirSync(SHOTS, { recursive: true });
     browser = await launchBrowser();
     page = await (await browser.newContext({ viewport: { width: 1280, height: 800 } })).newPage();
-    await page.goto(inject("baseUrl"));
-    owner = await signInByApi(page, inject("outboxPath"), "0201110031");
-    companyId = await createCompanyByApi(page, owner, "Ama Provisions");
-    await page.goto(`${inject("baseUrl")}/items`);
-    await signInThroughScreen(page, inject("outboxPath"), "0201110031");
+    ({ owner, companyId } = await ownerWithCompany(
+      page,
+      sharedService(),
+      "0201110031",
+      "Ama Provisions",
+    ));
+    await signInAt(page, sharedService(), "0201110031", "/items");
     await page.waitForSelector("text=No items found. Add your first product or service!");
   });
   afterAll(async () => {

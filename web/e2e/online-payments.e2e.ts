@@ -1,14 +1,9 @@
 import { mkdirSync } from "node:fs";
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import {
-  callApi,
-  createCompanyByApi,
-  signInByApi,
-  signInThroughScreen,
-  type ApiUser,
-} from "./accounts";
+import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
+import { ownerWithCompany, signInAndSync } from "./sign-in";
 import { startFakeGateway, type FakeGateway } from "./fake-gateway";
 import { removeServiceData, startOwnService, type OwnService } from "./own-service";
 
@@ -68,9 +63,7 @@ describe("online payments through the service and the payment gateway", () => {
     browser = await launchBrowser();
     context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
     page = await context.newPage();
-    await page.goto(service.origin);
-    owner = await signInByApi(page, service.outboxPath, PHONE);
-    companyId = await createCompanyByApi(page, owner, "Adwoa Provisions");
+    ({ owner, companyId } = await ownerWithCompany(page, service, PHONE, "Adwoa Provisions"));
     const party = await api<{ id: string }>("POST", "/parties", {
       name: "Yaw Mensah",
       type: "Customer",
@@ -93,9 +86,7 @@ describe("online payments through the service and the payment gateway", () => {
     invoice = await create("Sugar 1kg");
     second = await create("Milo tin");
 
-    await page.goto(`${service.origin}/settings/payments`);
-    await signInThroughScreen(page, service.outboxPath, PHONE);
-    await page.waitForSelector("text=Synced");
+    await signInAndSync(page, service, PHONE, "/settings/payments");
   });
   afterAll(async () => {
     await browser.close();

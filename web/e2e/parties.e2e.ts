@@ -1,13 +1,8 @@
 import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
-import {
-  callApi,
-  createCompanyByApi,
-  signInByApi,
-  signInThroughScreen,
-  type ApiUser,
-} from "./accounts";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
+import { sharedService, ownerWithCompany, signInAndSync } from "./sign-in";
 
 const PHONE = "0201230001";
 const AT = "2026-03-01T09:00:00.000Z";
@@ -25,9 +20,7 @@ interface PartyAnswer {
 async function signedInPage(browser: Browser): Promise<Page> {
   const context = await browser.newContext({ viewport: { width: 1280, height: 860 } });
   const page = await context.newPage();
-  await page.goto(`${inject("baseUrl")}/`);
-  await signInThroughScreen(page, inject("outboxPath"), PHONE);
-  await page.waitForSelector("text=Synced");
+  await signInAndSync(page, sharedService(), PHONE);
   return page;
 }
 
@@ -49,9 +42,7 @@ describe("parties in Chromium against the real service", () => {
   beforeAll(async () => {
     browser = await launchBrowser();
     const page = await browser.newPage();
-    await page.goto(inject("baseUrl"));
-    owner = await signInByApi(page, inject("outboxPath"), PHONE);
-    companyId = await createCompanyByApi(page, owner, "Kofi Traders");
+    ({ owner, companyId } = await ownerWithCompany(page, sharedService(), PHONE, "Kofi Traders"));
     await page.close();
   });
   afterAll(async () => {

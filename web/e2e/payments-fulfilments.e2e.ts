@@ -1,14 +1,9 @@
 import { mkdirSync } from "node:fs";
 import type { Browser, BrowserContext, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
-import {
-  callApi,
-  createCompanyByApi,
-  signInByApi,
-  signInThroughScreen,
-  type ApiUser,
-} from "./accounts";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
+import { sharedService, ownerWithCompany, signInAndSync } from "./sign-in";
 
 // Payments recorded offline on one device reach another through the service, which reconciles
 // the document from all live payments; a payment made with a new document offline travels with
@@ -89,9 +84,7 @@ describe("payments and fulfilments in Chromium against the service", () => {
     browser = await launchBrowser();
     context = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
     page = await context.newPage();
-    await page.goto(inject("baseUrl"));
-    owner = await signInByApi(page, inject("outboxPath"), PHONE);
-    companyId = await createCompanyByApi(page, owner, "Abena Hardware");
+    ({ owner, companyId } = await ownerWithCompany(page, sharedService(), PHONE, "Abena Hardware"));
 
     const party = await api<{ id: string }>("POST", "/parties", {
       name: "Kofi Asante",
@@ -130,16 +123,12 @@ describe("payments and fulfilments in Chromium against the service", () => {
       true,
     );
 
-    await page.goto(`${inject("baseUrl")}/`);
-    await signInThroughScreen(page, inject("outboxPath"), PHONE);
-    await page.waitForSelector("text=Synced");
+    await signInAndSync(page, sharedService(), PHONE);
 
     second = await (
       await browser.newContext({ viewport: { width: 1280, height: 1000 } })
     ).newPage();
-    await second.goto(`${inject("baseUrl")}/`);
-    await signInThroughScreen(second, inject("outboxPath"), PHONE);
-    await second.waitForSelector("text=Synced");
+    await signInAndSync(second, sharedService(), PHONE);
   });
   afterAll(async () => {
     await browser.close();

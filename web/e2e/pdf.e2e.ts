@@ -1,15 +1,10 @@
 import { execFileSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
-import {
-  callApi,
-  createCompanyByApi,
-  signInByApi,
-  signInThroughScreen,
-  type ApiUser,
-} from "./accounts";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
+import { sharedService, ownerWithCompany, signInAt } from "./sign-in";
 
 const SHOTS = "/tmp/lumeno-e2e-shots";
 
@@ -23,10 +18,9 @@ describe("invoice template screen in Chromium against the service", () => {
     mkdirSync(SHOTS, { recursive: true });
     browser = await launchBrowser();
     page = await (await browser.newContext({ viewport: { width: 1400, height: 900 } })).newPage();
-    await page.goto(inject("baseUrl"));
-    owner = await signInByApi(page, inject("outboxPath"), "0201110051");
-    const companyId = await createCompanyByApi(page, owner, "Esi's Pharmacy");
-    headers = { ...owner.auth, "X-Company-Id": companyId };
+    const signedUp = await ownerWithCompany(page, sharedService(), "0201110051", "Esi's Pharmacy");
+    owner = signedUp.owner;
+    headers = { ...owner.auth, "X-Company-Id": signedUp.companyId };
     const party = await callApi<{ id: string }>(
       page,
       "POST",
@@ -47,8 +41,7 @@ describe("invoice template screen in Chromium against the service", () => {
       headers,
     );
     expect(made.envelope.data.invoiceNumber).toBe("INV-0001");
-    await page.goto(`${inject("baseUrl")}/settings/invoice-template`);
-    await signInThroughScreen(page, inject("outboxPath"), "0201110051");
+    await signInAt(page, sharedService(), "0201110051", "/settings/invoice-template");
     await page.waitForSelector("text=Choose Template");
   });
   afterAll(async () => {

@@ -1,13 +1,8 @@
 import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
-import {
-  callApi,
-  createCompanyByApi,
-  signInByApi,
-  signInThroughScreen,
-  type ApiUser,
-} from "./accounts";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
+import { sharedService, ownerWithCompany, signInAndSync } from "./sign-in";
 
 // Recurring invoices against the service: "Make Recurring" on an invoice fills the form from it,
 // the template is listed, paused and resumed from the list, and deleted after a confirmation.
@@ -46,9 +41,12 @@ describe("recurring invoices", () => {
   beforeAll(async () => {
     browser = await launchBrowser();
     page = await (await browser.newContext({ viewport: { width: 1280, height: 900 } })).newPage();
-    await page.goto(inject("baseUrl"));
-    owner = await signInByApi(page, inject("outboxPath"), PHONE);
-    companyId = await createCompanyByApi(page, owner, "Esi Water Supplies");
+    ({ owner, companyId } = await ownerWithCompany(
+      page,
+      sharedService(),
+      PHONE,
+      "Esi Water Supplies",
+    ));
     const party = await api<{ id: string }>("POST", "/parties", {
       name: "Kojo Asante",
       type: "Customer",
@@ -67,9 +65,7 @@ describe("recurring invoices", () => {
     });
     expect(made.status).toBe(201);
     invoiceId = made.envelope.data.id;
-    await page.goto(`${inject("baseUrl")}/invoices`);
-    await signInThroughScreen(page, inject("outboxPath"), PHONE);
-    await page.waitForSelector("text=Synced");
+    await signInAndSync(page, sharedService(), PHONE, "/invoices");
   });
   afterAll(async () => {
     await browser.close();

@@ -1,13 +1,8 @@
 import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
-import {
-  callApi,
-  createCompanyByApi,
-  signInByApi,
-  signInThroughScreen,
-  type ApiUser,
-} from "./accounts";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
+import { sharedService, ownerWithCompany, signInAt } from "./sign-in";
 
 interface ServiceRate {
   name: string;
@@ -41,11 +36,13 @@ describe("the tax-rate screens against the service", () => {
   beforeAll(async () => {
     browser = await launchBrowser();
     page = await (await browser.newContext({ viewport: { width: 1280, height: 800 } })).newPage();
-    await page.goto(inject("baseUrl"));
-    owner = await signInByApi(page, inject("outboxPath"), "0201110010");
-    companyId = await createCompanyByApi(page, owner, "Efua Imports");
-    await page.goto(`${inject("baseUrl")}/settings/tax-rates`);
-    await signInThroughScreen(page, inject("outboxPath"), "0201110010");
+    ({ owner, companyId } = await ownerWithCompany(
+      page,
+      sharedService(),
+      "0201110010",
+      "Efua Imports",
+    ));
+    await signInAt(page, sharedService(), "0201110010", "/settings/tax-rates");
     await page.waitForSelector("text=Standard VAT");
   });
   afterAll(async () => {

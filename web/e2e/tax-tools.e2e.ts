@@ -1,14 +1,9 @@
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
 import { fetchEffectiveRate } from "@records/tax/effective-rate";
-import {
-  callApi,
-  createCompanyByApi,
-  signInByApi,
-  signInThroughScreen,
-  type ApiUser,
-} from "./accounts";
+import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
+import { sharedService, ownerWithCompany, signInAt } from "./sign-in";
 
 const at = "2026-03-01T09:00:00.000Z";
 
@@ -88,11 +83,13 @@ describe("the tax tools against the service", () => {
   beforeAll(async () => {
     browser = await launchBrowser();
     page = await (await browser.newContext({ viewport: { width: 1280, height: 900 } })).newPage();
-    await page.goto(inject("baseUrl"));
-    owner = await signInByApi(page, inject("outboxPath"), "0201110071");
-    companyId = await createCompanyByApi(page, owner, "Abena Exports");
-    await page.goto(`${inject("baseUrl")}/settings/exchange-rates`);
-    await signInThroughScreen(page, inject("outboxPath"), "0201110071");
+    ({ owner, companyId } = await ownerWithCompany(
+      page,
+      sharedService(),
+      "0201110071",
+      "Abena Exports",
+    ));
+    await signInAt(page, sharedService(), "0201110071", "/settings/exchange-rates");
     await page.waitForSelector("text=No exchange rates configured. Add your first rate above!");
   });
   afterAll(async () => {
@@ -211,6 +208,25 @@ describe("the tax tools against the service", () => {
     await expect(row.textContent()).resolves.toContain("GHS 50.03");
     await expect(row.textContent()).resolves.toContain("Kojo Mensah");
     await page.screenshot({ path: "/tmp/tax-tools-withholding.png", fullPage: true });
+  });
+
+  it("keeps a refused configuration's input in the dialog and creates it once complete", async () => {
+    await page.click("[role=tab]:has-text('Configurations')");
+    await page.click("button:has-text('New Configuration')");
+    await page.fill("#wht-category", "Rent");
+    await page.fill("#wht-rate", "7.5");
+    await page.click("[role=dialog] button:has-text('Create')");
+    await toast(page, "Please fill in all required fields");
+    await expect(page.inputValue("#wht-category")).resolves.toBe("Rent");
+    await expect(page.inputValue("#wht-rate")).resolves.toBe("7.5");
+    await page.fill("#wht-effective", "2026-01-01");
+    await page.screenshot({ path: "/tmp/tax-tools-wht-configuration.png" });
+    await page.click("[role=dialog] button:has-text('Create')");
+    await toast(page, "WHT configuration created");
+    await page.waitForSelector("[role=dialog]", { state: "detached" });
+    const row = page.locator("tr", { hasText: "Rent" });
+    await expect(row.textContent()).resolves.toContain("7.5%");
+    await expect(row.textContent()).resolves.toContain("2026-01-01");
   });
 
   it("reports the gain of a dollar payment against its invoice's rate", async () => {

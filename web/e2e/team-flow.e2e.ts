@@ -1,19 +1,7 @@
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
 import { launchBrowser } from "./browser";
-import { lastSignInCode } from "./outbox";
-
-async function signIn(page: Page, phone: string) {
-  await page.goto(`${inject("baseUrl")}/login`);
-  await page.fill("#phone", phone);
-  await page.click("text=Send OTP");
-  await page.waitForSelector("text=Enter the code sent to your WhatsApp");
-  const code = lastSignInCode(inject("outboxPath"), phone);
-  for (const [i, digit] of [...code].entries()) {
-    await page.fill(`[aria-label="Digit ${i + 1}"]`, digit);
-  }
-  await page.click("text=Verify & Sign In");
-}
+import { sharedService, signInAt, createBusinessThroughScreen } from "./sign-in";
 
 /** Opens a select by its accessible name and picks the option. */
 async function choose(page: Page, selectName: string, option: string) {
@@ -37,10 +25,8 @@ describe("a team in Chromium against the real service", () => {
     const baseUrl = inject("baseUrl");
     const memberPhone = "0209876543";
     const owner = await newPage();
-    await signIn(owner, "0249876543");
-    await owner.waitForURL("**/select-company");
-    await owner.fill("#business-name", "Ama Mart");
-    await owner.click("text=Create Business");
+    await signInAt(owner, sharedService(), "0249876543", "/login");
+    await createBusinessThroughScreen(owner, "Ama Mart");
     await owner.waitForSelector("text=Synced");
 
     // The owner's own row: a badge, no selector, no delete button.
@@ -60,7 +46,7 @@ describe("a team in Chromium against the real service", () => {
 
     // The invited person signs in with a code from the outbox and lands in the business.
     const member = await newPage();
-    await signIn(member, memberPhone);
+    await signInAt(member, sharedService(), memberPhone, "/login");
     await member.waitForSelector("text=Synced");
     await expect(member.locator("text=Ama Mart").count()).resolves.toBeGreaterThan(0);
     await member.goto(`${baseUrl}/settings/team`);

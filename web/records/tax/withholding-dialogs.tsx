@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useState, type ReactNode } from "react";
 import { Button } from "@ui/button";
 import {
   Dialog,
@@ -15,6 +15,7 @@ import { useCreateWhtConfiguration, useGenerateWhtCertificate } from "./tax-data
 import {
   whtCertificateRequest,
   whtConfigurationRequest,
+  type FormResult,
   type WhtCertificateForm,
   type WhtConfigurationForm,
 } from "./tax-forms";
@@ -22,6 +23,69 @@ import {
 interface DialogProps {
   open: boolean;
   onOpenChange: (open: boolean) => void;
+}
+
+/** The part of a mutation the dialogs use. */
+interface Sender<R> {
+  mutate: (request: R, options: { onSuccess: () => void; onError: (error: Error) => void }) => void;
+  isPending: boolean;
+}
+
+interface FormDialogProps<F, R> extends DialogProps {
+  title: string;
+  description: string;
+  empty: F;
+  check: (form: F) => FormResult<R>;
+  sender: Sender<R>;
+  /** The toast after the service accepted the form. */
+  done: string;
+  action: string;
+  pendingAction: string;
+  fields: (form: F, change: (patch: Partial<F>) => void) => ReactNode;
+}
+
+/**
+ * A form in a dialog that sends one request: a form the checks refuse, or a request the service
+ * refuses, leaves the dialog open with the input kept; a sent one clears the form and closes.
+ */
+function FormDialog<F, R>(props: FormDialogProps<F, R>) {
+  const { open, onOpenChange, empty, check, sender } = props;
+  const [form, setForm] = useState(empty);
+  const change = (patch: Partial<F>) => setForm((f) => ({ ...f, ...patch }));
+  const submit = () => {
+    const checked = check(form);
+    if (!checked.ok) {
+      notify.error(checked.error);
+      return;
+    }
+    sender.mutate(checked.request, {
+      onSuccess: () => {
+        notify.success(props.done);
+        setForm(empty);
+        onOpenChange(false);
+      },
+      onError: (error) => notify.error(error.message),
+    });
+  };
+  return (
+    <Dialog open={open} onOpenChange={onOpenChange}>
+      <DialogContent>
+        <DialogHeader>
+          <DialogTitle>{props.title}</DialogTitle>
+          <DialogDescription>{props.description}</DialogDescription>
+        </DialogHeader>
+        <div className="grid gap-4">{props.fields(form, change)}</div>
+        <DialogFooter>
+          <Button variant="outline" onClick={() => onOpenChange(false)}>
+            Cancel
+          </Button>
+          <Button onClick={submit} disabled={sender.isPending}>
+            {sender.isPending ? props.pendingAction : props.action}
+          </Button>
+        </DialogFooter>
+      </DialogContent>
+    </Dialog>
+  );
 }
 
 const emptyConfiguration: WhtConfigurationForm = {
@@ -32,33 +96,20 @@ const emptyConfiguration: WhtConfigurationForm = {
 };
 
 /** "New WHT Configuration"; a refused save keeps the input. */
-export function NewConfigurationDialog({ open, onOpenChange }: DialogProps) {
-  const [form, setForm] = useState(emptyConfiguration);
-  const create = useCreateWhtConfiguration();
-  const change = (patch: Partial<WhtConfigurationForm>) => setForm((f) => ({ ...f, ...patch }));
-  const submit = () => {
-    const checked = whtConfigurationRequest(form);
-    if (!checked.ok) {
-      notify.error(checked.error);
-      return;
-    }
-    create.mutate(checked.request, {
-      onSuccess: () => {
-        notify.success("WHT configuration created");
-        setForm(emptyConfiguration);
-        onOpenChange(false);
-      },
-      onError: (error) => notify.error(error.message),
-    });
-  };
+export function NewConfigurationDialog(props: DialogProps) {
   return (
-    <Dialog open={open} onOpenChange={onOpenChange}>
-      <DialogContent>
-        <DialogHeader>
-          <DialogTitle>New WHT Configuration</DialogTitle>
-          <DialogDescription>Add a withholding tax configuration rule.</DialogDescription>
-        </DialogHeader>
-        <div className="grid gap-4">
+    <FormDialog
+      {...props}
+      title="New WHT Configuration"
+      description="Add a withholding tax configuration rule."
+      empty={emptyConfiguration}
+      check={whtConfigurationRequest}
+      sender={useCreateWhtConfiguration()}
+      done="WHT configuration created"
+      action="Create"
+      pendingAction="Creating..."
+      fields={(form, change) => (
+        <>
           <TextField
             id="wht-category"
             label="Category"
@@ -89,17 +140,9 @@ export function NewConfigurationDialog({ open, onOpenChange }: DialogProps) {
               onValueChange={(v) => change({ effectiveFrom: v })}
             />
           </FormField>
-        </div>
-        <DialogFooter>
-          <Button variant="outline" onClick={() => onOpenChange(false)}>
-            Cancel
-          </Button>
-          <Button onClick={submit} disabled={create.isPending}>
-            {create.isPending ? "Creating..." : "Create"}
-          </Button>
-        </DialogFooter>
-      </DialogContent>
-    </Dialog>
+        </>
+      )}
+    />
   );
 }
 
@@ -112,33 +155,20 @@ const emptyCertificate: WhtCertificateForm = {
 };
 
 /** "Generate WHT Certificate"; the tax withheld is the service's figure. */
-export function GenerateCertificateDialog({ open, onOpenChange }: DialogProps) {
-  const [form, setForm] = useState(emptyCertificate);
-  const generate = useGenerateWhtCertificate();
-  const change = (patch: Partial<WhtCertificateForm>) => setForm((f) => ({ ...f, ...patch }));
-  const submit = () => {
-    const checked = whtCertificateRequest(form);
-    if (!checked.ok) {
-      notify.error(checked.error);
-      return;
-    }
-    generate.mutate(checked.request, {
-      onSuccess: () => {
-        notify.success("WHT certificate generated");
-        setForm(emptyCertificate);
-        onOpenChange(false);
-      },
-      onError: (error) => notify.error(error.message),
-    });
-  };
+export function GenerateCertificateDialog(props: DialogProps) {
   return (
-    <Dialog open={open} onOpenChange={onOpenChange}>
-      <DialogContent>
-        <DialogHeader>
-          <DialogTitle>Generate WHT Certificate</DialogTitle>
-          <DialogDescription>Generate a withholding tax certificate for a party.</DialogDescription>
-        </DialogHeader>
-        <div className="grid gap-4">
+    <FormDialog
+      {...props}
+      title="Generate WHT Certificate"
+      description="Generate a withholding tax certificate for a party."
+      empty={emptyCertificate}
+      check={whtCertificateRequest}
+      sender={useGenerateWhtCertificate()}
+      done="WHT certificate generated"
+      action="Generate"
+      pendingAction="Generating..."
+      fields={(form, change) => (
+        <>
           <TextField
             id="cert-party"
             label="Party ID"
@@ -178,16 +208,8 @@ export function GenerateCertificateDialog({ open, onOpenChange }: DialogProps) {
               onValueChange={(v) => change({ issuedDate: v })}
             />
           </FormField>
-        </div>
-        <DialogFooter>
-          <Button variant="outline" onClick={() => onOpenChange(false)}>
-            Cancel
-          </Button>
-          <Button onClick={submit} disabled={generate.isPending}>
-            {generate.isPending ? "Generating..." : "Generate"}
-          </Button>
-        </DialogFooter>
-      </DialogContent>
-    </Dialog>
+        </>
+      )}
+    />
   );
 }
