@@ -88,13 +88,19 @@ const median = (times: number[]) =>
  * database opens: the cold read's time splits into IndexedDB waits and SQLite's own work.
  */
 function countStoreReads() {
-  const counter = { gets: 0, waitMs: 0 };
+  const counter = { gets: 0, waitMs: 0, transactions: 0, keys: [] as string[] };
   (window as unknown as { storeReads: typeof counter }).storeReads = counter;
   const get = IDBObjectStore.prototype.get;
+  const transaction = IDBDatabase.prototype.transaction;
+  IDBDatabase.prototype.transaction = function (this: IDBDatabase, ...args) {
+    counter.transactions += 1;
+    return transaction.apply(this, args);
+  };
   IDBObjectStore.prototype.get = function (this: IDBObjectStore, query: IDBValidKey | IDBKeyRange) {
     const start = performance.now();
     const request = get.call(this, query);
     counter.gets += 1;
+    if (query instanceof IDBKeyRange) counter.keys.push(JSON.stringify(query.lower));
     request.addEventListener("success", () => {
       counter.waitMs += performance.now() - start;
     });
@@ -104,7 +110,9 @@ function countStoreReads() {
 
 interface StoreReads {
   gets: number;
+  transactions: number;
   waitMs: number;
+  keys: string[];
 }
 
 /** Reloads the page (empty page cache), then times one read of `part` and its store reads. */
@@ -113,11 +121,15 @@ async function coldRead(page: Page, origin: string, bundle: string, part: Part) 
   await page.addScriptTag({ content: bundle });
   return page.evaluate(async (p) => {
     const counter = (window as unknown as { storeReads: StoreReads }).storeReads;
-    const before = { ...counter };
+    const before = { ...counter, keys: counter.keys.length };
     const [ms] = await (window as unknown as BenchWindow).timeDashboard(p, 1);
+    const keys = counter.keys.slice(before.keys);
     return {
+      distinct: new Set(keys).size,
+      sample: keys.slice(0, 80),
       ms: ms ?? 0,
       gets: counter.gets - before.gets,
+      transactions: counter.transactions - before.transactions,
       waitMs: counter.waitMs - before.waitMs,
     };
   }, part);
@@ -126,6 +138,12 @@ async function coldRead(page: Page, origin: string, bundle: string, part: Part) 
 async function openDatabasePage(page: Page, origin: string) {
   await page.goto(`${origin}/diagnostics/database?company=bench-dashboard`);
   await page.waitForFunction(() => window.lumenoDb !== undefined, undefined, { timeout: 120_000 });
+  // The page counts every table's rows when it opens (a walk over 100,000 of each): wait for it,
+  // or the first timed read queues behind that work and pays for it.
+  await page
+    .getByTestId("schema-version")
+    .filter({ hasNotText: "…" })
+    .waitFor({ timeout: 120_000 });
 }
 
 it("reads the dashboard over 100,000 documents and 100,000 payments in Chromium", async () => {
@@ -174,8 +192,9 @@ it("reads the dashboard over 100,000 documents and 100,000 payments in Chromium"
     const coldRows: string[] = [];
     for (const part of PART_NAMES) {
       const cold = await coldRead(page, service.origin, bundle, part);
+      progress(`${part} cold reads: ${cold.sample.join(" ")}`);
       coldRows.push(
-        `| ${part} | ${cold.ms.toFixed(0)} | ${String(cold.gets)} | ${cold.waitMs.toFixed(0)} |`,
+        `| ${part} | ${cold.ms.toFixed(0)} | ${String(cold.gets)} (${String(cold.distinct)} pages) | ${String(cold.transactions)} | ${cold.waitMs.toFixed(0)} |`,
       );
     }
     const shape = await page.evaluate(async () => {
@@ -196,8 +215,8 @@ it("reads the dashboard over 100,000 documents and 100,000 payments in Chromium"
       [
         `seeded ${total} documents and ${total} payments in ${seedSeconds.toFixed(1)} s`,
         shape,
-        "| first read after a reload | ms | store reads | ms waiting for them |",
-        "|---|---|---|---|",
+        "| first read after a reload | ms | store reads | transactions | ms waiting for them |",
+        "|---|---|---|---|---|",
         ...coldRows,
         "| part | median ms (21 warm runs) | slowest ms |",
         "|---|---|---|",
