@@ -83,9 +83,67 @@ const progress = (text: string) => process.stderr.write(`dashboard bench: ${text
 const median = (times: number[]) =>
   [...times].sort((a, b) => a - b)[Math.floor(times.length / 2)] ?? 0;
 
+/**
+ * Counts the page store's reads and the time spent waiting for their answers, from before the
+ * database opens: the cold read's time splits into IndexedDB waits and SQLite's own work.
+ */
+function countStoreReads() {
+  const counter = { gets: 0, waitMs: 0, transactions: 0, keys: [] as string[] };
+  (window as unknown as { storeReads: typeof counter }).storeReads = counter;
+  const get = IDBObjectStore.prototype.get;
+  const transaction = IDBDatabase.prototype.transaction;
+  IDBDatabase.prototype.transaction = function (this: IDBDatabase, ...args) {
+    counter.transactions += 1;
+    return transaction.apply(this, args);
+  };
+  IDBObjectStore.prototype.get = function (this: IDBObjectStore, query: IDBValidKey | IDBKeyRange) {
+    const start = performance.now();
+    const request = get.call(this, query);
+    counter.gets += 1;
+    if (query instanceof IDBKeyRange) counter.keys.push(JSON.stringify(query.lower));
+    request.addEventListener("success", () => {
+      counter.waitMs += performance.now() - start;
+    });
+    return request;
+  };
+}
+
+interface StoreReads {
+  gets: number;
+  transactions: number;
+  waitMs: number;
+  keys: string[];
+}
+
+/** Reloads the page (empty page cache), then times one read of `part` and its store reads. */
+async function coldRead(page: Page, origin: string, bundle: string, part: Part) {
+  await openDatabasePage(page, origin);
+  await page.addScriptTag({ content: bundle });
+  return page.evaluate(async (p) => {
+    const counter = (window as unknown as { storeReads: StoreReads }).storeReads;
+    const before = { ...counter, keys: counter.keys.length };
+    const [ms] = await (window as unknown as BenchWindow).timeDashboard(p, 1);
+    const keys = counter.keys.slice(before.keys);
+    return {
+      distinct: new Set(keys).size,
+      sample: keys.slice(0, 80),
+      ms: ms ?? 0,
+      gets: counter.gets - before.gets,
+      transactions: counter.transactions - before.transactions,
+      waitMs: counter.waitMs - before.waitMs,
+    };
+  }, part);
+}
+
 async function openDatabasePage(page: Page, origin: string) {
   await page.goto(`${origin}/diagnostics/database?company=bench-dashboard`);
   await page.waitForFunction(() => window.lumenoDb !== undefined, undefined, { timeout: 120_000 });
+  // The page counts every table's rows when it opens (a walk over 100,000 of each): wait for it,
+  // or the first timed read queues behind that work and pays for it.
+  await page
+    .getByTestId("schema-version")
+    .filter({ hasNotText: "…" })
+    .waitFor({ timeout: 120_000 });
 }
 
 it("reads the dashboard over 100,000 documents and 100,000 payments in Chromium", async () => {
@@ -128,12 +186,22 @@ it("reads the dashboard over 100,000 documents and 100,000 payments in Chromium"
     });
     expect(counts).toEqual({ invoices: total, payments: total });
 
-    // A fresh page: the database is opened again with an empty page cache.
-    await openDatabasePage(page, service.origin);
-    await page.addScriptTag({ content: readFileSync(join(out, "bench.js"), "utf8") });
-    const cold = await page.evaluate(() =>
-      (window as unknown as BenchWindow).timeDashboard("whole", 1),
-    );
+    // Fresh pages: the database is opened again with an empty page cache, once for each part.
+    const bundle = readFileSync(join(out, "bench.js"), "utf8");
+    await page.addInitScript(countStoreReads);
+    const coldRows: string[] = [];
+    for (const part of PART_NAMES) {
+      const cold = await coldRead(page, service.origin, bundle, part);
+      progress(`${part} cold reads: ${cold.sample.join(" ")}`);
+      coldRows.push(
+        `| ${part} | ${cold.ms.toFixed(0)} | ${String(cold.gets)} (${String(cold.distinct)} pages) | ${String(cold.transactions)} | ${cold.waitMs.toFixed(0)} |`,
+      );
+    }
+    const shape = await page.evaluate(async () => {
+      const pragma = async (name: string) =>
+        String((await window.lumenoDb?.queryAll(`PRAGMA ${name}`))?.[0]?.[name]);
+      return `page_size ${await pragma("page_size")}, page_count ${await pragma("page_count")}, journal_mode ${await pragma("journal_mode")}`;
+    });
     const rows: string[] = [];
     for (const part of PART_NAMES) {
       const times = await page.evaluate(
@@ -146,7 +214,10 @@ it("reads the dashboard over 100,000 documents and 100,000 payments in Chromium"
     console.log(
       [
         `seeded ${total} documents and ${total} payments in ${seedSeconds.toFixed(1)} s`,
-        `first read after reload (whole dashboard): ${(cold[0] ?? 0).toFixed(1)} ms`,
+        shape,
+        "| first read after a reload | ms | store reads | transactions | ms waiting for them |",
+        "|---|---|---|---|---|",
+        ...coldRows,
         "| part | median ms (21 warm runs) | slowest ms |",
         "|---|---|---|",
         ...rows,

@@ -66,14 +66,19 @@ const OPEN_BALANCE = `FROM invoices
 const CASH = `SELECT COALESCE(SUM(amount_pesewas), 0) FROM payments
   WHERE _is_deleted = 0 AND direction = ? AND payment_date >= ? AND payment_date < ?`;
 
+// The receivables and the overdue count come from one pass over the open sale invoices: that
+// walk is the longest of the dashboard's, as a company may have many documents still owed.
 const FIGURES_SQL = `SELECT
   (${MONTH_TOTAL}) AS salesPesewas,
   (${MONTH_TOTAL}) AS purchasesPesewas,
-  (SELECT COALESCE(SUM(balance_pesewas), 0) ${OPEN_BALANCE}) AS receivablesPesewas,
+  owed.receivablesPesewas,
   (SELECT COALESCE(SUM(balance_pesewas), 0) ${OPEN_BALANCE}) AS payablesPesewas,
   (${CASH}) AS cashInPesewas,
   (${CASH}) AS cashOutPesewas,
-  (SELECT COUNT(*) ${OPEN_BALANCE} AND due_date < ?) AS overdueCount`;
+  owed.overdueCount
+  FROM (SELECT COALESCE(SUM(balance_pesewas), 0) AS receivablesPesewas,
+      COALESCE(SUM(due_date < ?), 0) AS overdueCount
+    ${OPEN_BALANCE}) AS owed`;
 
 export async function readFigures(
   db: DashboardReader,
@@ -83,11 +88,10 @@ export async function readFigures(
   const rows = await db.queryAll(FIGURES_SQL, [
     ...["SaleInvoice", ...month],
     ...["PurchaseBill", ...month],
-    "SaleInvoice",
     "PurchaseBill",
     ...["In", ...month],
     ...["Out", ...month],
-    ...["SaleInvoice", dates.today],
+    ...[dates.today, "SaleInvoice"],
   ]);
   return figuresSchema.parse(rows[0]);
 }

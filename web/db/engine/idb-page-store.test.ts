@@ -175,6 +175,29 @@ describe("IdbPageStore", { timeout: 60_000 }, () => {
     },
   );
 
+  it("reads each commit back when the table's pages come from the store between commits", async () => {
+    // Eight cached pages for a table of about a hundred: every scan reads most pages from
+    // IndexedDB in runs that share a read transaction, between commits of the same pages.
+    freshName();
+    const db = await open(["PRAGMA cache_size=8;"]);
+    await db.runner.exec("CREATE TABLE t (id INTEGER PRIMARY KEY, body TEXT)");
+    await insertRows(db.runner, 0, 400);
+    for (const round of [1, 2, 3]) {
+      await db.runner.exec("UPDATE t SET body = ? WHERE id % 3 = ?", [
+        `round ${String(round)}`,
+        round % 3,
+      ]);
+      await expect(
+        db.runner.queryAll("SELECT COUNT(*) AS n FROM t WHERE body = ?", [
+          `round ${String(round)}`,
+        ]),
+      ).resolves.toEqual([{ n: round % 3 === 0 ? 134 : 133 }]);
+    }
+    await expect(db.count()).resolves.toBe(400);
+    await expect(db.check()).resolves.toBe("ok");
+    await db.close();
+  });
+
   it("reports a failed IndexedDB write as a failed commit and keeps the last committed data", async () => {
     freshName();
     const db = await open();
