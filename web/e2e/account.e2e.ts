@@ -4,6 +4,7 @@ import { callApi, signInThroughScreen, typeCode } from "./accounts";
 import { launchBrowser } from "./browser";
 import { removeServiceData, startOwnService, type OwnService } from "./own-service";
 import { lastSignInCode, readOutbox } from "./outbox";
+import { toast } from "./client-page";
 
 // A service of this file's own: codes live 6 s and may be re-sent every 3 s, and the last flow
 // stops it.
@@ -31,10 +32,6 @@ async function pasteInto(page: Page, selector: string, text: string) {
     },
     { selector, text },
   );
-}
-
-async function toast(page: Page, text: string) {
-  await page.locator("[data-sonner-toast]", { hasText: text }).first().waitFor();
 }
 
 describe("sign-in, onboarding and company settings against the service", () => {

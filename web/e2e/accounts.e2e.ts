@@ -3,6 +3,7 @@ import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
 import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
 import { sharedService, ownerWithCompany, signInAndSync } from "./sign-in";
+import { open } from "./client-page";
 
 const PHONE = "0201230011";
 const AT = "2026-03-01T09:00:00.000Z";
@@ -13,14 +14,6 @@ interface AccountAnswer {
   openingBalancePesewas: number;
   balancePesewas: number;
   isDefault: boolean;
-}
-
-/** Navigates inside the client (a full load would start the company database again). */
-async function open(page: Page, path: string) {
-  await page.evaluate((to) => {
-    window.history.pushState({}, "", to);
-    window.dispatchEvent(new PopStateEvent("popstate"));
-  }, path);
 }
 
 async function syncNow(page: Page) {

@@ -5,6 +5,7 @@ import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
 import { ownerWithCompany, signInAndSync } from "./sign-in";
 import { removeServiceData, startOwnService, type OwnService } from "./own-service";
+import { open, toast } from "./client-page";
 
 // The home dashboard against a service of its own, which the last step stops: the figures come
 // from the device's database and stay on screen without it.
@@ -18,18 +19,6 @@ const now = new Date();
 // Mid-last-month: the invoice made then is outside this month's figures and long overdue.
 const LAST_MONTH = ymd(new Date(now.getFullYear(), now.getMonth() - 1, 10));
 const LAST_MONTH_DUE = ymd(new Date(now.getFullYear(), now.getMonth() - 1, 20));
-
-async function toast(page: Page, text: string) {
-  await page.locator("[data-sonner-toast]", { hasText: text }).first().waitFor();
-}
-
-/** Navigates inside the client (a full load would open the company database again). */
-async function open(page: Page, path: string) {
-  await page.evaluate((to) => {
-    window.history.pushState({}, "", to);
-    window.dispatchEvent(new PopStateEvent("popstate"));
-  }, path);
-}
 
 async function choose(page: Page, field: string, text: string) {
   await page.fill(field, text);

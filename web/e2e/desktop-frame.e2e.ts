@@ -4,6 +4,7 @@ import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
 import { launchBrowser } from "./browser";
 import { sharedService, signInAt, createBusinessThroughScreen } from "./sign-in";
+import { toast } from "./client-page";
 
 // The host's own page-side bridge script, wired to a host played inside the page: the store
 // commands answer from memory and installing an update fails, as it does without a network.
@@ -43,10 +44,6 @@ const deliver = (page: Page, event: string, payload: unknown) =>
     },
     { event, payload },
   );
-
-async function toast(page: Page, text: string) {
-  await page.locator("[data-sonner-toast]", { hasText: text }).first().waitFor();
-}
 
 describe("the frame inside the desktop host's bridge", () => {
   let browser: Browser;

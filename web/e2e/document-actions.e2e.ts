@@ -3,6 +3,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
 import { sharedService, ownerWithCompany, signInAndSync } from "./sign-in";
+import { open, toast } from "./client-page";
 
 // The actions only the service performs, taken from the document view: each answer is the
 // service's, and the device shows the changed or new document once it has it.
@@ -16,16 +17,6 @@ interface DocumentAnswer {
   documentType: string;
   convertedFromId?: string | null;
 }
-
-async function open(page: Page, path: string) {
-  await page.evaluate((to) => {
-    window.history.pushState({}, "", to);
-    window.dispatchEvent(new PopStateEvent("popstate"));
-  }, path);
-}
-
-const toast = (page: Page, text: string) =>
-  page.locator("[data-sonner-toast]", { hasText: text }).first().waitFor();
 
 describe("document actions from the view against the service", () => {
   let browser: Browser;

@@ -4,6 +4,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
 import { sharedService, ownerWithCompany, signInAndSync } from "./sign-in";
+import { open, toast } from "./client-page";
 
 const PHONE = "0201240001";
 const SHOTS = "test-results";
@@ -21,18 +22,6 @@ interface DocumentAnswer {
   paidPesewas: number;
   notes?: string;
   lineItems: { description: string; quantity: number; totalPesewas: number }[];
-}
-
-async function toast(page: Page, text: string) {
-  await page.locator("[data-sonner-toast]", { hasText: text }).first().waitFor();
-}
-
-/** Navigates inside the client (a full load would open the company database again). */
-async function open(page: Page, path: string) {
-  await page.evaluate((to) => {
-    window.history.pushState({}, "", to);
-    window.dispatchEvent(new PopStateEvent("popstate"));
-  }, path);
 }
 
 async function choose(page: Page, field: string, text: string) {

@@ -4,6 +4,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
 import { sharedService, ownerWithCompany, signInAndSync } from "./sign-in";
+import { open, toast } from "./client-page";
 
 const PHONE = "0201230077";
 const SHOTS = "test-results";
@@ -16,18 +17,6 @@ interface DocumentAnswer {
   paidPesewas: number;
   balancePesewas: number;
   payments: { amountPesewas: number; referenceNumber?: string }[];
-}
-
-/** Navigates inside the client (a full load would open the company database again). */
-async function open(page: Page, path: string) {
-  await page.evaluate((to) => {
-    window.history.pushState({}, "", to);
-    window.dispatchEvent(new PopStateEvent("popstate"));
-  }, path);
-}
-
-async function toast(page: Page, text: string) {
-  await page.locator("[data-sonner-toast]", { hasText: text }).first().waitFor();
 }
 
 describe("document lists and the document view in Chromium against the service", () => {

@@ -4,13 +4,10 @@ import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
 import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
 import { sharedService, ownerWithCompany, signInAt } from "./sign-in";
+import { toast } from "./client-page";
 
 const SHOTS = "/tmp/lumeno-e2e-shots";
 const NAME = "Milo <script>window.pwned=1</script> 400g";
-
-async function toast(page: Page, text: string) {
-  await page.locator("[data-sonner-toast]", { hasText: text }).first().waitFor();
-}
 
 /**
  * Opens a dialog from the page's button. A page that has just loaded may render once more when

@@ -6,6 +6,7 @@ import { launchBrowser } from "./browser";
 import { ownerWithCompany, signInAndSync } from "./sign-in";
 import { startFakeGateway, type FakeGateway } from "./fake-gateway";
 import { removeServiceData, startOwnService, type OwnService } from "./own-service";
+import { open, toast } from "./client-page";
 
 // Online payments end to end: the payment gateway settings screen, a Mobile Money request that
 // the gateway's stand-in confirms with a signed notification, and the same notification replayed.
@@ -26,18 +27,6 @@ interface DocumentAnswer {
 interface Transaction {
   reference: string;
   status: string;
-}
-
-/** Navigates inside the client (a full load would open the company database again). */
-async function open(page: Page, path: string) {
-  await page.evaluate((to) => {
-    window.history.pushState({}, "", to);
-    window.dispatchEvent(new PopStateEvent("popstate"));
-  }, path);
-}
-
-async function toast(page: Page, text: string) {
-  await page.locator("[data-sonner-toast]", { hasText: text }).first().waitFor();
 }
 
 describe("online payments through the service and the payment gateway", () => {

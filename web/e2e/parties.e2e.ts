@@ -3,6 +3,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
 import { sharedService, ownerWithCompany, signInAndSync } from "./sign-in";
+import { open } from "./client-page";
 
 const PHONE = "0201230001";
 const AT = "2026-03-01T09:00:00.000Z";
@@ -22,14 +23,6 @@ async function signedInPage(browser: Browser): Promise<Page> {
   const page = await context.newPage();
   await signInAndSync(page, sharedService(), PHONE);
   return page;
-}
-
-/** Navigates inside the client (a full load would start the company database again). */
-async function open(page: Page, path: string) {
-  await page.evaluate((to) => {
-    window.history.pushState({}, "", to);
-    window.dispatchEvent(new PopStateEvent("popstate"));
-  }, path);
 }
 
 describe("parties in Chromium against the real service", () => {

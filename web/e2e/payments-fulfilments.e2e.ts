@@ -4,6 +4,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
 import { sharedService, ownerWithCompany, signInAndSync } from "./sign-in";
+import { open, toast } from "./client-page";
 
 // Payments recorded offline on one device reach another through the service, which reconciles
 // the document from all live payments; a payment made with a new document offline travels with
@@ -22,18 +23,6 @@ interface DocumentAnswer {
   fulfillmentStatus: string;
   payments: { amountPesewas: number }[];
   lineItems: { id: string; quantityFulfilled: number }[];
-}
-
-/** Navigates inside the client (a full load would open the company database again). */
-async function open(page: Page, path: string) {
-  await page.evaluate((to) => {
-    window.history.pushState({}, "", to);
-    window.dispatchEvent(new PopStateEvent("popstate"));
-  }, path);
-}
-
-async function toast(page: Page, text: string) {
-  await page.locator("[data-sonner-toast]", { hasText: text }).first().waitFor();
 }
 
 /** Sets off a sync on a device that has nothing of its own to push: it goes offline and back. */

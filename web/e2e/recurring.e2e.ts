@@ -3,6 +3,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
 import { sharedService, ownerWithCompany, signInAndSync } from "./sign-in";
+import { open, toast } from "./client-page";
 
 // Recurring invoices against the service: "Make Recurring" on an invoice fills the form from it,
 // the template is listed, paused and resumed from the list, and deleted after a confirmation.
@@ -18,16 +19,6 @@ interface TemplateAnswer {
   totalPesewas: number;
   lineItems: { description: string; quantity: number; unitPricePesewas: number }[];
 }
-
-async function open(page: Page, path: string) {
-  await page.evaluate((to) => {
-    window.history.pushState({}, "", to);
-    window.dispatchEvent(new PopStateEvent("popstate"));
-  }, path);
-}
-
-const toast = (page: Page, text: string) =>
-  page.locator("[data-sonner-toast]", { hasText: text }).first().waitFor();
 
 describe("recurring invoices", () => {
   let browser: Browser;

@@ -3,6 +3,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
 import { sharedService, ownerWithCompany, signInAt } from "./sign-in";
+import { toast } from "./client-page";
 
 interface ServiceRate {
   name: string;
@@ -14,10 +15,6 @@ interface ServiceRate {
 }
 
 const row = (page: Page, name: string) => page.locator("tr", { hasText: name });
-
-async function toast(page: Page, text: string) {
-  await page.locator("[data-sonner-toast]", { hasText: text }).first().waitFor();
-}
 
 describe("the tax-rate screens against the service", () => {
   let browser: Browser;

@@ -4,12 +4,9 @@ import { fetchEffectiveRate } from "@records/tax/effective-rate";
 import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
 import { sharedService, ownerWithCompany, signInAt } from "./sign-in";
+import { toast } from "./client-page";
 
 const at = "2026-03-01T09:00:00.000Z";
-
-async function toast(page: Page, text: string) {
-  await page.locator("[data-sonner-toast]", { hasText: text }).first().waitFor();
-}
 
 /**
  * A document as a device pushes it: one line of `net` pesewas under the standard levies (VAT 15,

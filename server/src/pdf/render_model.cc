@@ -166,14 +166,6 @@ std::vector<TotalRow> TotalRows(const RenderModel& m,
   return rows;
 }
 
-std::string FormatGhs(int64_t pesewas) {
-  const uint64_t magnitude =
-      pesewas < 0 ? static_cast<uint64_t>(-(pesewas + 1)) + 1 : static_cast<uint64_t>(pesewas);
-  const uint64_t minor = magnitude % 100;
-  return std::string("GHS ") + (pesewas < 0 ? "-" : "") + std::to_string(magnitude / 100) + "." +
-         (minor < 10 ? "0" : "") + std::to_string(minor);
-}
-
 std::string ShortNumber(double value) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.10g", value);

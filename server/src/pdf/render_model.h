@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "domain/money.h"
+
 namespace lumeno::pdf {
 
 // The template settings with the renderer's defaults filled in.
@@ -93,8 +95,8 @@ struct TotalRow {
 std::vector<TotalRow> TotalRows(const RenderModel& m,
                                 std::string (*covid_label)(const std::string&));
 
-// "GHS 1234.50" from pesewas, integers only.
-std::string FormatGhs(int64_t pesewas);
+// Amounts print as everywhere else in the service ("GHS 1234.50").
+using domain::FormatGhs;
 // A levy rate as its row prints it: 15, 2.5.
 std::string RateText(double rate);
 // A quantity with two decimals ("3.00"), and as the "Collected" column prints it ("2/5").
