@@ -3,6 +3,7 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { RefusedChangesSource } from "@sync/refused-changes-list";
 import type { RefusedChange } from "@sync/refused-record";
 import { StartupDataGate } from "@sync/startup-data-gate";
+import { SyncIndicator } from "@sync/sync-indicator";
 import { useSyncStatusStore } from "@sync/sync-status-store";
 import { UnsyncedChangesDialog } from "@sync/unsynced-changes-dialog";
 
@@ -144,5 +145,20 @@ describe("UnsyncedChangesDialog", () => {
     await act(async () => fireEvent.click(screen.getByText("Discard")));
     expect(refused.discardRefused).toHaveBeenCalledWith(9);
     expect(onProceed).toHaveBeenCalledOnce();
+  });
+});
+
+describe("SyncIndicator", () => {
+  it("shows refused changes after pending ones and opens their list from the panel", async () => {
+    const refused = refusedSource(REFUSED);
+    render(<SyncIndicator online onSyncNow={vi.fn()} refused={refused} />);
+    act(() => fireEvent.click(screen.getByText("2 refused")));
+    expect(screen.getByText("2 changes refused")).toBeTruthy();
+    act(() => fireEvent.click(screen.getByText("Review")));
+    expect(screen.getByText("Refused changes")).toBeTruthy();
+    expect(await screen.findByText("Party Kofi")).toBeTruthy();
+    await act(async () => fireEvent.click(screen.getAllByText("Discard")[0] as HTMLElement));
+    expect(refused.discardRefused).toHaveBeenCalledWith(7);
+    expect(await screen.findByText("1 refused")).toBeTruthy();
   });
 });
