@@ -107,20 +107,18 @@ export class SyncQueue {
    * earlier refusals of the entity's create fold into this row, their attempts with them.
    */
   async markFailed(id: number, error: string): Promise<void> {
-    const earlier = `FROM _sync_queue AS e WHERE e.status = 'failed' AND e.id <> r.id
-        AND e.entity_id = r.entity_id AND e.operation = 'create' AND r.operation = 'create'`;
+    const earlierRefusal = `e.status = 'failed' AND e.id <> r.id AND e.entity_id = r.entity_id
+        AND e.operation = 'create' AND r.operation = 'create'`;
     await this.db().transaction(async (tx) => {
       await tx.execSQL(
-        `UPDATE _sync_queue AS r SET status = 'failed', error = ?,
-           attempts = attempts + 1 + (SELECT COALESCE(SUM(e.attempts), 0) ${earlier})
+        `UPDATE _sync_queue AS r SET status = 'failed', error = ?, attempts = attempts + 1 +
+           (SELECT COALESCE(SUM(e.attempts), 0) FROM _sync_queue AS e WHERE ${earlierRefusal})
          WHERE r.id = ?`,
         [error, id],
       );
       await tx.execSQL(
         `DELETE FROM _sync_queue WHERE id IN (
-           SELECT e.id FROM _sync_queue AS r, _sync_queue AS e
-            WHERE r.id = ? AND e.status = 'failed' AND e.id <> r.id AND e.entity_id = r.entity_id
-              AND e.operation = 'create' AND r.operation = 'create')`,
+           SELECT e.id FROM _sync_queue AS r, _sync_queue AS e WHERE r.id = ? AND ${earlierRefusal})`,
         [id],
       );
     });
@@ -131,13 +129,6 @@ export class SyncQueue {
     return this.db().queryAll<QueueRow>(
       "SELECT * FROM _sync_queue WHERE status = 'failed' ORDER BY created_at ASC, id ASC",
     );
-  }
-
-  async getFailedCount(): Promise<number> {
-    const row = await this.db().queryOne<{ count: number | null }>(
-      "SELECT COUNT(*) AS count FROM _sync_queue WHERE status = 'failed'",
-    );
-    return row?.count ?? 0;
   }
 
   /** Forgets a refused change; the record already holds the service's copy. */
