@@ -22,7 +22,8 @@ export function AccountMenu() {
   const company = companies.find((c) => c.id === selectedCompanyId);
 
   const guarded = (action: PendingAction, run: () => void) => {
-    if (useSyncStatusStore.getState().pendingChanges > 0) setWaiting({ action, run });
+    const { pendingChanges, refusedChanges } = useSyncStatusStore.getState();
+    if (pendingChanges + refusedChanges > 0) setWaiting({ action, run });
     else run();
   };
 
@@ -117,6 +118,7 @@ export function AccountMenu() {
             run();
           }}
           onSyncNow={() => syncEngine.runCycle()}
+          refused={syncEngine}
         />
       )}
     </>

@@ -52,7 +52,11 @@ function StartedFrame() {
             badges={badges}
             sidebarFooter={
               <>
-                <SyncIndicator online={online} onSyncNow={() => syncEngine.runCycle()} />
+                <SyncIndicator
+                  online={online}
+                  onSyncNow={() => syncEngine.runCycle()}
+                  refused={syncEngine}
+                />
                 <AccountMenu />
               </>
             }

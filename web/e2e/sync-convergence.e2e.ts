@@ -239,6 +239,89 @@ describe.each(syncStores())("sync between two devices through the service on %s"
     }
   });
 
+  it("returns a refused edit to the other device's change that the pull had skipped meanwhile", async () => {
+    await newCompany();
+    const a = await device();
+    await a.parties.create({ id: "p-efua", name: "Efua Sarpong", type: "Customer" });
+    await a.sync();
+    const b = await device();
+    await b.engine.initialSync();
+    b.engine.stopPeriodic();
+    await b.parties.update("p-efua", { name: "Efua Sarpong Ltd", phone: "0244000001" });
+    await b.sync();
+
+    // Fifty older changes fill a's next push, so its pull meets p-efua while the edit waits.
+    for (let i = 0; i < 50; i++)
+      await a.parties.create({
+        id: `p-fill-${String(i)}`,
+        name: `Customer ${String(i)}`,
+        type: "Customer",
+      });
+    await a.parties.update("p-efua", { type: "Spaceship" });
+    await a.sync();
+    expect(await rowOf(a, "parties", "p-efua")).toMatchObject({
+      type: "Spaceship",
+      _sync_status: "pending",
+    });
+    await a.sync();
+
+    expect(await rowOf(a, "parties", "p-efua")).toMatchObject({
+      name: "Efua Sarpong Ltd",
+      phone: "0244000001",
+      type: "Customer",
+      _sync_status: "synced",
+    });
+    expect(await pendingQueue(a)).toEqual([
+      {
+        entity_type: "party",
+        entity_id: "p-efua",
+        status: "failed",
+        error: expect.stringContaining("type") as unknown,
+      },
+    ]);
+    await b.sync();
+    expect((await snapshot(a))["parties"]).toEqual((await snapshot(b))["parties"]);
+  });
+
+  it("drops a payment recorded after the service voided its document, keeping the refusal", async () => {
+    await newCompany();
+    const a = await device();
+    await a.accounts.create({ id: "acc-void", type: "Cash", name: "Cash" });
+    await a.parties.create({ id: "p-kofi", name: "Kofi", type: "Customer" });
+    await a.invoices.createWithLineItems(
+      invoice("inv-9", "INV-0009", "p-kofi", 4_000, owner.userId),
+      [line("inv-9-l1", "Rice 50kg", 1, 4_000)],
+    );
+    await a.sync();
+    const voided = await service.call("POST", "/invoices/inv-9/void", {}, owner);
+    expect(voided.success).toBe(true);
+    // Recorded before the void reached this device.
+    await a.payments.create(
+      payment(
+        "pay-9",
+        { id: "inv-9", party_id: "p-kofi", account_id: "acc-void" },
+        1_000,
+        owner.userId,
+      ),
+    );
+    await a.sync();
+
+    expect(await rowOf(a, "payments", "pay-9")).toMatchObject({ _is_deleted: 1 });
+    expect(await rowOf(a, "invoices", "inv-9")).toMatchObject({ status: "Void", paid_pesewas: 0 });
+    expect(await pendingQueue(a)).toEqual([
+      {
+        entity_type: "payment",
+        entity_id: "pay-9",
+        status: "failed",
+        error: "Payments cannot be recorded for a void document",
+      },
+    ]);
+    await a.sync();
+    expect(
+      await a.db.queryAll("SELECT id FROM _sync_queue WHERE entity_id = 'pay-9'"),
+    ).toHaveLength(1);
+  });
+
   it("retries a push whose answer was lost after the service committed it, without duplicates", async () => {
     await newCompany();
     const proxy = new LossyProxy(() => service.baseUrl);

@@ -1,6 +1,9 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
+import type { RefusedChangesSource } from "@sync/refused-changes-list";
+import type { RefusedChange } from "@sync/refused-record";
 import { StartupDataGate } from "@sync/startup-data-gate";
+import { SyncIndicator } from "@sync/sync-indicator";
 import { useSyncStatusStore } from "@sync/sync-status-store";
 import { UnsyncedChangesDialog } from "@sync/unsynced-changes-dialog";
 
@@ -8,10 +11,55 @@ beforeEach(() => {
   useSyncStatusStore.setState({
     syncStatus: "idle",
     pendingChanges: 0,
+    refusedChanges: 0,
     syncError: null,
     isInitialSyncDone: false,
   });
 });
+
+/** Refused changes held in memory, keeping the store's counts as the engine does. */
+function refusedSource(changes: RefusedChange[]) {
+  const list = [...changes];
+  const publish = () => useSyncStatusStore.setState({ refusedChanges: list.length });
+  publish();
+  const drop = (id: number) =>
+    list.splice(
+      list.findIndex((c) => c.id === id),
+      1,
+    );
+  const source: RefusedChangesSource = {
+    refusedChanges: async () => [...list],
+    retryRefused: vi.fn(async (id: number) => {
+      drop(id);
+      publish();
+      useSyncStatusStore.setState((s) => ({ pendingChanges: s.pendingChanges + 1 }));
+    }),
+    discardRefused: vi.fn(async (id: number) => {
+      drop(id);
+      publish();
+    }),
+  };
+  return source;
+}
+
+const REFUSED: RefusedChange[] = [
+  {
+    id: 7,
+    entityType: "invoice",
+    entityId: "i1",
+    operation: "update",
+    reason: "The document is void",
+    name: "INV-0004",
+  },
+  {
+    id: 9,
+    entityType: "party",
+    entityId: "p1",
+    operation: "create",
+    reason: "Phone number is invalid",
+    name: "Kofi",
+  },
+];
 
 describe("StartupDataGate", () => {
   it.each([
@@ -35,7 +83,7 @@ describe("StartupDataGate", () => {
 });
 
 describe("UnsyncedChangesDialog", () => {
-  function renderDialog(syncLeaves: number) {
+  function renderDialog(syncLeaves: number, refused = refusedSource([])) {
     const onProceed = vi.fn();
     const onSyncNow = vi.fn(async () => {
       useSyncStatusStore.setState({ pendingChanges: syncLeaves });
@@ -47,6 +95,7 @@ describe("UnsyncedChangesDialog", () => {
         onCancel={vi.fn()}
         onProceed={onProceed}
         onSyncNow={onSyncNow}
+        refused={refused}
       />,
     );
     return { onProceed, onSyncNow };
@@ -65,5 +114,51 @@ describe("UnsyncedChangesDialog", () => {
     const { onProceed } = renderDialog(0);
     await act(async () => fireEvent.click(screen.getByText("Sync now")));
     expect(onProceed).toHaveBeenCalledOnce();
+  });
+
+  it("counts refused changes and lists each with its reason", async () => {
+    useSyncStatusStore.setState({ pendingChanges: 1 });
+    renderDialog(0, refusedSource(REFUSED));
+    expect(await screen.findByText("Document INV-0004")).toBeTruthy();
+    expect(screen.getByText("Change refused: The document is void")).toBeTruthy();
+    expect(screen.getByText("Party Kofi")).toBeTruthy();
+    expect(screen.getByText("Creation refused: Phone number is invalid")).toBeTruthy();
+    expect(screen.getByText(/You have 3 changes that have not been synced/)).toBeTruthy();
+  });
+
+  it("stays open after syncing while refused changes remain", async () => {
+    const { onProceed } = renderDialog(0, refusedSource(REFUSED.slice(0, 1)));
+    await act(async () => fireEvent.click(screen.getByText("Sync now")));
+    expect(onProceed).not.toHaveBeenCalled();
+    expect(await screen.findByText("Document INV-0004")).toBeTruthy();
+  });
+
+  it("offers a change again on Retry, drops one on Discard, and goes on once none is left", async () => {
+    const refused = refusedSource(REFUSED);
+    const { onProceed } = renderDialog(0, refused);
+    const [retry] = await screen.findAllByText("Retry");
+    await act(async () => fireEvent.click(retry as HTMLElement));
+    expect(refused.retryRefused).toHaveBeenCalledWith(7);
+    expect(await screen.findByText(/You have 2 changes/)).toBeTruthy();
+    expect(screen.queryByText("Document INV-0004")).toBeNull();
+    useSyncStatusStore.setState({ pendingChanges: 0 });
+    await act(async () => fireEvent.click(screen.getByText("Discard")));
+    expect(refused.discardRefused).toHaveBeenCalledWith(9);
+    expect(onProceed).toHaveBeenCalledOnce();
+  });
+});
+
+describe("SyncIndicator", () => {
+  it("shows refused changes after pending ones and opens their list from the panel", async () => {
+    const refused = refusedSource(REFUSED);
+    render(<SyncIndicator online onSyncNow={vi.fn()} refused={refused} />);
+    act(() => fireEvent.click(screen.getByText("2 refused")));
+    expect(screen.getByText("2 changes refused")).toBeTruthy();
+    act(() => fireEvent.click(screen.getByText("Review")));
+    expect(screen.getByText("Refused changes")).toBeTruthy();
+    expect(await screen.findByText("Party Kofi")).toBeTruthy();
+    await act(async () => fireEvent.click(screen.getAllByText("Discard")[0] as HTMLElement));
+    expect(refused.discardRefused).toHaveBeenCalledWith(7);
+    expect(await screen.findByText("1 refused")).toBeTruthy();
   });
 });

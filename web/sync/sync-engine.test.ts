@@ -31,7 +31,12 @@ beforeEach(async () => {
   service = new ScriptedService();
   online = true;
   logs.length = 0;
-  useSyncStatusStore.setState({ isInitialSyncDone: false, pendingChanges: 0, syncError: null });
+  useSyncStatusStore.setState({
+    isInitialSyncDone: false,
+    pendingChanges: 0,
+    refusedChanges: 0,
+    syncError: null,
+  });
   engine = new SyncEngine({
     database: openDatabase,
     companyId: openCompanyId,
@@ -100,17 +105,22 @@ describe("push", () => {
     expect(service.pushes[0]?.map((c) => c.entityId)).toEqual(["p1", "p2", "inv1", "pay1"]);
   });
 
-  it("marks a rejected create failed, then offers the row again as a create", async () => {
+  it("marks a rejected create failed with its reason", async () => {
     service.reject = (change) => (change.entityId === "p1" ? "Phone number is invalid" : null);
     await parties.create(party("p1"));
     await engine.runCycle();
     expect(await queueStatuses()).toEqual([
       { entity_id: "p1", status: "failed", attempts: 1, error: "Phone number is invalid" },
     ]);
-    service.reject = () => null;
+    expect(useSyncStatusStore.getState()).toMatchObject({ pendingChanges: 0, refusedChanges: 1 });
+  });
+
+  it("offers again as a create a live row the service never sent back", async () => {
+    await parties.create(party("p1"));
+    await localDatabase.execSQL("DELETE FROM _sync_queue");
     await engine.runCycle();
     expect(logs).toContain("[sync] Re-queued 1 orphaned party record(s)");
-    expect(service.pushes[1]?.map((c) => [c.entityId, c.operation])).toEqual([["p1", "create"]]);
+    expect(service.pushes[0]?.map((c) => [c.entityId, c.operation])).toEqual([["p1", "create"]]);
     const row = await queryOne("SELECT _sync_status, _sync_version FROM parties WHERE id = 'p1'");
     expect(row).toEqual({ _sync_status: "synced", _sync_version: 1 });
   });

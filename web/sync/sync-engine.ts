@@ -3,14 +3,21 @@ import { applyPulledPage } from "@sync/apply-pulled-change";
 import { entityPriority, ORPHAN_ORDER, quoteIdentifier, SYNC_ENTITIES } from "@sync/entities";
 import { downloadNumbering, downloadTaxRates } from "@sync/initial-download";
 import { toPushPayload } from "@sync/payload-case";
+import {
+  describeRefused,
+  lastServiceVersion,
+  returnToServiceCopy,
+  type RefusedChange,
+} from "@sync/refused-record";
 import { getCursor, getDeviceId, setMeta } from "@sync/sync-meta";
-import { SyncQueue } from "@sync/sync-queue";
+import { planPushMarking, SyncQueue, type QueueRow } from "@sync/sync-queue";
 import type { useSyncStatusStore } from "@sync/sync-status-store";
 import {
   pullResultSchema,
   pushResultSchema,
   type Envelope,
   type OnlineState,
+  type PulledChange,
   type SyncApi,
   type SyncDatabase,
 } from "@sync/sync-types";
@@ -94,9 +101,35 @@ export class SyncEngine {
     }
   }
 
+  /** Publishes how many changes wait to be pushed and how many the service refused. */
   async refreshPendingCount(): Promise<void> {
     if (!this.deps.database()) return;
-    this.deps.status().setPendingChanges(await this.queue.getPendingCount());
+    const counts = await this.queue.getCounts();
+    const status = this.deps.status();
+    status.setPendingChanges(counts.pending);
+    status.setRefusedChanges(counts.failed);
+  }
+
+  /** The changes the service refused, oldest first. */
+  async refusedChanges(): Promise<RefusedChange[]> {
+    const db = this.db();
+    const rows = await this.queue.getFailed();
+    const described: RefusedChange[] = [];
+    for (const row of rows) described.push(await describeRefused(db, row));
+    return described;
+  }
+
+  /** Offers a refused change to the service again, in a cycle two seconds from now. */
+  async retryRefused(queueId: number): Promise<void> {
+    await this.queue.retryFailed(queueId);
+    await this.refreshPendingCount();
+    this.scheduleCycle();
+  }
+
+  /** Drops a refused change; its record already holds the service's copy. */
+  async discardRefused(queueId: number): Promise<void> {
+    await this.queue.discardFailed(queueId);
+    await this.refreshPendingCount();
   }
 
   /** Restarts the 2-second wait; one cycle runs after the last of a burst of changes. */
@@ -136,11 +169,12 @@ export class SyncEngine {
     const status = this.deps.status();
     status.setSyncing();
     try {
-      const pushedFullBatch = await this.cycleSteps();
+      const settled = await this.cycleSteps();
       this.failures = 0;
-      // A cycle pushes one batch; a backlog (a day's offline work) drains through the cycles
-      // that follow it, two seconds apart, instead of one batch per periodic tick.
-      if (pushedFullBatch && this.deps.status().pendingChanges > 0) this.scheduleCycle();
+      // A cycle pushes one batch; a backlog (a day's offline work, or several changes of one
+      // record, which go one per push) drains through the cycles that follow it, two seconds
+      // apart, instead of one batch per periodic tick.
+      if (settled > 0 && this.deps.status().pendingChanges > 0) this.scheduleCycle();
     } catch (error) {
       this.failures += 1;
       status.setSyncError(messageOf(error) || "Sync failed");
@@ -153,16 +187,16 @@ export class SyncEngine {
     }
   }
 
-  /** One cycle's work; answers whether the push sent a whole batch. */
-  private async cycleSteps(): Promise<boolean> {
+  /** One cycle's work; answers how many pushed changes the service settled. */
+  private async cycleSteps(): Promise<number> {
     await this.requeueOrphans();
-    const pushed = await this.push();
+    const settled = await this.push();
     await this.pull();
     await this.refreshPendingCount();
     await this.queue.clearSynced();
     this.deps.status().setSynced();
     this.notifyComplete();
-    return pushed === PUSH_BATCH_SIZE;
+    return settled;
   }
 
   /**
@@ -257,9 +291,13 @@ export class SyncEngine {
     }
   }
 
-  /** Pushes the oldest pending changes; answers how many were sent. */
+  /**
+   * Pushes the oldest pending changes, one per record, and settles the answer: accepted changes
+   * are synced; a refused one is kept as "failed" and its record returns to the service's copy.
+   * Answers how many changes the service settled.
+   */
   private async push(): Promise<number> {
-    const batch = await this.queue.getPending(PUSH_BATCH_SIZE);
+    const batch = await this.queue.getPushBatch(PUSH_BATCH_SIZE);
     if (batch.length === 0) return 0;
     const deviceId = await getDeviceId(this.db());
     const changes = batch
@@ -276,8 +314,54 @@ export class SyncEngine {
     );
     if (!envelope.success) throw new Error(firstErrorMessage(envelope, "Push failed"));
     const result = pushResultSchema.parse(envelope.data);
-    await this.queue.applyPushResult(batch, result.accepted, result.rejected);
-    return batch.length;
+    const plan = planPushMarking(batch, result.accepted, result.rejected);
+    const rows = new Map(batch.map((row) => [row.id, row]));
+    const refused: { row: QueueRow; reason: string; copy: PulledChange | null | undefined }[] = [];
+    // An older service sends no copy with a refusal. The device reads it before marking
+    // anything, so that a failed read leaves the whole batch to be pushed and answered again.
+    for (const { id, reason, current } of plan.failed) {
+      const row = rows.get(id);
+      if (!row) continue;
+      const copy =
+        current !== undefined
+          ? current
+          : await this.readServiceCopy(row.entity_type, row.entity_id);
+      refused.push({ row, reason, copy });
+    }
+    await this.db().transaction(async (tx) => {
+      const queue = new SyncQueue(() => tx);
+      await queue.markSynced(plan.synced);
+      for (const { row, reason } of refused) await queue.markFailed(row.id, reason);
+      for (const { row, copy } of refused) {
+        if (copy !== undefined)
+          await returnToServiceCopy(tx, this.columns, row.entity_type, row.entity_id, copy);
+      }
+    });
+    return plan.synced.length + refused.length;
+  }
+
+  /**
+   * The service's copy of a record, read through the pull: the change this device last took for
+   * it, which carries the record as the service now holds it. Null when the service never sent
+   * the record; undefined when there is nothing here to return or the answer does not hold it.
+   */
+  private async readServiceCopy(
+    entityType: string,
+    entityId: string,
+  ): Promise<PulledChange | null | undefined> {
+    const db = this.db();
+    const version = await lastServiceVersion(db, entityType, entityId);
+    if (version === null) return undefined;
+    if (version === 0) return null;
+    const deviceId = await getDeviceId(db);
+    const envelope = await this.call(() =>
+      this.deps.api.postQuiet("/sync/pull", { deviceId, sinceVersion: version - 1 }),
+    );
+    if (!envelope.success) throw new Error(firstErrorMessage(envelope, "Pull failed"));
+    const page = pullResultSchema.parse(envelope.data);
+    const copy = page.changes.find((c) => c.syncVersion === version && c.entityId === entityId);
+    if (!copy) this.log(`[sync] The service did not send ${entityType} ${entityId} back`);
+    return copy;
   }
 
   /** Pulls page after page; each page is applied, with its cursor, as one change. */

@@ -1,4 +1,4 @@
-import type { SyncDatabase } from "@sync/sync-types";
+import type { PulledChange, Rejection, SyncDatabase } from "@sync/sync-types";
 
 export type QueueOperation = "create" | "update" | "delete";
 
@@ -14,32 +14,38 @@ export interface QueueRow {
   error: string | null;
 }
 
-export interface Rejection {
-  entityId: string;
+/** A refused row of a pushed batch, with the service's copy of its record when the answer had it. */
+export interface RefusedRow {
+  id: number;
   reason: string;
+  /** Absent when the service did not say (an older service). */
+  current?: PulledChange | null;
 }
 
 /**
  * Which rows of a pushed batch end "failed" and which "synced": each rejection takes the oldest
  * row of its entity that no earlier rejection took, and only the rows left over of accepted
- * entities count as synced. So a rejected change is never recorded as synced, even when the same
- * entity also appears among the accepted ids.
+ * entities count as synced. A batch holds one change per entity (`getPushBatch`): the answer
+ * names entities, not changes, so with two changes of one entity it could not tell which of
+ * them the service refused.
  */
 export function planPushMarking(
   batch: readonly QueueRow[],
   accepted: readonly string[],
   rejected: readonly Rejection[],
-): { failed: { id: number; reason: string }[]; synced: number[] } {
+): { failed: RefusedRow[]; synced: number[] } {
   const oldestFirst = [...batch].sort(
     (a, b) => a.created_at.localeCompare(b.created_at) || a.id - b.id,
   );
   const taken = new Set<number>();
-  const failed: { id: number; reason: string }[] = [];
+  const failed: RefusedRow[] = [];
   for (const rejection of rejected) {
     const row = oldestFirst.find((r) => r.entity_id === rejection.entityId && !taken.has(r.id));
     if (!row) continue;
     taken.add(row.id);
-    failed.push({ id: row.id, reason: rejection.reason });
+    const refused: RefusedRow = { id: row.id, reason: rejection.reason };
+    if (rejection.current !== undefined) refused.current = rejection.current;
+    failed.push(refused);
   }
   const acceptedIds = new Set(accepted);
   const synced = oldestFirst
@@ -72,6 +78,21 @@ export class SyncQueue {
     );
   }
 
+  /**
+   * The oldest pending rows, at most one per entity: its oldest change. A later change of the
+   * same entity waits for a later push, so each entity of a push answer stands for one change.
+   */
+  async getPushBatch(limit = 50): Promise<QueueRow[]> {
+    return this.db().queryAll<QueueRow>(
+      `SELECT * FROM _sync_queue AS q
+        WHERE q.status = 'pending'
+          AND NOT EXISTS (SELECT 1 FROM _sync_queue AS e INDEXED BY idx_sync_queue_pending_entity
+                           WHERE e.entity_id = q.entity_id AND e.status = 'pending' AND e.id < q.id)
+        ORDER BY q.created_at ASC, q.id ASC LIMIT ?`,
+      [limit],
+    );
+  }
+
   async markSynced(ids: readonly number[]): Promise<void> {
     if (ids.length === 0) return;
     await this.db().execSQL(
@@ -80,25 +101,64 @@ export class SyncQueue {
     );
   }
 
+  /**
+   * Status "failed", attempts + 1, `error` set. A create refused again is the same change
+   * offered again (older clients offered every refused create anew at each cycle): the
+   * earlier refusals of the entity's create fold into this row, their attempts with them.
+   */
   async markFailed(id: number, error: string): Promise<void> {
-    await this.db().execSQL(
-      "UPDATE _sync_queue SET status = 'failed', attempts = attempts + 1, error = ? WHERE id = ?",
-      [error, id],
+    const earlierRefusal = `e.status = 'failed' AND e.id <> r.id AND e.entity_id = r.entity_id
+        AND e.operation = 'create' AND r.operation = 'create'`;
+    await this.db().transaction(async (tx) => {
+      await tx.execSQL(
+        `UPDATE _sync_queue AS r SET status = 'failed', error = ?, attempts = attempts + 1 +
+           (SELECT COALESCE(SUM(e.attempts), 0) FROM _sync_queue AS e WHERE ${earlierRefusal})
+         WHERE r.id = ?`,
+        [error, id],
+      );
+      await tx.execSQL(
+        `DELETE FROM _sync_queue WHERE id IN (
+           SELECT e.id FROM _sync_queue AS r, _sync_queue AS e WHERE r.id = ? AND ${earlierRefusal})`,
+        [id],
+      );
+    });
+  }
+
+  /** The refused changes, oldest first. */
+  async getFailed(): Promise<QueueRow[]> {
+    return this.db().queryAll<QueueRow>(
+      "SELECT * FROM _sync_queue WHERE status = 'failed' ORDER BY created_at ASC, id ASC",
     );
   }
 
-  /** Applies a push answer to its batch as one change (see `planPushMarking`). */
-  async applyPushResult(
-    batch: readonly QueueRow[],
-    accepted: readonly string[],
-    rejected: readonly Rejection[],
-  ): Promise<void> {
-    const plan = planPushMarking(batch, accepted, rejected);
+  /** Forgets a refused change; the record already holds the service's copy. */
+  async discardFailed(id: number): Promise<void> {
+    await this.db().execSQL("DELETE FROM _sync_queue WHERE id = ? AND status = 'failed'", [id]);
+  }
+
+  /**
+   * Offers a refused change again, after every change already waiting: it becomes the newest
+   * pending change of its entity, keeping its attempts and last reason.
+   */
+  async retryFailed(id: number): Promise<void> {
     await this.db().transaction(async (tx) => {
-      const queue = new SyncQueue(() => tx);
-      for (const { id, reason } of plan.failed) await queue.markFailed(id, reason);
-      await queue.markSynced(plan.synced);
+      await tx.execSQL(
+        `INSERT INTO _sync_queue (entity_type, entity_id, operation, payload, created_at, status, attempts, error)
+         SELECT entity_type, entity_id, operation, payload, ?, 'pending', attempts, error
+           FROM _sync_queue WHERE id = ? AND status = 'failed'`,
+        [new Date().toISOString(), id],
+      );
+      await tx.execSQL("DELETE FROM _sync_queue WHERE id = ? AND status = 'failed'", [id]);
     });
+  }
+
+  /** The pending and the failed rows, counted in one statement. */
+  async getCounts(): Promise<{ pending: number; failed: number }> {
+    const row = await this.db().queryOne<{ pending: number | null; failed: number | null }>(
+      `SELECT SUM(status = 'pending') AS pending, SUM(status = 'failed') AS failed
+         FROM _sync_queue WHERE status IN ('pending', 'failed')`,
+    );
+    return { pending: row?.pending ?? 0, failed: row?.failed ?? 0 };
   }
 
   async getPendingCount(): Promise<number> {

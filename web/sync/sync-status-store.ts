@@ -6,12 +6,15 @@ interface SyncStatusState {
   syncStatus: SyncStatus;
   lastSyncAt: Date | null;
   pendingChanges: number;
+  /** Changes the service refused, kept for the user to retry or discard. */
+  refusedChanges: number;
   syncError: string | null;
   isInitialSyncDone: boolean;
   setSyncing: () => void;
   setSynced: () => void;
   setSyncError: (message: string) => void;
   setPendingChanges: (count: number) => void;
+  setRefusedChanges: (count: number) => void;
   setInitialSyncDone: () => void;
   /** A different company database was opened: its first synchronisation has not run yet. */
   resetInitialSync: () => void;
@@ -22,12 +25,14 @@ export const useSyncStatusStore = create<SyncStatusState>()((set) => ({
   syncStatus: "idle",
   lastSyncAt: null,
   pendingChanges: 0,
+  refusedChanges: 0,
   syncError: null,
   isInitialSyncDone: false,
   setSyncing: () => set({ syncStatus: "syncing", syncError: null }),
   setSynced: () => set({ syncStatus: "idle", lastSyncAt: new Date(), syncError: null }),
   setSyncError: (message) => set({ syncStatus: "error", syncError: message }),
   setPendingChanges: (count) => set({ pendingChanges: count }),
+  setRefusedChanges: (count) => set({ refusedChanges: count }),
   setInitialSyncDone: () => set({ isInitialSyncDone: true }),
   resetInitialSync: () => set({ isInitialSyncDone: false, syncError: null, syncStatus: "idle" }),
 }));

@@ -31,6 +31,8 @@ describe("sync wording", () => {
     [{ online: true, syncStatus: "syncing", pendingChanges: 3 }, "Syncing..."],
     [{ online: true, syncStatus: "error", pendingChanges: 3 }, "Sync error"],
     [{ online: true, syncStatus: "idle", pendingChanges: 3 }, "3 pending"],
+    [{ online: true, syncStatus: "idle", pendingChanges: 3, refusedChanges: 2 }, "3 pending"],
+    [{ online: true, syncStatus: "idle", pendingChanges: 0, refusedChanges: 2 }, "2 refused"],
     [{ online: true, syncStatus: "idle", pendingChanges: 0 }, "Synced"],
   ] as const)("indicator %j reads %s", (input, label) => {
     expect(indicatorState(input).label).toBe(label);

@@ -24,9 +24,10 @@ export interface IndicatorInput {
   online: boolean;
   syncStatus: "idle" | "syncing" | "error";
   pendingChanges: number;
+  refusedChanges?: number;
 }
 
-export type IndicatorTone = "offline" | "syncing" | "error" | "pending" | "synced";
+export type IndicatorTone = "offline" | "syncing" | "error" | "pending" | "refused" | "synced";
 
 /** The first condition that holds decides what the indicator shows. */
 export function indicatorState(input: IndicatorInput): { label: string; tone: IndicatorTone } {
@@ -35,5 +36,34 @@ export function indicatorState(input: IndicatorInput): { label: string; tone: In
   if (input.syncStatus === "error") return { label: "Sync error", tone: "error" };
   if (input.pendingChanges > 0)
     return { label: `${input.pendingChanges} pending`, tone: "pending" };
+  const refused = input.refusedChanges ?? 0;
+  if (refused > 0) return { label: `${refused} refused`, tone: "refused" };
   return { label: "Synced", tone: "synced" };
+}
+
+const ENTITY_WORDS: Record<string, string> = {
+  party: "Party",
+  item: "Item",
+  account: "Account",
+  expense_category: "Expense category",
+  invoice: "Document",
+  expense: "Expense",
+  payment: "Payment",
+};
+
+const OPERATION_WORDS: Record<string, string> = {
+  create: "Creation",
+  update: "Change",
+  delete: "Deletion",
+};
+
+/** "Party Kofi Mensah", "Document INV-0004", "Payment GHS 40.00". */
+export function refusedChangeTitle(entityType: string, name: string): string {
+  const word = ENTITY_WORDS[entityType] ?? "Record";
+  return name ? `${word} ${name}` : word;
+}
+
+/** "Change refused: The document is void". */
+export function refusedChangeReason(operation: string, reason: string): string {
+  return `${OPERATION_WORDS[operation] ?? "Change"} refused: ${reason}`;
 }

@@ -28,11 +28,6 @@ export interface OnlineState {
   subscribe(listener: (online: boolean) => void): () => void;
 }
 
-export const pushResultSchema = z.object({
-  accepted: z.array(z.string()),
-  rejected: z.array(z.object({ entityId: z.string(), reason: z.string() })),
-});
-
 export const pulledChangeSchema = z.object({
   entityType: z.string(),
   entityId: z.string(),
@@ -41,6 +36,23 @@ export const pulledChangeSchema = z.object({
   syncVersion: z.number().int(),
 });
 export type PulledChange = z.infer<typeof pulledChangeSchema>;
+
+export const rejectionSchema = z.object({
+  entityId: z.string(),
+  reason: z.string(),
+  entityType: z.string().optional(),
+  /**
+   * The service's record as a pull would carry it, or null when it holds none. Older services
+   * leave it out; the device then reads the record again itself.
+   */
+  current: pulledChangeSchema.nullable().optional(),
+});
+export type Rejection = z.infer<typeof rejectionSchema>;
+
+export const pushResultSchema = z.object({
+  accepted: z.array(z.string()),
+  rejected: z.array(rejectionSchema),
+});
 
 export const pullResultSchema = z.object({
   changes: z.array(pulledChangeSchema),

@@ -1,4 +1,5 @@
 import { useState } from "react";
+import { RefusedChangesList, type RefusedChangesSource } from "@sync/refused-changes-list";
 import { useSyncStatusStore } from "@sync/sync-status-store";
 import { unsyncedChangesText, type PendingAction } from "@sync/sync-texts";
 import { Button } from "@ui/button";
@@ -18,18 +19,30 @@ interface UnsyncedChangesDialogProps {
   /** Carries out the waiting sign-out or switch. */
   onProceed: () => void;
   onSyncNow: () => Promise<void>;
+  refused: RefusedChangesSource;
 }
 
-/** Asks before a sign-out or a company switch would leave changes unsynced. */
+/** Changes not on the service: waiting to be pushed, or refused and kept for the user. */
+function unsyncedCount(): number {
+  const { pendingChanges, refusedChanges } = useSyncStatusStore.getState();
+  return pendingChanges + refusedChanges;
+}
+
+/**
+ * Asks before a sign-out or a company switch would leave changes unsynced, and lists the
+ * changes the service refused so that the user can offer them again or drop them.
+ */
 export function UnsyncedChangesDialog({
   open,
   action,
   onCancel,
   onProceed,
   onSyncNow,
+  refused,
 }: UnsyncedChangesDialogProps) {
-  const pending = useSyncStatusStore((s) => s.pendingChanges);
+  const count = useSyncStatusStore((s) => s.pendingChanges + s.refusedChanges);
   const [syncing, setSyncing] = useState(false);
+  const [syncs, setSyncs] = useState(0);
 
   const syncNow = async () => {
     setSyncing(true);
@@ -37,8 +50,9 @@ export function UnsyncedChangesDialog({
       await onSyncNow();
     } finally {
       setSyncing(false);
+      setSyncs((n) => n + 1);
     }
-    if (useSyncStatusStore.getState().pendingChanges === 0) onProceed();
+    if (unsyncedCount() === 0) onProceed();
   };
 
   return (
@@ -46,8 +60,15 @@ export function UnsyncedChangesDialog({
       <DialogContent>
         <DialogHeader>
           <DialogTitle>Unsynced changes</DialogTitle>
-          <DialogDescription>{unsyncedChangesText(pending, action)}</DialogDescription>
+          <DialogDescription>{unsyncedChangesText(count, action)}</DialogDescription>
         </DialogHeader>
+        <RefusedChangesList
+          source={refused}
+          revision={syncs}
+          onChanged={() => {
+            if (unsyncedCount() === 0) onProceed();
+          }}
+        />
         <DialogFooter>
           <Button variant="outline" onClick={onCancel}>
             Cancel

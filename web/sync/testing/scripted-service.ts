@@ -1,4 +1,4 @@
-import type { Envelope, PulledChange, SyncApi } from "@sync/sync-types";
+import type { Envelope, PulledChange, Rejection, SyncApi } from "@sync/sync-types";
 
 export interface PushedChange {
   entityType: string;
@@ -8,25 +8,56 @@ export interface PushedChange {
   clientTimestamp: string;
 }
 
+interface StoredRecord {
+  entityType: string;
+  /** Null once deleted. */
+  payload: Record<string, unknown> | null;
+  version: number;
+}
+
 /**
- * The service's side of the sync protocol for engine tests: a change log with versions, pages
- * of `pageSize`, and a rule deciding which pushed changes are rejected. Pushed changes are
- * logged as the service would (so they come back on the next pull).
+ * The service's side of the sync protocol for engine tests: records, a change log with versions
+ * whose entries carry each record as it is now (as the service's pull does), pages of
+ * `pageSize`, and a rule deciding which pushed changes are refused. Pushed changes are logged as
+ * the service would (so they come back on the next pull). A refusal carries the record's
+ * current copy unless `sendsCurrent` is off, as with an older service.
  */
 export class ScriptedService implements SyncApi {
-  readonly log: PulledChange[] = [];
+  readonly log: Omit<PulledChange, "payload">[] = [];
+  readonly records = new Map<string, StoredRecord>();
   readonly pushes: PushedChange[][] = [];
   readonly pulls: number[] = [];
   pageSize = 100;
+  sendsCurrent = true;
   reject: (change: PushedChange) => string | null = () => null;
   failNext: Envelope | Error | null = null;
   numbering: Envelope = { success: true, data: {} };
   taxRates: Envelope = { success: true, data: [] };
 
   append(change: Omit<PulledChange, "syncVersion">): PulledChange {
-    const logged = { ...change, syncVersion: this.log.length + 1 };
-    this.log.push(logged);
-    return logged;
+    const syncVersion = this.log.length + 1;
+    this.records.set(change.entityId, {
+      entityType: change.entityType,
+      payload: change.operation === "delete" ? null : (change.payload ?? null),
+      version: syncVersion,
+    });
+    const logged = { entityType: change.entityType, entityId: change.entityId, syncVersion };
+    this.log.push({ ...logged, operation: change.operation });
+    return { ...change, syncVersion };
+  }
+
+  /** The log entry as a pull carries it: with the record as it is now. */
+  private asPulled(entry: Omit<PulledChange, "payload">): PulledChange {
+    const record = this.records.get(entry.entityId);
+    const payload = entry.operation === "delete" ? null : (record?.payload ?? null);
+    return { ...entry, payload };
+  }
+
+  /** The record as a pull would carry it now, or null when the service never held it. */
+  current(entityId: string): PulledChange | null {
+    const record = this.records.get(entityId);
+    const entry = record && this.log[record.version - 1];
+    return entry ? this.asPulled(entry) : null;
   }
 
   private takeFailure(): Envelope | null {
@@ -43,24 +74,30 @@ export class ScriptedService implements SyncApi {
       const { changes } = body as { changes: PushedChange[] };
       this.pushes.push(changes);
       const accepted: string[] = [];
-      const rejected: { entityId: string; reason: string }[] = [];
+      const rejected: Rejection[] = [];
       for (const change of changes) {
         const reason = this.reject(change);
         if (reason) {
-          rejected.push({ entityId: change.entityId, reason });
+          const refusal: Rejection = { entityId: change.entityId, reason };
+          if (this.sendsCurrent) {
+            refusal.entityType = change.entityType;
+            refusal.current = this.current(change.entityId);
+          }
+          rejected.push(refusal);
           continue;
         }
         accepted.push(change.entityId);
+        const stored = this.records.get(change.entityId)?.payload;
         this.append({
           entityType: change.entityType,
           entityId: change.entityId,
           operation: change.operation,
-          // The log carries the complete row, as the service keeps it.
+          // The service keeps the complete row; a pushed row replaces it whole.
           payload:
             change.operation === "delete"
               ? null
               : {
-                  createdAt: change.clientTimestamp,
+                  createdAt: stored?.["createdAt"] ?? change.clientTimestamp,
                   updatedAt: change.clientTimestamp,
                   ...change.payload,
                 },
@@ -72,7 +109,7 @@ export class ScriptedService implements SyncApi {
       const { sinceVersion } = body as { sinceVersion: number };
       this.pulls.push(sinceVersion);
       const after = this.log.filter((c) => c.syncVersion > sinceVersion);
-      const changes = after.slice(0, this.pageSize);
+      const changes = after.slice(0, this.pageSize).map((entry) => this.asPulled(entry));
       return {
         success: true,
         data: { changes, currentVersion: this.log.length, hasMore: after.length > changes.length },
