@@ -66,10 +66,12 @@ function invoice(
   });
 }
 
-function payment(id: string, direction: string, amount: number, date: string) {
+/** A payment of Ama's; against `invoiceId` when given (a document's paid amount is its payments'). */
+function payment(id: string, direction: string, amount: number, date: string, invoiceId?: string) {
   return change("payment", id, {
     direction,
     partyId: "party-a",
+    ...(invoiceId ? { invoiceId } : {}),
     accountId: "account-1",
     amountPesewas: amount,
     paymentDate: date,
@@ -133,8 +135,10 @@ describe("the analytics page", () => {
           invoice("inv-1", "party-a", inMonth(-1, 1), "item-1", 2, 25000, 50000, "Paid"),
           invoice("inv-2", "party-b", inMonth(-2, 15), "item-2", 3, 10000, 0, "Sent"),
           invoice("inv-draft", "party-b", inMonth(-1, 2), "item-2", 9, 10000, 0, "Draft"),
-          payment("pay-1", "In", 20000, inMonth(-2, 10)),
-          payment("pay-2", "In", 40000, inMonth(-1, 10)),
+          // Ama's invoice is paid by a deposit and most of last month's takings.
+          payment("pay-1", "In", 20000, inMonth(-2, 10), "inv-1"),
+          payment("pay-2", "In", 30000, inMonth(-1, 10), "inv-1"),
+          payment("pay-2b", "In", 10000, inMonth(-1, 10)),
           payment("pay-3", "Out", 50000, inMonth(-1, 12)),
         ],
       },

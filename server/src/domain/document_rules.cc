@@ -64,12 +64,17 @@ Status CheckAction(std::string_view type, std::string_view status, DocumentActio
     case DocumentAction::kVoid:
       if (status == "Void") return Refused("This document is already void");
       return Status::Ok();
-    case DocumentAction::kRecordPayment:
-      if (!TakesPayments(type)) return Refused("Payments cannot be recorded for this document");
-      if (status == "Void" || status == "Paid") {
-        return Refused("Payments cannot be recorded for a " +
-                       std::string(status == "Void" ? "void" : "paid") + " document");
+    case DocumentAction::kConvert:
+      if (type != "Estimate" && type != "SaleOrder" && type != "PurchaseOrder") {
+        return Refused("A " + std::string(type) + " cannot be converted");
       }
+      if (IsTerminal(status)) {
+        return Refused("A " + std::string(status) + " document cannot be converted");
+      }
+      return Status::Ok();
+    case DocumentAction::kRecordPayment:
+      LUMENO_RETURN_IF_ERROR(CheckPaymentTarget(type, status));
+      if (status == "Paid") return Refused("Payments cannot be recorded for a paid document");
       return Status::Ok();
     case DocumentAction::kCreditNote:
     case DocumentAction::kDebitNote: {
@@ -86,6 +91,12 @@ Status CheckAction(std::string_view type, std::string_view status, DocumentActio
     }
   }
   return Refused("This action is not available");
+}
+
+Status CheckPaymentTarget(std::string_view type, std::string_view status) {
+  if (!TakesPayments(type)) return Refused("Payments cannot be recorded for this document");
+  if (status == "Void") return Refused("Payments cannot be recorded for a void document");
+  return Status::Ok();
 }
 
 Status CheckConversion(std::string_view type, std::string_view status, std::string_view target) {

@@ -38,6 +38,7 @@ enum class DocumentAction {
   kAccept,
   kReject,
   kVoid,
+  kConvert,  // the source of a conversion that replaces it becomes "Converted"
   kRecordPayment,
   kCreditNote,
   kDebitNote,
@@ -45,6 +46,10 @@ enum class DocumentAction {
 
 // OK when `action` is offered for a document of that type and status; a CONFLICT naming why not.
 Status CheckAction(std::string_view document_type, std::string_view status, DocumentAction action);
+
+// OK when a payment may be recorded against a document of that type and status: one of a type
+// that takes payments and not void. (CheckAction's kRecordPayment also refuses a paid document.)
+Status CheckPaymentTarget(std::string_view document_type, std::string_view status);
 
 // OK when a document of that type and status may become a new document of `target` type.
 // Converting to "SaleInvoice", "SaleOrder" or "PurchaseBill" replaces the source; a delivery

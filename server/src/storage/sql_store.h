@@ -98,6 +98,8 @@ class SqlStore : public Store {
       const std::vector<RecordKey>& read_ahead = {}) override;
   StatusOr<SyncLogPage> PullSyncLog(const std::string& company_id, int64_t since,
                                     int64_t limit) override;
+  StatusOr<std::vector<SyncLogEntry>> FindSyncLogEntries(
+      const std::string& company_id, const std::vector<RecordKey>& keys) override;
 
   StatusOr<std::optional<SyncRecord>> FindSyncRecord(const std::string& company_id,
                                                      const std::string& entity_type,

@@ -325,4 +325,31 @@ StatusOr<SyncLogPage> SqlStore::PullSyncLog(const std::string& company_id, int64
   });
 }
 
+StatusOr<std::vector<SyncLogEntry>> SqlStore::FindSyncLogEntries(
+    const std::string& company_id, const std::vector<RecordKey>& keys) {
+  std::map<std::string, std::vector<std::string>> ids_of;
+  for (const auto& key : keys) ids_of[key.entity_type].push_back(key.id);
+  return With<std::vector<SyncLogEntry>>("find sync log entries", [&](SqlConnection& c) {
+    std::vector<SyncLogEntry> entries;
+    constexpr std::size_t kIdsPerRead = 50;
+    for (const auto& [type, ids] : ids_of) {
+      for (std::size_t first = 0; first < ids.size(); first += kIdsPerRead) {
+        std::string sql = std::string(q::kFindSyncChanges) + "(";
+        SqlParams params{company_id, type};
+        for (std::size_t i = first; i < std::min(ids.size(), first + kIdsPerRead); ++i) {
+          sql += (i == first ? "$" : ", $") + std::to_string(params.size() + 1);
+          params.emplace_back(ids[i]);
+        }
+        sql += ")";
+        for (const auto& r : c.Query(sql.c_str(), params)) {
+          SyncLogEntry e{r.Int(0), r.Text(1), r.Text(2), r.Text(3), std::nullopt};
+          if (e.operation != "delete" && !r.IsNull(4) && !r.Bool(5)) e.payload = r.OptText(4);
+          entries.push_back(std::move(e));
+        }
+      }
+    }
+    return entries;
+  });
+}
+
 }  // namespace lumeno::storage

@@ -350,6 +350,10 @@ class Store {
   // The company's changes with since < version, oldest first, at most `limit`.
   virtual StatusOr<SyncLogPage> PullSyncLog(const std::string& company_id, int64_t since,
                                             int64_t limit) = 0;
+  // The company's log entries of the records named, each as a pull answers it now; a record the
+  // company does not hold (no entry, or another company's id) is left out.
+  virtual StatusOr<std::vector<SyncLogEntry>> FindSyncLogEntries(
+      const std::string& company_id, const std::vector<RecordKey>& keys) = 0;
 
   // Reading synchronised records for the entity endpoints (sql_store_records.cc).
   // The record of that company, type and id, deleted or not.

@@ -80,4 +80,12 @@ inline constexpr const char kListSyncChanges[] =
     "WHERE c.company_id = $1 AND c.version > $2 AND c.version <= $3 "
     "ORDER BY c.version LIMIT $4";
 
+// Followed by the list of ids, "($3, $4, ...)". The entries of one type's records of a company.
+inline constexpr const char kFindSyncChanges[] =
+    "SELECT c.version, c.entity_type, c.entity_id, c.operation, "
+    "CASE WHEN r.company_id = c.company_id THEN r.payload END, r.is_deleted "
+    "FROM sync_changes c LEFT JOIN sync_records r "
+    "ON r.entity_type = c.entity_type AND r.id = c.entity_id "
+    "WHERE c.company_id = $1 AND c.entity_type = $2 AND c.entity_id IN ";
+
 }  // namespace lumeno::storage::queries

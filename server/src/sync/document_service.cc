@@ -60,8 +60,7 @@ StatusOr<json> DocumentService::SetStatus(const domain::Actor& actor, const std:
   (*doc)["status"] = status;
   (*doc)["updatedAt"] = FormatInstant(clock_.Now());
   doc->update(extra);
-  LUMENO_RETURN_IF_ERROR(
-      sync_.ApplyAll(actor, {{"invoice", id, Operation::kUpdate, *doc, nullptr, true}}));
+  LUMENO_RETURN_IF_ERROR(sync_.Apply(actor, "invoice", id, Operation::kUpdate, *doc));
   return records_.Answer(actor, "invoice", id);
 }
 
@@ -105,13 +104,12 @@ StatusOr<json> DocumentService::Make(const domain::Actor& actor, const json& sou
   const std::string id = (*doc)["id"].get<std::string>();
   std::vector<SyncService::LocalChange> changes = {
       RecordService::NewDocument(actor, std::move(doc).value())};
-  changes.back().authorized = true;
   if (replaces_source) {
     json converted = source;
     converted["status"] = "Converted";
     converted["updatedAt"] = now;
     changes.push_back({"invoice", source["id"].get<std::string>(), Operation::kUpdate,
-                       std::move(converted), nullptr, true});
+                       std::move(converted), nullptr});
   }
   LUMENO_RETURN_IF_ERROR(sync_.ApplyAll(actor, changes));
   return records_.Answer(actor, "invoice", id);

@@ -117,7 +117,7 @@ Status FulfillmentService::ChangeDocument(const domain::Actor& actor,
   auto doc = records_.Live(actor, "invoice", document_id);
   if (doc.status().code() == ErrorCode::kNotFound) return NotFound("Invoice not found");
   if (!doc.ok()) return doc.status();
-  SyncService::LocalChange update{"invoice", document_id, Operation::kUpdate, *doc, nullptr, true};
+  SyncService::LocalChange update{"invoice", document_id, Operation::kUpdate, *doc, nullptr};
   const std::string company = actor.company_id;
   const std::string now = FormatInstant(clock_.Now());
   update.prepare = [&](storage::SyncTransaction& tx, json& record) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/crypto.h"
+#include "domain/change_rules.h"
 #include "domain/document_rules.h"
 #include "sync/document_save.h"
 #include "sync/entities.h"
@@ -238,7 +239,8 @@ StatusOr<json> RecordService::Update(const domain::Actor& actor, const RecordKin
   if (!existing.ok()) return existing.status();
   if (kind.entity_type == "invoice") return SaveDocument(actor, body, &*existing);
   if (kind.entity_type == "payment") {
-    return ValidationError("A payment cannot be changed; void it and record it again");
+    return domain::DecidePaymentChange(
+        {}, {domain::PaymentChange::Kind::kAlter, std::nullopt, "", false});
   }
   // A save replaces every field the form holds: an absent field is cleared. An item's pharmacy
   // details count as held only when the body carries some of them (the form shows them only for
@@ -312,9 +314,6 @@ SyncService::LocalChange RecordService::NewDocument(const domain::Actor& actor, 
 
 StatusOr<json> RecordService::SaveDocument(const domain::Actor& actor, const json& body,
                                            const json* existing) {
-  if (existing && (*existing)["status"] == "Void") {
-    return Status(ErrorCode::kConflict, "A void document cannot be edited");
-  }
   auto doc = BuildDocument(actor, body, existing);
   if (!doc.ok()) return doc.status();
   const std::string id = (*doc)["id"].get<std::string>();

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "common/crypto.h"
+#include "domain/change_rules.h"
 #include "domain/document_rules.h"
 #include "domain/validation.h"
 #include "sync/document_figures.h"
@@ -23,25 +25,8 @@ using storage::SyncTransaction;
 constexpr std::size_t kMaxIdLength = 100;
 
 Status Refuse(std::string reason) { return ValidationError(std::move(reason)); }
-Status NoPermission() {
-  return Status(ErrorCode::kForbidden, "You do not have permission to perform this action");
-}
 Status OtherCompany() {
   return Status(ErrorCode::kForbidden, "This record belongs to another company");
-}
-
-// The fields a payment or a sending changes on a document.
-bool OnlyPaymentFiguresDiffer(const json& before, const json& after) {
-  static const char* const kFigures[] = {
-      "paidPesewas",           "balancePesewas",           "status",   "paymentMethod",
-      "foreignPaidMinorUnits", "foreignBalanceMinorUnits", "updatedAt"};
-  json a = before;
-  json b = after;
-  for (const char* key : kFigures) {
-    a.erase(key);
-    b.erase(key);
-  }
-  return a == b;
 }
 
 // What a document's live payments add up to.
@@ -162,6 +147,42 @@ bool KeptFiguresDiffer(const json& device, const json& stored) {
   return false;
 }
 
+// Every key: what a change the service makes on no member's request is checked with.
+const domain::PermissionSet& AllRights() {
+  static const domain::PermissionSet all = domain::PermissionsFor(domain::Role::kOwner, {});
+  return all;
+}
+
+// A document without what the service derives (paid figures, the status, fulfilled quantities)
+// or stamps (the last change's time, the time of voiding): what a member edits.
+json ContentOf(json doc) {
+  for (const char* key :
+       {"status", "updatedAt", "voidedAt", "paidPesewas", "balancePesewas", "foreignPaidMinorUnits",
+        "foreignBalanceMinorUnits", "fulfillmentStatus"}) {
+    doc.erase(key);
+  }
+  if (doc.contains("lineItems") && doc["lineItems"].is_array()) {
+    for (auto& line : doc["lineItems"]) {
+      if (line.is_object()) line.erase("quantityFulfilled");
+    }
+  }
+  return doc;
+}
+
+// A payment without the row's times: two copies that differ only there are the same payment.
+json WithoutTimes(json payment) {
+  payment.erase("createdAt");
+  payment.erase("updatedAt");
+  return payment;
+}
+
+bool Before(const json& instant, const std::string& than) {
+  TimePoint a;
+  TimePoint b;
+  return instant.is_string() && ParseInstant(instant.get<std::string>(), &a) &&
+         ParseInstant(than, &b) && a < b;
+}
+
 class ChangeApplier {
  public:
   ChangeApplier(const domain::Actor& actor, const domain::PermissionSet& permissions,
@@ -173,8 +194,11 @@ class ChangeApplier {
     if (!existing) return Status::Ok();  // never reached the service: nothing to remove
     if (existing->company_id != actor_.company_id) return OtherCompany();
     if (existing->is_deleted) return Status::Ok();
-    if (auto p = PermissionFor(type, Operation::kDelete); p && !permissions_.Has(*p)) {
-      return NoPermission();
+    if (type == "payment") {
+      LUMENO_RETURN_IF_ERROR(domain::DecidePaymentChange(
+          permissions_, {domain::PaymentChange::Kind::kVoid, std::nullopt, "", false}));
+    } else if (auto p = PermissionFor(type, Operation::kDelete); p && !permissions_.Has(*p)) {
+      return domain::NoPermission();
     }
     existing->is_deleted = true;
     tx.Write(*existing, "delete", device_id_, now_);
@@ -183,11 +207,16 @@ class ChangeApplier {
     return Status::Ok();
   }
 
+  // `at` is the change's time on the device that made it (the service's own time for changes
+  // made here).
   Status Upsert(SyncTransaction& tx, const std::string& type, const std::string& id, json record,
-                bool authorized = false) {
+                const std::string& at, bool authorized = false) {
     auto existing = tx.Find(type, id);
     if (existing && existing->company_id != actor_.company_id) return OtherCompany();
     if (existing && existing->is_deleted) return Status::Ok();  // deletes are final
+    const domain::PermissionSet& rights = authorized ? AllRights() : permissions_;
+    if (type == "invoice") return UpsertDocument(tx, id, std::move(record), existing, rights, at);
+    if (type == "payment") return UpsertPayment(tx, id, std::move(record), existing, rights);
 
     if (type == "item") {
       const json stored = existing ? json::parse(existing->payload) : json::object();
@@ -195,116 +224,124 @@ class ChangeApplier {
       if (existing) record["openingStock"] = stored.value("openingStock", json(0));
       if (!CarriesPharmacyFields(record)) KeepPharmacyFields(stored, record);
     }
-    // The document as the device holds it, before the service puts in the figures it keeps.
-    std::string device_copy;
-    if (type == "invoice") PrepareDocument(tx, existing, record, &device_copy);
-    if (type == "payment" && !existing) LUMENO_RETURN_IF_ERROR(CheckNewPayment(tx, record));
     SyncRecord row{type, id, actor_.company_id, record.dump(), false, std::nullopt, std::nullopt};
-    if (type == "payment") {
-      if (record["invoiceId"].is_string()) row.document_id = record["invoiceId"].get<std::string>();
-      row.amount_pesewas = record["amountPesewas"].get<int64_t>();
-    }
-    if (existing && existing->payload == row.payload) {
-      // Nothing changes on the service. When the device's copy still differs in the figures the
-      // service keeps (paid, balance, status, fulfilment), the row gets a new version all the
-      // same: the device kept its own copy while this change was pending, and would otherwise
-      // never be sent the service's row again.
-      if (!device_copy.empty() && KeptFiguresDiffer(json::parse(device_copy), record)) {
-        tx.Write(row, "update", device_id_, now_);
-      }
-      return Status::Ok();  // a replay
-    }
-
-    if (!authorized && !Allowed(type, existing ? &existing->payload : nullptr, record)) {
-      return NoPermission();
-    }
-    tx.Write(row, existing ? "update" : "create", device_id_, now_);
-    Log(tx, type, record, existing ? "Updated" : "Created");
-    if (type == "payment") {
-      if (existing && existing->document_id && existing->document_id != row.document_id) {
-        Reconcile(tx, *existing->document_id);
-      }
-      if (row.document_id) Reconcile(tx, *row.document_id);
-    }
+    if (existing && existing->payload == row.payload) return Status::Ok();  // a replay
+    const auto needed = PermissionFor(type, existing ? Operation::kUpdate : Operation::kCreate);
+    if (needed && !rights.Has(*needed)) return domain::NoPermission();
+    Store(tx, type, row, record, existing.has_value());
     return Status::Ok();
   }
 
  private:
+  void Store(SyncTransaction& tx, const std::string& type, const SyncRecord& row,
+             const json& record, bool existed) {
+    tx.Write(row, existed ? "update" : "create", device_id_, now_);
+    Log(tx, type, record, existed ? "Updated" : "Created");
+  }
+
   // Every accepted change is in the company's activity log, written in the change's transaction.
   void Log(SyncTransaction& tx, const std::string& type, const json& record, const char* what) {
     tx.RecordActivity({NewUuid(), actor_.company_id, actor_.user_id, "",
                        ActivityAction(type, record, what), ActivityDetails(record), now_});
   }
 
-  bool Allowed(const std::string& type, const std::string* before, const json& after) const {
-    const auto op = before ? Operation::kUpdate : Operation::kCreate;
-    const auto needed = PermissionFor(type, op);
-    if (!needed || permissions_.Has(*needed)) return true;
-    if (type == "invoice" && before &&
-        (permissions_.Has(Permission::kRecordPayment) ||
-         permissions_.Has(Permission::kSendInvoice))) {
-      return OnlyPaymentFiguresDiffer(json::parse(*before), after);
+  // A document as the service keeps it: what only the service holds stays (a device has no
+  // valid-until date, rejection reason or time of voiding), the status is the one the change may
+  // ask for (domain/change_rules.h), its payments decide what was paid and its fulfilments what
+  // was fulfilled, time decides "Overdue" and "Expired", and the number series moves past its
+  // number. A void document is final: a change that differs from it at all is refused.
+  Status UpsertDocument(SyncTransaction& tx, const std::string& id, json record,
+                        const std::optional<SyncRecord>& existing,
+                        const domain::PermissionSet& rights, const std::string& at) {
+    const json stored = existing ? json::parse(existing->payload) : json::object();
+    for (const char* key : {"validUntilDate", "rejectionReason"}) {
+      if (record[key].is_null()) record[key] = stored.value(key, json());
     }
-    return false;
-  }
+    record["voidedAt"] = stored.value("voidedAt", json());
+    const json device = record;  // the document as the device holds it
+    domain::DocumentChange change{record["documentType"].get<std::string>(), std::nullopt, "",
+                                  !existing};
+    if (existing) {
+      change.stored_status = stored.value("status", "Draft");
+      change.edits_content = ContentOf(record) != ContentOf(stored);
+    }
+    change.status =
+        domain::RequestedStatus(change.stored_status, record["status"].get<std::string>());
+    record["status"] = change.status;
+    const bool voids = change.status == "Void" && change.stored_status != "Void";
+    if (voids) record["voidedAt"] = FormatInstant(now_);
+    ApplyFulfilled(record, FulfilledByLine(tx.FulfillmentsOf(actor_.company_id, id)));
+    ApplyPaid(record, PaidOf(tx, actor_.company_id, id));
+    ApplyDueStatus(record, Today());
+    if (auto number = domain::ParseDocumentNumber(record["invoiceNumber"].get<std::string>())) {
+      tx.AdvanceDocumentNumber(actor_.company_id, change.document_type, number->prefix,
+                               number->counter + 1);
+    }
 
-  // A new payment must be against a document the company holds, in the document's direction,
-  // and not recorded after the document was voided. A payment recorded on a device before the
-  // void reached it is money that moved and counts, as voiding keeps a document's payments. Paying
-  // more than the balance is accepted: devices record payments offline, possibly on several
-  // devices at once, and the money was received; the document then shows a balance of 0.
-  Status CheckNewPayment(SyncTransaction& tx, const json& payment) {
-    if (!payment["invoiceId"].is_string()) return Status::Ok();
-    auto doc = tx.Find("invoice", payment["invoiceId"].get<std::string>());
-    if (!doc || doc->is_deleted || doc->company_id != actor_.company_id) {
-      return Refuse("Invoice not found");
+    SyncRecord row{"invoice", id,           actor_.company_id, record.dump(),
+                   false,     std::nullopt, std::nullopt};
+    const bool final = change.stored_status == "Void";
+    if (existing && (final ? device == stored : existing->payload == row.payload)) {
+      // Nothing changes on the service. When the device's copy still differs in the figures the
+      // service keeps (paid, balance, status, fulfilment), the row gets a new version all the
+      // same: the device kept its own copy while this change was pending, and would otherwise
+      // never be sent the service's row again.
+      if (KeptFiguresDiffer(device, record)) tx.Write(row, "update", device_id_, now_);
+      return Status::Ok();  // a replay
     }
-    const json stored = json::parse(doc->payload);
-    const std::string direction = stored["documentType"] == "PurchaseBill" ? "Out" : "In";
-    if (payment["direction"] != direction) {
-      return Refuse("A payment against this document must have direction " + direction);
-    }
-    if (stored["status"] == "Void") {
-      // When the service does not know when the document was voided, its last change stands in.
-      const json voided = stored.value("voidedAt", stored.value("updatedAt", json()));
-      TimePoint voided_at;
-      TimePoint made_at;
-      if (!voided.is_string() || !ParseInstant(voided.get<std::string>(), &voided_at) ||
-          !ParseInstant(payment["createdAt"].get<std::string>(), &made_at) ||
-          made_at >= voided_at) {
-        return Refuse("Payments cannot be recorded for a void document");
-      }
-    }
+    LUMENO_RETURN_IF_ERROR(domain::DecideDocumentChange(rights, change));
+    Store(tx, "invoice", row, record, existing.has_value());
+    if (voids) voided_here_[id] = at;
     return Status::Ok();
   }
 
-  // A document as the service keeps it: what only the service holds stays (a device has no
-  // valid-until date, rejection reason or time of voiding), its payments decide what was paid and
-  // its fulfilments what was fulfilled, time decides "Overdue" and "Expired", and the number
-  // series moves past its number.
-  void PrepareDocument(SyncTransaction& tx, const std::optional<SyncRecord>& existing, json& record,
-                       std::string* device_copy) {
-    json stored = json::object();
+  // A payment is recorded once and never changes (a copy that differs only in its times is the
+  // same payment); it must be against a document the company holds, in the document's direction
+  // (domain/change_rules.h says which documents take one). Paying more than the balance is
+  // accepted: devices record payments offline, possibly on several devices at once, and the
+  // money was received; the document then shows a balance of 0.
+  Status UpsertPayment(SyncTransaction& tx, const std::string& id, json record,
+                       const std::optional<SyncRecord>& existing,
+                       const domain::PermissionSet& rights) {
+    using Kind = domain::PaymentChange::Kind;
     if (existing) {
-      stored = json::parse(existing->payload);
-      for (const char* key : {"validUntilDate", "rejectionReason", "voidedAt"}) {
-        if (record[key].is_null()) record[key] = stored.value(key, json());
+      if (WithoutTimes(json::parse(existing->payload)) == WithoutTimes(record)) {
+        return Status::Ok();  // a replay
       }
+      return domain::DecidePaymentChange(rights, {Kind::kAlter, std::nullopt, "", false});
     }
-    if (record["status"] == "Void" && record["voidedAt"].is_null() &&
-        stored.value("status", "") != "Void") {
-      record["voidedAt"] = FormatInstant(now_);
+    domain::PaymentChange change{Kind::kRecord, std::nullopt, "", false};
+    LUMENO_RETURN_IF_ERROR(domain::DecidePaymentChange(rights, change));
+    SyncRecord row{"payment",
+                   id,
+                   actor_.company_id,
+                   record.dump(),
+                   false,
+                   std::nullopt,
+                   record["amountPesewas"].get<int64_t>()};
+    if (record["invoiceId"].is_string()) {
+      const std::string document_id = record["invoiceId"].get<std::string>();
+      auto doc = tx.Find("invoice", document_id);
+      if (!doc || doc->is_deleted || doc->company_id != actor_.company_id) {
+        return Refuse("Invoice not found");
+      }
+      const json stored = json::parse(doc->payload);
+      const std::string direction = stored["documentType"] == "PurchaseBill" ? "Out" : "In";
+      if (record["direction"] != direction) {
+        return Refuse("A payment against this document must have direction " + direction);
+      }
+      change.document_type = stored["documentType"].get<std::string>();
+      change.document_status = stored.value("status", "Draft");
+      // The device voided the document in this very push, after it had recorded the payment.
+      const auto voided = voided_here_.find(document_id);
+      change.made_before_its_own_void =
+          voided != voided_here_.end() && Before(record["createdAt"], voided->second);
+      LUMENO_RETURN_IF_ERROR(domain::DecidePaymentChange(rights, change));
+      row.document_id = document_id;
     }
-    *device_copy = record.dump();
-    const std::string id = record["id"].get<std::string>();
-    ApplyFulfilled(record, FulfilledByLine(tx.FulfillmentsOf(actor_.company_id, id)));
-    const auto paid = PaidOf(tx, actor_.company_id, id);
-    if (paid.any) ApplyPaid(record, paid);
-    ApplyDueStatus(record, Today());
-    if (auto number = domain::ParseDocumentNumber(record["invoiceNumber"].get<std::string>())) {
-      tx.AdvanceDocumentNumber(actor_.company_id, record["documentType"].get<std::string>(),
-                               number->prefix, number->counter + 1);
-    }
+    Store(tx, "payment", row, record, false);
+    if (row.document_id) Reconcile(tx, *row.document_id);
+    return Status::Ok();
   }
 
   std::string Today() const { return FormatInstant(now_).substr(0, 10); }
@@ -326,6 +363,8 @@ class ChangeApplier {
   const domain::PermissionSet& permissions_;
   const std::string& device_id_;
   TimePoint now_;
+  // The documents this batch voided, with the time of the void on the device.
+  std::map<std::string, std::string> voided_here_;
 };
 
 // The caller's rights in the company, or FORBIDDEN without an active membership.
@@ -412,9 +451,9 @@ StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::st
       if (*type == "payment" && (*record)["invoiceId"].is_string()) {
         read_ahead.push_back({"invoice", (*record)["invoiceId"].get<std::string>()});
       }
-      batch.push_back([&applier, type = *type, &entity_id,
+      batch.push_back([&applier, type = *type, &entity_id, stamp,
                        record = std::move(record).value()](SyncTransaction& tx) {
-        return applier.Upsert(tx, type, entity_id, record);
+        return applier.Upsert(tx, type, entity_id, record, stamp);
       });
     }
     applied_index.push_back(i);
@@ -430,11 +469,34 @@ StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::st
   }
 
   PushResult result;
+  std::vector<storage::RecordKey> refused;
   for (std::size_t i = 0; i < changes.size(); ++i) {
     if (outcomes[i]->ok()) {
       result.accepted.push_back(ids[i]);
-    } else {
-      result.rejected.push_back({ids[i], outcomes[i]->message()});
+      continue;
+    }
+    const std::string* type =
+        changes[i].is_object() ? TextField(changes[i], "entityType") : nullptr;
+    result.rejected.push_back({ids[i], type ? *type : "", *outcomes[i], std::nullopt});
+    if (type && IsEntityType(*type) && !ids[i].empty()) refused.push_back({*type, ids[i]});
+  }
+  return WithCurrentRecords(actor, refused, std::move(result));
+}
+
+// Each rejection gets the company's record as a pull would answer it now: after the batch, so
+// with what the batch's other changes did to it.
+StatusOr<PushResult> SyncService::WithCurrentRecords(const domain::Actor& actor,
+                                                     const std::vector<storage::RecordKey>& keys,
+                                                     PushResult result) {
+  if (keys.empty()) return result;
+  auto found = store_.FindSyncLogEntries(actor.company_id, keys);
+  if (!found.ok()) return found.status();
+  if (pull_decorator_) LUMENO_RETURN_IF_ERROR(pull_decorator_(actor, *found));
+  for (auto& rejection : result.rejected) {
+    for (const auto& entry : *found) {
+      if (entry.entity_type == rejection.entity_type && entry.entity_id == rejection.entity_id) {
+        rejection.current = entry;
+      }
     }
   }
   return result;
@@ -472,9 +534,10 @@ Status SyncService::ApplyAll(const domain::Actor& actor, const std::vector<Local
     for (std::size_t i = 0; i < changes.size(); ++i) {
       const LocalChange& c = changes[i];
       if (c.prepare) LUMENO_RETURN_IF_ERROR(c.prepare(tx, records[i]));
-      LUMENO_RETURN_IF_ERROR(c.op == Operation::kDelete ? applier.Delete(tx, c.entity_type, c.id)
-                                                        : applier.Upsert(tx, c.entity_type, c.id,
-                                                                         records[i], c.authorized));
+      LUMENO_RETURN_IF_ERROR(c.op == Operation::kDelete
+                                 ? applier.Delete(tx, c.entity_type, c.id)
+                                 : applier.Upsert(tx, c.entity_type, c.id, records[i],
+                                                  FormatInstant(now), c.authorized));
     }
     return Status::Ok();
   });

@@ -16,16 +16,22 @@
 //   id not held yet creates it. An id held by another company is rejected.
 // - Deletes are final: the record keeps a tombstone, and a later create or update of that id is
 //   accepted without bringing it back (a retried batch must not revive what was deleted after).
-// - A document's paid amount, balance and status follow the payments the service holds for it,
-//   once it holds any: recomputed whenever one of its payments, or the document itself, is
-//   written, so a replay or two devices paying the same document never count a payment twice.
+// - A document's paid amount, balance and the statuses payments and time decide follow the
+//   payments the service holds for it and its dates, never a device's figures: recomputed
+//   whenever one of its payments, or the document itself, is written, so a replay or two devices
+//   paying the same document never count a payment twice.
 // - A pushed document must add up (sync/document_figures.h): its lines' levies and totals with
 //   the rates it records, its sums, total and balance; one that does not is rejected with the
 //   first figure that differs. Its number moves the company's series past it, and the service
 //   sets the statuses time decides ("Overdue", "Expired") as it stores it.
-// - Permissions: "UseSync" for the call (checked by the handler), then the entity's create, edit
-//   or delete key for each change. A member who may record payments or send documents but not
-//   edit them may still push a document change that touches only its payment figures and status.
+// - Permissions: "UseSync" for the call (checked by the handler), then for each change the rule
+//   of domain/change_rules.h for documents and payments (the right of the action a status move
+//   is, a void document final, a recorded payment unchangeable) and the entity's create, edit or
+//   delete key for the other records. The entity endpoints and the document actions store their
+//   changes here too, so every path gets the same answer.
+// - A rejected change's entry names its entity, the reason and its error code, and carries the
+//   service's record as a pull would (none when the service holds no such record), so the device
+//   can return to it.
 
 #include <functional>
 #include <map>
@@ -46,7 +52,9 @@ namespace lumeno::sync {
 
 struct Rejection {
   std::string entity_id;
-  std::string reason;
+  std::string entity_type;  // as the change named it
+  Status refusal;
+  std::optional<storage::SyncLogEntry> current;  // the company's record now, as pulled
 };
 
 struct PushResult {
@@ -79,8 +87,8 @@ class SyncService {
     Operation op = Operation::kCreate;
     nlohmann::json payload;
     std::function<Status(storage::SyncTransaction&, nlohmann::json& record)> prepare;
-    // The caller checked the permission of the action that makes this change (voiding, sending),
-    // which stands in for the entity's own create or edit key.
+    // A change the service makes on no member's request (a confirmed online payment, a recurring
+    // invoice's month): the member's rights are not asked, the state rules still apply.
     bool authorized = false;
   };
   // The changes in order, all in one transaction: every one is stored or none is.
@@ -99,6 +107,10 @@ class SyncService {
   void SetPullDecorator(PullDecorator decorator) { pull_decorator_ = std::move(decorator); }
 
  private:
+  StatusOr<PushResult> WithCurrentRecords(const domain::Actor& actor,
+                                          const std::vector<storage::RecordKey>& keys,
+                                          PushResult result);
+
   storage::Store& store_;
   const Clock& clock_;
   PullDecorator pull_decorator_;

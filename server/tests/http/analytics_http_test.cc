@@ -67,16 +67,15 @@ json Party(const std::string& id, const std::string& name,
   return Change("party", id, p);
 }
 
+// A payment of party-a's, against `document` when one is named (a document's paid amount is
+// what its payments add up to).
 json Payment(const std::string& id, const std::string& direction, int64_t amount,
-             const std::string& date) {
-  return Change("payment", id,
-                {{"direction", direction},
-                 {"partyId", "party-a"},
-                 {"accountId", "account-1"},
-                 {"amountPesewas", amount},
-                 {"paymentDate", date},
-                 {"paymentMethod", "Cash"},
-                 {"createdByUserId", ""}});
+             const std::string& date, const std::optional<std::string>& document = std::nullopt) {
+  json payment = {{"direction", direction},  {"partyId", "party-a"}, {"accountId", "account-1"},
+                  {"amountPesewas", amount}, {"paymentDate", date},  {"paymentMethod", "Cash"},
+                  {"createdByUserId", ""}};
+  if (document) payment["invoiceId"] = *document;
+  return Change("payment", id, payment);
 }
 
 class Analytics : public HttpTest {
@@ -130,6 +129,8 @@ class Analytics : public HttpTest {
         Document("bill-1", "PurchaseBill", "Sent", "party-b", "2026-02-01", {times(rice, 9)}),
         Document("cn-draft", "CreditNote", "Draft", "party-c", "2026-02-20", {oil}),
         Document("inv-old", "SaleInvoice", "Sent", "party-b", "2025-12-20", {times(oil, 7)}),
+        Payment("pay-2", "In", 20000, "2026-01-25", "inv-2"),
+        Payment("pay-3", "In", 10000, "2026-02-10", "inv-3"),
     });
   }
   // A member of the company with `role`.
@@ -289,7 +290,9 @@ TEST_P(Analytics, HealthScoreReadsTheLastNinetyDays) {
                  {{std::nullopt, "Consulting", 1, 50000}}, 50000),
         Document("h-draft", "SaleInvoice", "Draft", "party-a", day(-3),
                  {{std::nullopt, "Consulting", 1, 900000}}),
-        Payment("h-in", "In", 60000, day(-3)), Payment("h-out", "Out", 40000, day(-2))});
+        Payment("h-1-in", "In", 50000, day(-4), "h-1"),
+        Payment("h-2-in", "In", 50000, day(-100), "h-2"), Payment("h-in", "In", 10000, day(-3)),
+        Payment("h-out", "Out", 40000, day(-2))});
   auto a = Get("/analytics/health-score");
   ASSERT_EQ(a.status, 200) << a.body;
   // Collected 50 %; 60,000 in for 40,000 out scores 75; all owed is 1-30 days late: 75; sales

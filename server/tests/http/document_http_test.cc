@@ -181,10 +181,28 @@ TEST_P(Documents, EachActionIsOfferedOnlyForItsTypeAndStatus) {
   int n = 0;
   for (const Case& c : cases) {
     const std::string id = "doc-" + std::to_string(++n);
-    const int64_t paid = c.status == "Paid" ? 3000 : c.status == "PartiallyPaid" ? 1000 : 0;
-    const json pushed = Push({Change(
-        "invoice", id, PushedDocument(id, c.type, "X-" + std::to_string(n), c.status, paid))});
-    ASSERT_EQ(pushed["accepted"].size(), 1u) << pushed.dump();
+    // Made as a device would: a draft or sent document, then paid or moved on by its owner.
+    const std::string number = "X-" + std::to_string(n);
+    std::vector<json> changes = {Change(
+        "invoice", id, PushedDocument(id, c.type, number, c.status == "Draft" ? "Draft" : "Sent"))};
+    if (c.status == "Paid" || c.status == "PartiallyPaid") {
+      changes.push_back(Change("payment", id + "-pay",
+                               {{"direction", c.type == "PurchaseBill" ? "Out" : "In"},
+                                {"partyId", "party-1"},
+                                {"invoiceId", id},
+                                {"accountId", "account-1"},
+                                {"amountPesewas", c.status == "Paid" ? 3000 : 1000},
+                                {"paymentDate", "2026-03-02"},
+                                {"paymentMethod", "Cash"},
+                                {"createdByUserId", ""}}));
+    } else if (c.status != "Draft" && c.status != "Sent") {
+      json moved = Change("invoice", id, PushedDocument(id, c.type, number, c.status));
+      moved["operation"] = "update";
+      changes.push_back(std::move(moved));
+    }
+    const json pushed = Push(changes);
+    ASSERT_EQ(pushed["accepted"].size(), changes.size()) << pushed.dump();
+    ASSERT_EQ(Read({{"id", id}})["status"], c.status) << pushed.dump();
     const json doc = {{"id", id}};
     const auto a = Act(doc, c.action, c.body.is_null() ? json::object() : c.body);
     const std::string what = c.type + " " + c.status + " " + c.action;

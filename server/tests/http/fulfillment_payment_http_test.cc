@@ -257,8 +257,8 @@ TEST_P(FulfilmentsAndPayments, PushedPaymentsNeedALiveDocumentTheyWereMadeFor) {
       {Payment("p-missing", "no-such-doc", 500), "Invoice not found"},
       {Payment("p-out", "doc-1", 500, kAt, "Out"),
        "A payment against this document must have direction In"},
-      // Recorded on a device before the void reached it: the money moved and counts.
-      {Payment("p-before", "doc-2", 500), ""},
+      // A void document is final: even a payment a device made before the void reached it.
+      {Payment("p-before", "doc-2", 500), "Payments cannot be recorded for a void document"},
       {Payment("p-after", "doc-2", 500, "2099-01-01T00:00:00.000Z"),
        "Payments cannot be recorded for a void document"},
   };
@@ -268,26 +268,36 @@ TEST_P(FulfilmentsAndPayments, PushedPaymentsNeedALiveDocumentTheyWereMadeFor) {
     if (*c.reason == '\0') {
       EXPECT_EQ(answer["accepted"], json::array({id})) << answer.dump();
     } else {
-      EXPECT_EQ(answer["rejected"], json::array({{{"entityId", id}, {"reason", c.reason}}}))
-          << answer.dump();
+      ASSERT_EQ(answer["rejected"].size(), 1u) << answer.dump();
+      EXPECT_EQ(answer["rejected"][0]["entityId"], id);
+      EXPECT_EQ(answer["rejected"][0]["reason"], c.reason) << answer.dump();
     }
   }
   EXPECT_EQ(Stored("doc-1")["paidPesewas"], 0);
   const json voided = Stored("doc-2");
   EXPECT_EQ(voided["status"], "Void");
-  EXPECT_EQ(voided["paidPesewas"], 500);
+  EXPECT_EQ(voided["paidPesewas"], 0);
 
   // One device pays and then voids the document offline: its push sends the document first, and
-  // the payment made before the void still counts.
+  // the payment it made before its own void still counts (voiding keeps payments).
   Push({Change("invoice", "doc-3", Doc("doc-3", "SaleInvoice", "Sent"))});
   json void_doc = Doc("doc-3", "SaleInvoice", "Void");
   void_doc["paidPesewas"] = 700;
   void_doc["balancePesewas"] = 1300;
-  const json both = Push({Change("invoice", "doc-3", void_doc, "update"),
-                          Change("payment", "p-3", Payment("p-3", "doc-3", 700))});
+  json voiding = Change("invoice", "doc-3", void_doc, "update");
+  voiding["clientTimestamp"] = "2026-03-01T10:00:00.000Z";
+  const json both = Push({voiding, Change("payment", "p-3", Payment("p-3", "doc-3", 700))});
   EXPECT_EQ(both["accepted"], json::array({"doc-3", "p-3"})) << both.dump();
   EXPECT_EQ(Stored("doc-3")["paidPesewas"], 700);
   EXPECT_EQ(Stored("doc-3")["status"], "Void");
+  // Another device's payment, or one this device made after its void, is refused.
+  Push({Change("invoice", "doc-4", Doc("doc-4", "SaleInvoice", "Sent"))});
+  json late = Change("invoice", "doc-4", Doc("doc-4", "SaleInvoice", "Void"), "update");
+  late["clientTimestamp"] = "2026-03-01T08:00:00.000Z";
+  const json after = Push({late, Change("payment", "p-4", Payment("p-4", "doc-4", 700))});
+  EXPECT_EQ(after["accepted"], json::array({"doc-4"})) << after.dump();
+  EXPECT_EQ(Push({Change("payment", "p-5", Payment("p-5", "doc-3", 100))}, "device-b")["accepted"],
+            json::array());
 }
 
 TEST_P(FulfilmentsAndPayments, PaymentsFromTwoDevicesAreReconciledFromAllLivePayments) {

@@ -46,6 +46,15 @@ json Document(const std::string& id, const std::string& party, int64_t total) {
           {"lineItems", json::array({line})}};
 }
 
+// A push answer's rejections as entity id and reason.
+json Reasons(const json& answer) {
+  json out = json::array();
+  for (const auto& r : answer["rejected"]) {
+    out.push_back({{"entityId", r["entityId"]}, {"reason", r["reason"]}});
+  }
+  return out;
+}
+
 json Payment(const std::string& id, const std::string& document, int64_t amount) {
   return {{"id", id},
           {"direction", "In"},
@@ -247,10 +256,12 @@ TEST_P(Sync, AnotherCompanysIdIsRejected) {
         Push({Change("party", "party-1", op, Party("party-1", "Taken"))}, other, bob.access_token);
     ASSERT_EQ(a.status, 200) << a.body;
     EXPECT_EQ(a.data()["accepted"], json::array()) << op;
-    EXPECT_EQ(a.data()["rejected"],
+    EXPECT_EQ(Reasons(a.data()),
               json::array({{{"entityId", "party-1"},
                             {"reason", "This record belongs to another company"}}}))
         << op;
+    // Nothing of the other company's record is given away.
+    EXPECT_TRUE(a.data()["rejected"][0]["current"].is_null()) << op;
   }
   EXPECT_EQ(Pull(0, other, bob.access_token)["changes"], json::array());
   EXPECT_EQ(Latest("party", "party-1")["payload"]["name"], "Ama");
@@ -423,11 +434,11 @@ TEST_P(Sync, MembersNeedTheEntitysPermission) {
   ASSERT_EQ(a.status, 200) << a.body;
   EXPECT_EQ(a.data()["accepted"], json::array({"doc-1", "pay-1"}));
   const std::string no = "You do not have permission to perform this action";
-  EXPECT_EQ(a.data()["rejected"], json::array({{{"entityId", "party-2"}, {"reason", no}},
-                                               {{"entityId", "party-1"}, {"reason", no}},
-                                               {{"entityId", "party-1"}, {"reason", no}},
-                                               {{"entityId", "doc-1"}, {"reason", no}},
-                                               {{"entityId", "pay-1"}, {"reason", no}}}));
+  EXPECT_EQ(Reasons(a.data()), json::array({{{"entityId", "party-2"}, {"reason", no}},
+                                            {{"entityId", "party-1"}, {"reason", no}},
+                                            {{"entityId", "party-1"}, {"reason", no}},
+                                            {{"entityId", "doc-1"}, {"reason", no}},
+                                            {{"entityId", "pay-1"}, {"reason", no}}}));
   // The payment figures the device sends back with its document are within his rights.
   json paid = Document("doc-1", "party-1", 10000);
   paid["paidPesewas"] = 10000;
@@ -452,6 +463,123 @@ TEST_P(Sync, MembersNeedTheEntitysPermission) {
   auto refused = Push({}, "", cara.access_token);
   EXPECT_EQ(refused.status, 403);
   EXPECT_EQ(refused.error_code(), "FORBIDDEN");
+}
+
+// A rejected change's entry carries what the device needs to return to the service's record:
+// the record as a pull would carry it now (a document with its lines, a delete without a
+// payload), or null when the service holds no such record.
+TEST_P(Sync, ARejectedChangeCarriesTheServicesRecord) {
+  PushAll({Change("party", "party-1", "create", Party("party-1", "Ama")),
+           Change("invoice", "doc-1", "create", Document("doc-1", "party-1", 10000)),
+           Change("party", "party-gone", "create", Party("party-gone", "Kojo"))});
+  PushAll({Change("party", "party-gone", "delete")});
+  json lines_changed = Document("doc-1", "party-1", 10000);
+  lines_changed["totalPesewas"] = 9999;
+  auto a = Push({Change("party", "party-1", "update", Party("party-1", "")),
+                 Change("invoice", "doc-1", "update", lines_changed),
+                 Change("invoice", "doc-1", "update",
+                        [] {
+                          json d = Document("doc-1", "party-1", 10000);
+                          d["status"] = "Cancelled";
+                          return d;
+                        }()),
+                 Change("party", "party-new", "create", Party("party-new", "")),
+                 Change("payment", "pay-1", "create", Payment("pay-1", "no-such-doc", 100))});
+  ASSERT_EQ(a.status, 200) << a.body;
+  const json& rejected = a.data()["rejected"];
+  ASSERT_EQ(rejected.size(), 5u) << a.body;
+  const json page = Pull(0);
+  auto pulled = [&](const std::string& id) {
+    for (const auto& c : page["changes"]) {
+      if (c["entityId"] == id) return c;
+    }
+    return json();
+  };
+  const struct {
+    const char* type;
+    const char* id;
+    const char* code;
+    const char* reason;
+  } expected[] = {
+      {"party", "party-1", "VALIDATION_ERROR", "name is required"},
+      {"invoice", "doc-1", "VALIDATION_ERROR",
+       "The document's figures do not add up: totalPesewas is 9999, expected 10000"},
+      {"invoice", "doc-1", "CONFLICT", "A document cannot be marked as Cancelled"},
+      {"party", "party-new", "VALIDATION_ERROR", "name is required"},
+      {"payment", "pay-1", "VALIDATION_ERROR", "Invoice not found"},
+  };
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const auto& e = expected[i];
+    EXPECT_EQ(rejected[i]["entityType"], e.type) << i;
+    EXPECT_EQ(rejected[i]["entityId"], e.id) << i;
+    EXPECT_EQ(rejected[i]["code"], e.code) << i;
+    EXPECT_EQ(rejected[i]["reason"], e.reason) << i;
+    EXPECT_EQ(rejected[i]["current"], pulled(e.id)) << i;
+  }
+  EXPECT_EQ(rejected[0]["current"]["payload"]["name"], "Ama");
+  EXPECT_EQ(rejected[1]["current"]["payload"]["lineItems"].size(), 1u);
+  EXPECT_EQ(rejected[2]["current"]["payload"]["status"], "Sent");
+  EXPECT_TRUE(rejected[3]["current"].is_null());
+  EXPECT_TRUE(rejected[4]["current"].is_null());
+
+  // A change to a deleted record is accepted and changes nothing; a refused one gets the delete.
+  auto gone = Push({Change("party", "party-gone", "update", Party("party-gone", ""))});
+  ASSERT_EQ(gone.data()["rejected"].size(), 1u) << gone.body;
+  const json current = gone.data()["rejected"][0]["current"];
+  EXPECT_EQ(current["operation"], "delete");
+  EXPECT_FALSE(current.contains("payload"));
+  EXPECT_EQ(current, pulled("party-gone"));
+}
+
+// A device that recorded a payment offline on a document voided meanwhile sends its whole row of
+// the document and the payment: both are refused, the void stays, and each refusal carries what
+// the device returns to.
+TEST_P(Sync, AVoidIsFinalForADeviceThatPaidOffline) {
+  PushAll({Change("party", "party-1", "create", Party("party-1", "Ama")),
+           Change("invoice", "doc-1", "create", Document("doc-1", "party-1", 10000))});
+  auto voided =
+      server().Call("POST", "/invoices/doc-1/void", json::object(), owner_.access_token, company_);
+  ASSERT_EQ(voided.status, 200) << voided.body;
+
+  json paid_offline = Document("doc-1", "party-1", 10000);
+  paid_offline["paidPesewas"] = 4000;
+  paid_offline["balancePesewas"] = 6000;
+  paid_offline["status"] = "PartiallyPaid";
+  paid_offline["updatedAt"] = "2026-03-02T10:00:00.000Z";
+  auto a = Push({Change("invoice", "doc-1", "update", paid_offline),
+                 Change("payment", "pay-1", "create", Payment("pay-1", "doc-1", 4000))});
+  ASSERT_EQ(a.status, 200) << a.body;
+  EXPECT_EQ(a.data()["accepted"], json::array());
+  EXPECT_EQ(Reasons(a.data()),
+            json::array({{{"entityId", "doc-1"}, {"reason", "A void document cannot be changed"}},
+                         {{"entityId", "pay-1"},
+                          {"reason", "Payments cannot be recorded for a void document"}}}));
+  const json doc = Latest("invoice", "doc-1");
+  EXPECT_EQ(doc["payload"]["status"], "Void");
+  EXPECT_EQ(doc["payload"]["paidPesewas"], 0);
+  EXPECT_EQ(a.data()["rejected"][0]["current"], doc);
+  EXPECT_TRUE(a.data()["rejected"][1]["current"].is_null());
+  EXPECT_TRUE(Latest("payment", "pay-1").is_null());
+
+  // Sending the service's own copy back is no change at all.
+  PushAll({Change("invoice", "doc-1", "update", doc["payload"])});
+  EXPECT_EQ(Latest("invoice", "doc-1"), doc);
+}
+
+// Two changes of one entity in one batch, the first accepted and the second refused: the answer
+// names the entity in both lists (it names entities, not changes), and the refusal's record is
+// the one the accepted change left.
+TEST_P(Sync, OneEntityAcceptedAndRefusedInOneBatch) {
+  json bad = Party("party-1", "Ama Mensah");
+  bad["type"] = "Friend";
+  auto a = Push({Change("party", "party-1", "create", Party("party-1", "Ama Mensah")),
+                 Change("party", "party-1", "update", bad)});
+  ASSERT_EQ(a.status, 200) << a.body;
+  EXPECT_EQ(a.data()["accepted"], json::array({"party-1"}));
+  ASSERT_EQ(a.data()["rejected"].size(), 1u) << a.body;
+  EXPECT_EQ(a.data()["rejected"][0]["reason"], "type has an unknown value \"Friend\"");
+  EXPECT_EQ(a.data()["rejected"][0]["current"], Latest("party", "party-1"));
+  EXPECT_EQ(a.data()["rejected"][0]["current"]["payload"]["name"], "Ama Mensah");
 }
 
 LUMENO_ON_BOTH_ENGINES(Sync);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "common/crypto.h"
@@ -181,6 +182,43 @@ TEST_P(SyncStoreContract, AStorageFailureCommitsNothingOfTheBatch) {
   ASSERT_TRUE(outcomes.ok());
   ASSERT_EQ(Log(company_).size(), 1u);
   EXPECT_EQ(Log(company_)[0].version, 1);
+}
+
+// A refused push change is answered with its record as a pull gives it: found by key, only in
+// the asking company's log, a delete without its payload.
+TEST_P(SyncStoreContract, LogEntriesAreFoundByKeyAsAPullGivesThem) {
+  const std::string other = MakeCompany("Esi Stores");
+  ASSERT_TRUE(store_->RunSyncBatch(other, {WriteParty(other, "theirs", "Esi")}).ok());
+  ASSERT_TRUE(store_
+                  ->RunSyncBatch(company_, {WriteParty(company_, "p1", "Ama"),
+                                            WriteParty(company_, "p2", "Kojo"),
+                                            [&](SyncTransaction& tx) {
+                                              auto p2 = tx.Find("party", "p2");
+                                              p2->is_deleted = true;
+                                              tx.Write(*p2, "delete", "device-a", At(301));
+                                              return Status::Ok();
+                                            }})
+                  .ok());
+  std::vector<RecordKey> keys = {
+      {"party", "p1"}, {"party", "p2"}, {"party", "theirs"}, {"party", "never"}, {"item", "p1"}};
+  for (int i = 0; i < 60; ++i) keys.push_back({"party", "many-" + std::to_string(i)});
+  auto found = store_->FindSyncLogEntries(company_, keys);
+  ASSERT_TRUE(found.ok()) << found.status().message();
+  ASSERT_EQ(found->size(), 2u);
+  std::sort(found->begin(), found->end(),
+            [](const auto& a, const auto& b) { return a.entity_id < b.entity_id; });
+  const auto pulled = Log(company_);
+  ASSERT_EQ(pulled.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ((*found)[i].entity_id, pulled[i].entity_id);
+    EXPECT_EQ((*found)[i].version, pulled[i].version);
+    EXPECT_EQ((*found)[i].operation, pulled[i].operation);
+    EXPECT_EQ((*found)[i].payload, pulled[i].payload);
+  }
+  EXPECT_EQ((*found)[0].payload, std::optional<std::string>(R"({"name":"Ama"})"));
+  EXPECT_EQ((*found)[1].operation, "delete");
+  EXPECT_FALSE((*found)[1].payload.has_value());
+  EXPECT_TRUE(store_->FindSyncLogEntries(company_, {})->empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SyncStoreContract, ::testing::Values("sqlite", "postgres"),

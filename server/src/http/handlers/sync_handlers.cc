@@ -1,4 +1,7 @@
-// POST /sync/push and POST /sync/pull: a device's changes in, the company's change log out.
+// POST /sync/push and POST /sync/pull: a device's changes in, the company's change log out. Each
+// rejected change's entry carries `entityId`, `entityType`, `reason`, `code` (the error code the
+// same refusal has on the entity endpoints) and `current`, the record as a pull would carry it or
+// null when the company holds none.
 
 #include "domain/permissions.h"
 #include "http/envelope.h"
@@ -6,6 +9,19 @@
 #include "http/json_input.h"
 
 namespace lumeno::http {
+namespace {
+
+// One record of the change log as a pull carries it (a delete without a payload).
+Json PulledChange(const storage::SyncLogEntry& c) {
+  Json change = {{"entityType", c.entity_type},
+                 {"entityId", c.entity_id},
+                 {"operation", c.operation},
+                 {"syncVersion", c.version}};
+  if (c.payload) change["payload"] = Json::parse(*c.payload);
+  return change;
+}
+
+}  // namespace
 
 void RegisterSyncRoutes(Router& router, const Services& s) {
   router.Add("POST", "/api/v1/sync/push", [&s](Request& r) {
@@ -22,7 +38,11 @@ void RegisterSyncRoutes(Router& router, const Services& s) {
     if (!result.ok()) return Error(result.status());
     Json rejected = Json::array();
     for (const auto& x : result->rejected) {
-      rejected.push_back({{"entityId", x.entity_id}, {"reason", x.reason}});
+      rejected.push_back({{"entityId", x.entity_id},
+                          {"entityType", x.entity_type},
+                          {"reason", x.refusal.message()},
+                          {"code", std::string(ErrorCodeName(x.refusal.code()))},
+                          {"current", x.current ? PulledChange(*x.current) : Json()}});
     }
     return Ok({{"accepted", result->accepted}, {"rejected", std::move(rejected)}});
   });
@@ -37,14 +57,7 @@ void RegisterSyncRoutes(Router& router, const Services& s) {
     auto page = s.sync.Pull(*actor, since);
     if (!page.ok()) return Error(page.status());
     Json changes = Json::array();
-    for (const auto& c : page->changes) {
-      Json change = {{"entityType", c.entity_type},
-                     {"entityId", c.entity_id},
-                     {"operation", c.operation},
-                     {"syncVersion", c.version}};
-      if (c.payload) change["payload"] = Json::parse(*c.payload);
-      changes.push_back(std::move(change));
-    }
+    for (const auto& c : page->changes) changes.push_back(PulledChange(c));
     return Ok({{"changes", std::move(changes)},
                {"currentVersion", page->current_version},
                {"hasMore", page->has_more}});
