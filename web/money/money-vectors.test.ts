@@ -2,7 +2,15 @@
 import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
 import { z } from "zod";
-import { calculateForeignTotals, foreignToPesewas } from "@money/foreign";
+import {
+  calculateForeignTotals,
+  exchangeGainLoss,
+  foreignPayment,
+  formatRate,
+  foreignToPesewas,
+  pesewasToForeign,
+  settleDocument,
+} from "@money/foreign";
 import { formatCurrency, formatGhs } from "@money/format";
 import { calculateLineTax, calculateLineTaxInclusive, DEFAULT_TAX_RATES } from "@money/levies";
 import { parseMinorUnits, toMinorUnits } from "@money/parse";
@@ -50,10 +58,36 @@ const vectors = z
     foreignToPesewas: z.array(
       z.object({ minorUnits: z.number(), rate: z.number().nullable(), expected: z.number() }),
     ),
+    pesewasToForeign: z.array(
+      z.object({ pesewas: z.number(), rate: z.number().nullable(), expected: z.number() }),
+    ),
+    exchangeGainLoss: z.array(
+      z.object({
+        foreignMinorUnits: z.number(),
+        paymentRate: z.number(),
+        documentRate: z.number(),
+        expected: z.number(),
+      }),
+    ),
+    foreignPayments: z.array(
+      z.object({
+        name: z.string(),
+        amountPesewas: z.number(),
+        foreignAmountMinorUnits: z.number().nullable(),
+        rate: z.number(),
+        documentRate: z.number(),
+        expected: z.record(z.string(), z.number()),
+      }),
+    ),
     foreignTotals: z.array(
       z.object({
         name: z.string(),
         documentDiscountMinorUnits: z.number(),
+        levies: z.object({
+          levyPesewas: z.number(),
+          rate: z.number(),
+          isTaxInclusive: z.boolean(),
+        }),
         lines: z.array(
           z.object({
             quantity: z.number(),
@@ -64,8 +98,22 @@ const vectors = z
         expected: z.record(z.string(), z.unknown()),
       }),
     ),
+    settlement: z.array(
+      z.object({
+        name: z.string(),
+        totalPesewas: z.number(),
+        paidPesewas: z.number(),
+        foreign: z.object({ totalMinorUnits: z.number(), paidMinorUnits: z.number() }).nullable(),
+        expected: z.object({
+          balancePesewas: z.number(),
+          foreignBalanceMinorUnits: z.number().nullable(),
+          settled: z.boolean(),
+        }),
+      }),
+    ),
     toMinorUnits: z.array(z.object({ text: z.string(), expected: z.number().nullable() })),
     formatGhs: z.array(z.object({ pesewas: z.number(), expected: z.string() })),
+    formatRate: z.array(z.object({ rate: z.number(), expected: z.string() })),
     formatCurrency: z.array(
       z.object({ minorUnits: z.number(), currency: z.string().nullable(), expected: z.string() }),
     ),
@@ -105,8 +153,29 @@ describe("shared money vectors", () => {
     expect(foreignToPesewas(v.minorUnits, v.rate)).toBe(v.expected);
   });
 
+  it.each(vectors.pesewasToForeign)("takes $pesewas pesewas to the currency at $rate", (v) => {
+    expect(pesewasToForeign(v.pesewas, v.rate)).toBe(v.expected);
+  });
+
+  it.each(vectors.exchangeGainLoss)(
+    "gains on $foreignMinorUnits at $paymentRate against $documentRate",
+    (v) => {
+      expect(exchangeGainLoss(v.foreignMinorUnits, v.paymentRate, v.documentRate)).toBe(v.expected);
+    },
+  );
+
+  it.each(vectors.foreignPayments)("foreign payment: $name", (v) => {
+    expect(foreignPayment(v)).toEqual(v.expected);
+  });
+
   it.each(vectors.foreignTotals)("foreign totals: $name", (v) => {
-    expect(calculateForeignTotals(v.lines, v.documentDiscountMinorUnits)).toEqual(v.expected);
+    expect(calculateForeignTotals(v.lines, v.documentDiscountMinorUnits, v.levies)).toEqual(
+      v.expected,
+    );
+  });
+
+  it.each(vectors.settlement)("settlement: $name", (v) => {
+    expect(settleDocument(v.totalPesewas, v.paidPesewas, v.foreign)).toEqual(v.expected);
   });
 
   it.each(vectors.toMinorUnits)("reads $text", (v) => {
@@ -116,6 +185,10 @@ describe("shared money vectors", () => {
 
   it.each(vectors.formatGhs)("formats $pesewas pesewas", (v) => {
     expect(formatGhs(v.pesewas)).toBe(v.expected);
+  });
+
+  it.each(vectors.formatRate)("prints the rate $rate", (v) => {
+    expect(formatRate(v.rate)).toBe(v.expected);
   });
 
   it.each(vectors.formatCurrency)("formats $minorUnits in $currency", (v) => {

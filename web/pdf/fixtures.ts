@@ -76,3 +76,39 @@ export function invoiceWithLines(count: number, number = "INV-0042"): PdfDocumen
     lineItems: lines,
   };
 }
+
+/**
+ * One standard-rated unit of USD 10.01 at 15.5, of which USD 10.01 is paid: GHS 187.74 with the
+ * levies, USD 12.11 in dollars, USD 2.10 still owed.
+ */
+export function dollarInvoice(): PdfDocument {
+  return {
+    ...invoiceWithLines(0, "INV-0043"),
+    subtotalPesewas: 15_516,
+    discountPesewas: 0,
+    vatPesewas: 2_327,
+    nhilPesewas: 388,
+    getfundPesewas: 388,
+    covidLevyPesewas: 155,
+    totalPesewas: 18_774,
+    paidPesewas: 15_516,
+    balancePesewas: 3_258,
+    currencyCode: "USD",
+    exchangeRate: 15.5,
+    foreignTotalMinorUnits: 1_211,
+    foreignPaidMinorUnits: 1_001,
+    foreignBalanceMinorUnits: 210,
+    lineItems: [
+      {
+        description: "Laptop bag",
+        quantity: 1,
+        unitPricePesewas: 15_516,
+        vatPesewas: 2_327,
+        nhilPesewas: 388,
+        getfundPesewas: 388,
+        covidLevyPesewas: 155,
+        totalPesewas: 18_774,
+      },
+    ],
+  };
+}

@@ -1,3 +1,5 @@
+import { formatCurrency, formatGhs } from "@money/format";
+import { formatRate, rateTenThousandths } from "@money/foreign";
 import { documentTypeInfo } from "../documents/document-types";
 
 export const TEMPLATE_NAMES = ["Classic", "Modern", "Minimal", "Branded", "Thermal"] as const;
@@ -114,6 +116,11 @@ export interface PdfDocument {
   nhilRateUsed?: Num;
   getfundRateUsed?: Num;
   covidLevyRateUsed?: Num;
+  currencyCode?: string | null;
+  exchangeRate?: Num;
+  foreignTotalMinorUnits?: Num;
+  foreignPaidMinorUnits?: Num;
+  foreignBalanceMinorUnits?: Num;
   requiresFulfillment?: boolean | number | null;
   fulfillmentStatus?: string | null;
   notes?: string | null;
@@ -167,6 +174,16 @@ export interface RenderModel {
   totalPesewas: number;
   paidPesewas: number;
   balancePesewas: number;
+  /**
+   * A foreign document's figures, printed below the cedi ones (which stay the tax figures): its
+   * currency, rate, foreign total and foreign balance; null for a cedi document.
+   */
+  foreign: {
+    currencyCode: string;
+    rate: number;
+    totalMinorUnits: number;
+    balanceMinorUnits: number;
+  } | null;
   showFulfillment: boolean;
   fulfillmentStatus: string;
   notes: string;
@@ -192,6 +209,24 @@ export function fulfillmentLabel(status: string | null | undefined): string {
   if (status === "Fulfilled") return "Fulfilled";
   if (status === "PartiallyFulfilled") return "Partially Fulfilled";
   return "Unfulfilled";
+}
+
+function foreignFigures(document: PdfDocument): RenderModel["foreign"] {
+  const code = str(document.currencyCode);
+  const rate = num(document.exchangeRate);
+  const total = document.foreignTotalMinorUnits;
+  if (!code || code === "GHS" || rateTenThousandths(rate) <= 0) return null;
+  if (total === null || total === undefined || total === "") return null;
+  const balance = document.foreignBalanceMinorUnits;
+  return {
+    currencyCode: code,
+    rate,
+    totalMinorUnits: num(total),
+    balanceMinorUnits:
+      balance === null || balance === undefined || balance === ""
+        ? Math.max(0, num(total) - num(document.foreignPaidMinorUnits))
+        : num(balance),
+  };
 }
 
 export function buildRenderModel(
@@ -244,6 +279,7 @@ export function buildRenderModel(
     totalPesewas: num(document.totalPesewas),
     paidPesewas: num(document.paidPesewas),
     balancePesewas: num(document.balancePesewas),
+    foreign: foreignFigures(document),
     showFulfillment,
     fulfillmentStatus: showFulfillment ? fulfillmentLabel(document.fulfillmentStatus) : "",
     notes: str(document.notes),
@@ -282,16 +318,26 @@ export const rateText = (rate: number): string => String(Math.round(rate * 100) 
 
 export interface TotalRow {
   label: string;
-  pesewas: number;
-  negative?: boolean;
+  /** Formatted, with "-" before a discount. */
+  value: string;
   kind: "plain" | "total" | "balance";
 }
 
-/** The totals block's rows; discount, levies and payment rows only when above zero. */
-export function totalRows(m: RenderModel, labels: { covid: (rate: string) => string }): TotalRow[] {
-  const rows: TotalRow[] = [{ label: "Subtotal", pesewas: m.subtotalPesewas, kind: "plain" }];
+/**
+ * The totals block's rows; discount, levies and payment rows only when above zero. `covid` makes
+ * the COVID row's label from the printed rate; `balance` names the balance rows. A foreign
+ * document adds its rate, its foreign total and, once something was paid, its foreign balance.
+ */
+export function totalRows(
+  m: RenderModel,
+  labels: { covid: (rate: string) => string; balance?: string },
+): TotalRow[] {
+  const balance = labels.balance ?? "Balance Due";
+  const rows: TotalRow[] = [
+    { label: "Subtotal", value: formatGhs(m.subtotalPesewas), kind: "plain" },
+  ];
   if (m.discountPesewas > 0)
-    rows.push({ label: "Discount", pesewas: m.discountPesewas, negative: true, kind: "plain" });
+    rows.push({ label: "Discount", value: `-${formatGhs(m.discountPesewas)}`, kind: "plain" });
   const levies: [string, number][] = [
     [`VAT (${rateText(m.vatRateUsed)}%)`, m.vatPesewas],
     [`NHIL (${rateText(m.nhilRateUsed)}%)`, m.nhilPesewas],
@@ -299,11 +345,28 @@ export function totalRows(m: RenderModel, labels: { covid: (rate: string) => str
     [labels.covid(rateText(m.covidLevyRateUsed)), m.covidLevyPesewas],
   ];
   for (const [label, pesewas] of levies)
-    if (pesewas > 0) rows.push({ label, pesewas, kind: "plain" });
-  rows.push({ label: "Total", pesewas: m.totalPesewas, kind: "total" });
-  if (m.paidPesewas > 0) {
-    rows.push({ label: "Paid", pesewas: m.paidPesewas, kind: "plain" });
-    rows.push({ label: "Balance Due", pesewas: m.balancePesewas, kind: "balance" });
+    if (pesewas > 0) rows.push({ label, value: formatGhs(pesewas), kind: "plain" });
+  rows.push({ label: "Total", value: formatGhs(m.totalPesewas), kind: "total" });
+  const paid = m.paidPesewas > 0;
+  if (paid) {
+    rows.push({ label: "Paid", value: formatGhs(m.paidPesewas), kind: "plain" });
+    rows.push({ label: balance, value: formatGhs(m.balancePesewas), kind: "balance" });
+  }
+  const f = m.foreign;
+  if (f) {
+    const code = ` (${f.currencyCode})`;
+    rows.push({ label: `Exchange Rate${code}`, value: formatRate(f.rate), kind: "plain" });
+    rows.push({
+      label: `Total${code}`,
+      value: formatCurrency(f.totalMinorUnits, f.currencyCode),
+      kind: paid ? "plain" : "balance",
+    });
+    if (paid)
+      rows.push({
+        label: `${balance}${code}`,
+        value: formatCurrency(f.balanceMinorUnits, f.currencyCode),
+        kind: "balance",
+      });
   }
   return rows;
 }

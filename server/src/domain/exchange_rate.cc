@@ -16,16 +16,26 @@ bool IsCurrencyCode(std::string_view code) {
   return true;
 }
 
+namespace {
+
+bool IsUsableRate(double rate) {
+  return std::isfinite(rate) && rate > 0 && rate <= kMaxExchangeRate &&
+         RateTenThousandths(rate) > 0;
+}
+
+}  // namespace
+
 StatusOr<int64_t> RateToMillionths(double rate) {
   if (!std::isfinite(rate) || rate <= 0 || rate > kMaxExchangeRate) {
     return ValidationError("rate must be a number above 0");
   }
-  const double scaled = rate * 1e6;
+  // Every conversion counts a rate in ten-thousandths, so a rate is kept to four decimals.
+  const double scaled = rate * 1e4;
   const double whole = std::round(scaled);
   if (std::fabs(scaled - whole) > 1e-6 * std::max(1.0, scaled) || whole < 1) {
-    return ValidationError("rate may have at most six decimals");
+    return ValidationError("rate may have at most four decimals");
   }
-  return static_cast<int64_t>(whole);
+  return static_cast<int64_t>(whole) * 100;
 }
 
 double MillionthsToRate(int64_t millionths) { return static_cast<double>(millionths) / 1e6; }
@@ -58,11 +68,8 @@ Status ApplyExchangeRateInput(const ExchangeRateInput& input, ExchangeRate* rate
 
 std::optional<int64_t> RealisedGainLoss(int64_t foreign_minor_units, double document_rate,
                                         double payment_rate, bool money_in) {
-  auto document = RateToMillionths(document_rate);
-  auto payment = RateToMillionths(payment_rate);
-  if (!document.ok() || !payment.ok()) return std::nullopt;
-  const Int128 difference = static_cast<Int128>(*payment - *document);
-  auto gain = RoundDiv(static_cast<Int128>(foreign_minor_units) * difference, 1000000);
+  if (!IsUsableRate(document_rate) || !IsUsableRate(payment_rate)) return std::nullopt;
+  const auto gain = ExchangeGainLoss(foreign_minor_units, payment_rate, document_rate);
   if (!gain) return std::nullopt;
   return money_in ? *gain : -*gain;
 }

@@ -15,8 +15,9 @@ namespace lumeno::domain {
 
 inline constexpr const char kHomeCurrency[] = "GHS";
 
-// A rate is held in millionths of a cedi per foreign unit: rates are typed with up to four
-// decimals, so what is stored is exactly what was typed.
+// A rate is held in millionths of a cedi per foreign unit. Rates have at most four decimals (every
+// conversion counts them in ten-thousandths, domain/money.h), so what is stored is exactly what
+// was typed; rows stored with more decimals are still read and convert at four.
 struct ExchangeRate {
   std::string id;
   std::string company_id;
@@ -43,7 +44,7 @@ bool IsCurrencyCode(std::string_view code);
 // Checks `input` and copies it onto `rate`: a foreign currency to GHS, a rate above 0.
 Status ApplyExchangeRateInput(const ExchangeRateInput& input, ExchangeRate* rate);
 
-// A rate as millionths when it is finite, above 0, at most kMaxExchangeRate and has at most six
+// A rate as millionths when it is finite, above 0, at most kMaxExchangeRate and has at most four
 // decimals.
 inline constexpr double kMaxExchangeRate = 1e6;
 StatusOr<int64_t> RateToMillionths(double rate);
@@ -51,7 +52,8 @@ double MillionthsToRate(int64_t millionths);
 
 // What a payment of `foreign_minor_units` at `payment_rate` gained against its document's
 // `document_rate` (both GHS per foreign unit), in pesewas: round(F x (payment rate - document
-// rate)), halves up. Money received ("In") at a higher rate is a gain; money paid out at a higher
+// rate)) with the rates at four decimals, as every payment records it (domain::ExchangeGainLoss).
+// Money received ("In") at a higher rate is a gain; money paid out at a higher
 // rate is a loss. nullopt when a rate is not a usable rate or the figure is out of range.
 std::optional<int64_t> RealisedGainLoss(int64_t foreign_minor_units, double document_rate,
                                         double payment_rate, bool money_in);

@@ -151,13 +151,32 @@ std::optional<DocumentTotals> CalculateTotals(const std::vector<TotalsLine>& lin
                         *getfund,  *covid, total > 0 ? static_cast<int64_t>(total) : 0};
 }
 
+int64_t RateTenThousandths(double rate) {
+  if (!std::isfinite(rate) || rate <= 0 || rate > 1e12) return 0;
+  return RoundScaled(rate * kRateScale);
+}
+
 std::optional<int64_t> ForeignToPesewas(int64_t minor_units, std::optional<double> rate) {
   if (!rate || !std::isfinite(*rate) || *rate <= 0) return minor_units;
-  return RoundDiv(static_cast<Int128>(minor_units) * RoundScaled(*rate * kRateScale), kRateScale);
+  return RoundDiv(static_cast<Int128>(minor_units) * RateTenThousandths(*rate), kRateScale);
+}
+
+std::optional<int64_t> PesewasToForeign(int64_t pesewas, std::optional<double> rate) {
+  const int64_t scaled = rate ? RateTenThousandths(*rate) : 0;
+  if (scaled <= 0) return pesewas;
+  return RoundDiv(static_cast<Int128>(pesewas) * kRateScale, scaled);
+}
+
+std::optional<int64_t> ExchangeGainLoss(int64_t foreign_minor_units, double payment_rate,
+                                        double document_rate) {
+  const Int128 difference =
+      static_cast<Int128>(RateTenThousandths(payment_rate)) - RateTenThousandths(document_rate);
+  return RoundDiv(static_cast<Int128>(foreign_minor_units) * difference, kRateScale);
 }
 
 std::optional<ForeignTotals> CalculateForeignTotals(const std::vector<ForeignLine>& lines,
-                                                    int64_t document_discount_minor_units) {
+                                                    int64_t document_discount_minor_units,
+                                                    const ForeignLevies& levies) {
   ForeignTotals totals;
   std::optional<int64_t> subtotal = 0;
   for (const ForeignLine& line : lines) {
@@ -167,11 +186,41 @@ std::optional<ForeignTotals> CalculateForeignTotals(const std::vector<ForeignLin
     totals.line_totals_minor_units.push_back(*net);
     subtotal = Add(subtotal, net);
   }
-  if (!subtotal) return std::nullopt;
+  // Prices that include the levies already carry them.
+  const auto levy = levies.tax_inclusive ? std::optional<int64_t>(0)
+                                         : PesewasToForeign(levies.levy_pesewas, levies.rate);
+  const auto gross = Add(subtotal, levy);
+  if (!gross) return std::nullopt;
   totals.foreign_subtotal_minor_units = *subtotal;
-  const int64_t total = *subtotal - document_discount_minor_units;
-  totals.foreign_total_minor_units = total > 0 ? total : 0;
+  totals.foreign_levy_minor_units = *levy;
+  const Int128 total = static_cast<Int128>(*gross) - document_discount_minor_units;
+  if (!InRange(total)) return std::nullopt;
+  totals.foreign_total_minor_units = total > 0 ? static_cast<int64_t>(total) : 0;
   return totals;
+}
+
+std::optional<ForeignPaymentFigures> ForeignPayment(int64_t amount_pesewas,
+                                                    std::optional<int64_t> foreign_minor_units,
+                                                    double rate, double document_rate) {
+  const auto foreign =
+      foreign_minor_units ? foreign_minor_units : PesewasToForeign(amount_pesewas, rate);
+  if (!foreign) return std::nullopt;
+  const auto pesewas = ForeignToPesewas(*foreign, rate);
+  const auto gain = ExchangeGainLoss(*foreign, rate, document_rate);
+  if (!pesewas || !gain) return std::nullopt;
+  return ForeignPaymentFigures{*pesewas, *foreign, *gain};
+}
+
+Settlement Settle(int64_t total_pesewas, int64_t paid_pesewas,
+                  std::optional<ForeignAmounts> foreign) {
+  const Int128 left = static_cast<Int128>(total_pesewas) - paid_pesewas;
+  const int64_t cedi_balance = left > 0 ? static_cast<int64_t>(left) : 0;
+  if (!foreign) return {cedi_balance, std::nullopt, cedi_balance == 0};
+  const Int128 foreign_left =
+      static_cast<Int128>(foreign->total_minor_units) - foreign->paid_minor_units;
+  const int64_t foreign_balance = foreign_left > 0 ? static_cast<int64_t>(foreign_left) : 0;
+  const bool settled = foreign_balance == 0;
+  return {settled ? 0 : cedi_balance, foreign_balance, settled};
 }
 
 std::optional<int64_t> ParseMinorUnits(std::string_view text) {
@@ -213,12 +262,32 @@ std::optional<int64_t> ParseMinorUnits(std::string_view text) {
   return static_cast<int64_t>(value == 0 ? 0 : value);
 }
 
-std::string FormatGhs(int64_t pesewas) {
-  const uint64_t magnitude =
-      pesewas < 0 ? static_cast<uint64_t>(-(pesewas + 1)) + 1 : static_cast<uint64_t>(pesewas);
+namespace {
+
+// Minor units as major units with exactly two decimals ("-5.00"), from integers only.
+std::string MajorUnits(int64_t minor_units) {
+  const uint64_t magnitude = minor_units < 0 ? static_cast<uint64_t>(-(minor_units + 1)) + 1
+                                             : static_cast<uint64_t>(minor_units);
   const uint64_t minor = magnitude % 100;
-  return std::string("GHS ") + (pesewas < 0 ? "-" : "") + std::to_string(magnitude / 100) + "." +
+  return std::string(minor_units < 0 ? "-" : "") + std::to_string(magnitude / 100) + "." +
          (minor < 10 ? "0" : "") + std::to_string(minor);
+}
+
+}  // namespace
+
+std::string FormatGhs(int64_t pesewas) { return "GHS " + MajorUnits(pesewas); }
+
+std::string FormatCurrency(int64_t minor_units, std::string_view currency_code) {
+  if (currency_code.empty() || currency_code == "GHS") return "GH₵" + MajorUnits(minor_units);
+  if (currency_code == "USD") return "$" + MajorUnits(minor_units);
+  return std::string(currency_code) + " " + MajorUnits(minor_units);
+}
+
+std::string FormatRate(double rate) {
+  const int64_t scaled = RateTenThousandths(rate);
+  const std::string decimals = std::to_string(scaled % kRateScale);
+  return std::to_string(scaled / kRateScale) + "." + std::string(4 - decimals.size(), '0') +
+         decimals;
 }
 
 }  // namespace lumeno::domain

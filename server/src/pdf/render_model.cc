@@ -1,5 +1,6 @@
 #include "pdf/render_model.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -113,6 +114,20 @@ RenderModel BuildRenderModel(const json& doc, const CompanyBlock& company,
   m.total_pesewas = Pesewas(doc, "totalPesewas");
   m.paid_pesewas = Pesewas(doc, "paidPesewas");
   m.balance_pesewas = Pesewas(doc, "balancePesewas");
+  const std::string currency = Str(doc, "currencyCode");
+  const double rate = Num(doc, "exchangeRate");
+  const auto foreign_total = doc.find("foreignTotalMinorUnits");
+  if (!currency.empty() && currency != "GHS" && domain::RateTenThousandths(rate) > 0 &&
+      foreign_total != doc.end() && foreign_total->is_number()) {
+    m.currency_code = currency;
+    m.exchange_rate = rate;
+    m.foreign_total_minor_units = Pesewas(doc, "foreignTotalMinorUnits");
+    m.foreign_balance_minor_units =
+        doc.contains("foreignBalanceMinorUnits")
+            ? Pesewas(doc, "foreignBalanceMinorUnits")
+            : std::max<int64_t>(
+                  0, m.foreign_total_minor_units - Pesewas(doc, "foreignPaidMinorUnits"));
+  }
   m.show_fulfillment = Flag(doc, "requiresFulfillment");
   if (m.show_fulfillment) m.fulfillment_status = FulfillmentLabel(Str(doc, "fulfillmentStatus"));
   m.notes = Str(doc, "notes");
@@ -144,7 +159,8 @@ std::vector<std::string> HeadingDetailLines(const RenderModel& m) {
 }
 
 std::vector<TotalRow> TotalRows(const RenderModel& m,
-                                std::string (*covid_label)(const std::string&)) {
+                                std::string (*covid_label)(const std::string&),
+                                const std::string& balance_label) {
   using Kind = TotalRow::Kind;
   std::vector<TotalRow> rows = {{"Subtotal", FormatGhs(m.subtotal_pesewas), Kind::kPlain}};
   if (m.discount_pesewas > 0) {
@@ -161,7 +177,18 @@ std::vector<TotalRow> TotalRows(const RenderModel& m,
   rows.push_back({"Total", FormatGhs(m.total_pesewas), Kind::kTotal});
   if (m.paid_pesewas > 0) {
     rows.push_back({"Paid", FormatGhs(m.paid_pesewas), Kind::kPlain});
-    rows.push_back({"Balance Due", FormatGhs(m.balance_pesewas), Kind::kBalance});
+    rows.push_back({balance_label, FormatGhs(m.balance_pesewas), Kind::kBalance});
+  }
+  if (!m.currency_code.empty()) {
+    const std::string code = " (" + m.currency_code + ")";
+    rows.push_back({"Exchange Rate" + code, domain::FormatRate(m.exchange_rate), Kind::kPlain});
+    rows.push_back({"Total" + code, FormatCurrency(m.foreign_total_minor_units, m.currency_code),
+                    m.paid_pesewas > 0 ? Kind::kPlain : Kind::kBalance});
+    if (m.paid_pesewas > 0) {
+      rows.push_back({balance_label + code,
+                      FormatCurrency(m.foreign_balance_minor_units, m.currency_code),
+                      Kind::kBalance});
+    }
   }
   return rows;
 }

@@ -62,6 +62,11 @@ struct RenderModel {
   int64_t vat_pesewas = 0, nhil_pesewas = 0, getfund_pesewas = 0, covid_levy_pesewas = 0;
   double vat_rate_used = 0, nhil_rate_used = 0, getfund_rate_used = 0, covid_levy_rate_used = 0;
   int64_t total_pesewas = 0, paid_pesewas = 0, balance_pesewas = 0;
+  // A foreign document's figures, printed below the cedi ones (which stay the tax figures): its
+  // currency (empty for a cedi document), rate, foreign total and foreign balance.
+  std::string currency_code;
+  double exchange_rate = 0;
+  int64_t foreign_total_minor_units = 0, foreign_balance_minor_units = 0;
   bool show_fulfillment = false;
   std::string fulfillment_status;  // only when show_fulfillment
   std::string notes, terms_and_conditions;
@@ -91,11 +96,14 @@ struct TotalRow {
   Kind kind = Kind::kPlain;
 };
 // The totals rows; discount, levy and payment rows only when above zero. `covid_label` makes the
-// COVID row's label from the printed rate.
+// COVID row's label from the printed rate; `balance_label` names the balance rows. A foreign
+// document adds its rate, its foreign total and, once something was paid, its foreign balance.
 std::vector<TotalRow> TotalRows(const RenderModel& m,
-                                std::string (*covid_label)(const std::string&));
+                                std::string (*covid_label)(const std::string&),
+                                const std::string& balance_label = "Balance Due");
 
-// Amounts print as everywhere else in the service ("GHS 1234.50").
+// Amounts print as everywhere else in the service ("GHS 1234.50", "$12.34").
+using domain::FormatCurrency;
 using domain::FormatGhs;
 // A levy rate as its row prints it: 15, 2.5.
 std::string RateText(double rate);

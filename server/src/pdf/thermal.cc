@@ -49,10 +49,11 @@ std::unique_ptr<Canvas> RenderThermal(const RenderModel& m, const FontData& font
   const bool paid = m.paid_pesewas > 0;
   const bool has_notes = m.notes.find_first_not_of(" \t\r\n") != std::string::npos;
   const double lines = static_cast<double>(m.lines.size());
-  const double height = std::max(
-      50.0, 10 + 5 + static_cast<double>(company.size()) * step + step + 2 * step + step + step +
-                lines * step + step + 8 * step + 2 * step + (paid ? 2 * step : 0) +
-                (has_notes ? 3 * step : 0) + (m.show_fulfillment ? step : 0) + 3 * step + 10);
+  const double height =
+      std::max(50.0, 10 + 5 + static_cast<double>(company.size()) * step + step + 2 * step + step +
+                         step + lines * step + step + 8 * step + 2 * step + (paid ? 2 * step : 0) +
+                         (m.currency_code.empty() ? 0 : 3 * step) + (has_notes ? 3 * step : 0) +
+                         (m.show_fulfillment ? step : 0) + 3 * step + 10);
 
   // The footer wraps to the roll's width: measured before anything is drawn, and the page then
   // sized to hold it.
@@ -111,7 +112,7 @@ std::unique_ptr<Canvas> RenderThermal(const RenderModel& m, const FontData& font
   }
   rule(y, dashes);
   y += step;
-  for (const TotalRow& row : TotalRows(m, CovidLabel)) {
+  for (const TotalRow& row : TotalRows(m, CovidLabel, "Balance")) {
     if (row.kind == TotalRow::Kind::kTotal) {
       rule(y, doubles);
       y += step;
@@ -119,7 +120,7 @@ std::unique_ptr<Canvas> RenderThermal(const RenderModel& m, const FontData& font
       c.Text("TOTAL", margin, y);
     } else {
       c.Font(body, row.kind == TotalRow::Kind::kBalance ? Style::kBold : Style::kNormal);
-      c.Text(row.kind == TotalRow::Kind::kBalance ? "Balance" : row.label, margin, y);
+      c.Text(row.label, margin, y);
     }
     c.Text(row.value, value_x, y, Align::kRight);
     y += step;

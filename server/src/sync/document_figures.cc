@@ -81,9 +81,17 @@ std::optional<std::string> CheckLines(const json& lines, bool flat, bool inclusi
   return std::nullopt;
 }
 
-std::optional<std::string> CheckForeign(const json& doc) {
+// The foreign total and paid amount of a document that carries foreign figures.
+std::optional<domain::ForeignAmounts> ForeignOf(const json& doc) {
   const json& total = Field(doc, "foreignTotalMinorUnits");
   if (!total.is_number_integer()) return std::nullopt;
+  return domain::ForeignAmounts{total.get<int64_t>(), Amount(doc, "foreignPaidMinorUnits")};
+}
+
+// The foreign subtotal; the foreign total is not checked, as the foreign document discount is
+// not stored (and documents stored before the foreign total carried the levies leave them out).
+std::optional<std::string> CheckForeignSubtotal(const json& doc) {
+  if (!ForeignOf(doc)) return std::nullopt;
   Int128 subtotal = 0;
   bool lines_carry = false;
   const json& lines = Field(doc, "lineItems");
@@ -96,13 +104,6 @@ std::optional<std::string> CheckForeign(const json& doc) {
   if (lines_carry && Field(doc, "foreignSubtotalMinorUnits").is_number_integer() &&
       Field(doc, "foreignSubtotalMinorUnits").get<int64_t>() != subtotal) {
     return Fault("foreignSubtotalMinorUnits", Amount(doc, "foreignSubtotalMinorUnits"), subtotal);
-  }
-  if (Field(doc, "foreignBalanceMinorUnits").is_number_integer()) {
-    const Int128 balance =
-        std::max<Int128>(0, Int128(total.get<int64_t>()) - Amount(doc, "foreignPaidMinorUnits"));
-    if (Amount(doc, "foreignBalanceMinorUnits") != balance) {
-      return Fault("foreignBalanceMinorUnits", Amount(doc, "foreignBalanceMinorUnits"), balance);
-    }
   }
   return std::nullopt;
 }
@@ -147,11 +148,21 @@ Status CheckDocumentFigures(const json& doc) {
   if (Amount(doc, "totalPesewas") != total) {
     return ValidationError(Fault("totalPesewas", Amount(doc, "totalPesewas"), total));
   }
-  const Int128 balance = std::max<Int128>(0, total - Amount(doc, "paidPesewas"));
-  if (Amount(doc, "balancePesewas") != balance) {
-    return ValidationError(Fault("balancePesewas", Amount(doc, "balancePesewas"), balance));
+  if (auto foreign = CheckForeignSubtotal(doc)) return ValidationError(*foreign);
+  const auto foreign = ForeignOf(doc);
+  const auto owed =
+      domain::Settle(static_cast<int64_t>(total), Amount(doc, "paidPesewas"), foreign);
+  if (Amount(doc, "balancePesewas") != owed.balance_pesewas) {
+    return ValidationError(
+        Fault("balancePesewas", Amount(doc, "balancePesewas"), owed.balance_pesewas));
   }
-  if (auto foreign = CheckForeign(doc)) return ValidationError(*foreign);
+  if (owed.foreign_balance_minor_units &&
+      Field(doc, "foreignBalanceMinorUnits").is_number_integer() &&
+      Amount(doc, "foreignBalanceMinorUnits") != *owed.foreign_balance_minor_units) {
+    return ValidationError(Fault("foreignBalanceMinorUnits",
+                                 Amount(doc, "foreignBalanceMinorUnits"),
+                                 *owed.foreign_balance_minor_units));
+  }
   return Status::Ok();
 }
 

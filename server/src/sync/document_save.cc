@@ -1,6 +1,8 @@
 #include "sync/document_save.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "common/crypto.h"
 
@@ -28,13 +30,37 @@ bool IsForeign(const json& doc) {
          doc["currencyCode"] != "GHS";
 }
 
+// A foreign document's rate; a document in another currency needs one above 0, as on the device.
+StatusOr<std::optional<double>> RateOf(const json& doc) {
+  if (!IsForeign(doc)) return std::optional<double>();
+  const json& rate = doc["exchangeRate"];
+  if (!rate.is_number() || !(rate.get<double>() > 0) || !std::isfinite(rate.get<double>())) {
+    return ValidationError("Please enter a valid exchange rate");
+  }
+  return std::optional<double>(rate.get<double>());
+}
+
+// An amount typed in the document's currency; without one, its cedi amount taken to the currency
+// at the rate (a copy of a stored document carries the cedi discounts only).
+StatusOr<int64_t> ForeignAmount(const json& object, const char* key, int64_t pesewas, double rate,
+                                const std::string& where) {
+  auto it = object.find(key);
+  if (it == object.end() || it->is_null()) {
+    const auto foreign = domain::PesewasToForeign(pesewas, rate);
+    if (!foreign) return ValidationError(where + key + " is too large");
+    return *foreign;
+  }
+  return Amount(object, key, where);
+}
+
 struct Lines {
   json records = json::array();
   std::vector<domain::TotalsLine> totals;
-  int64_t foreign_subtotal = 0;
+  std::vector<domain::ForeignLine> foreign;
 };
 
-StatusOr<Lines> BuildLines(const json& request, const SaveContext& c) {
+StatusOr<Lines> BuildLines(const json& request, const SaveContext& c,
+                           std::optional<double> foreign_rate) {
   Lines out;
   auto it = request.find("lineItems");
   if (it == request.end() || it->is_null()) return out;
@@ -81,12 +107,15 @@ StatusOr<Lines> BuildLines(const json& request, const SaveContext& c) {
                  {"unitOfMeasureId", in.value("unitOfMeasureId", json())},
                  {"createdAt", c.now},
                  {"updatedAt", c.now}};
-    if (in.contains("foreignUnitPriceMinorUnits") && !in["foreignUnitPriceMinorUnits"].is_null()) {
-      const auto foreign = domain::MultiplyQuantity(q, *foreign_price);
-      if (!foreign) return ValidationError(where + "amounts are too large");
+    if (foreign_rate && in.contains("foreignUnitPriceMinorUnits") &&
+        !in["foreignUnitPriceMinorUnits"].is_null()) {
+      auto foreign_discount =
+          ForeignAmount(in, "foreignDiscountMinorUnits", *discount, *foreign_rate, where);
+      if (!foreign_discount.ok()) return foreign_discount.status();
       line["foreignUnitPriceMinorUnits"] = *foreign_price;
-      line["foreignTotalMinorUnits"] = *foreign;
-      out.foreign_subtotal += *foreign;
+      out.foreign.push_back({q, *foreign_price, *foreign_discount});
+    } else {
+      out.foreign.push_back({q, 0, 0});
     }
     out.records.push_back(std::move(line));
     out.totals.push_back({q, *price, *discount, *category});
@@ -111,7 +140,9 @@ StatusOr<json> BuildDocument(const json& request, const json* existing, const Sa
   for (const char* key : kHeaderFields) doc[key] = request.value(key, json());
   doc["updatedAt"] = c.now;
 
-  auto lines = BuildLines(request, c);
+  auto foreign_rate = RateOf(doc);
+  if (!foreign_rate.ok()) return foreign_rate.status();
+  auto lines = BuildLines(request, c, *foreign_rate);
   if (!lines.ok()) return lines.status();
   auto discount = Amount(request, "discountPesewas", "");
   if (!discount.ok()) return discount.status();
@@ -128,21 +159,40 @@ StatusOr<json> BuildDocument(const json& request, const json* existing, const Sa
   doc["getfundPesewas"] = totals->getfund_pesewas;
   doc["covidLevyPesewas"] = totals->covid_levy_pesewas;
   doc["totalPesewas"] = totals->total_pesewas;
-  doc["balancePesewas"] = std::max<int64_t>(0, totals->total_pesewas - paid);
   doc["isTaxInclusive"] = c.tax_inclusive;
   // A flat-rate document's one levy is shown as VAT at the flat rate.
   doc["vatRateUsed"] = c.flat_rate ? c.rates.flat_rate : c.rates.vat;
   doc["nhilRateUsed"] = c.flat_rate ? 0 : c.rates.nhil;
   doc["getfundRateUsed"] = c.flat_rate ? 0 : c.rates.getfund;
   doc["covidLevyRateUsed"] = c.flat_rate ? 0 : c.rates.covid_levy;
-  if (IsForeign(doc)) {
-    const int64_t foreign_paid = doc.value("foreignPaidMinorUnits", json(0)).is_number_integer()
-                                     ? doc.value("foreignPaidMinorUnits", int64_t{0})
-                                     : 0;
-    doc["foreignSubtotalMinorUnits"] = lines->foreign_subtotal;
-    doc["foreignTotalMinorUnits"] = lines->foreign_subtotal;
-    doc["foreignPaidMinorUnits"] = foreign_paid;
-    doc["foreignBalanceMinorUnits"] = std::max<int64_t>(0, lines->foreign_subtotal - foreign_paid);
+  std::optional<domain::ForeignAmounts> foreign;
+  if (*foreign_rate) {
+    auto foreign_discount =
+        ForeignAmount(request, "foreignDiscountMinorUnits", *discount, **foreign_rate, "");
+    if (!foreign_discount.ok()) return foreign_discount.status();
+    const int64_t levies = totals->vat_pesewas + totals->nhil_pesewas + totals->getfund_pesewas +
+                           totals->covid_levy_pesewas;
+    const auto figures = domain::CalculateForeignTotals(lines->foreign, *foreign_discount,
+                                                        {levies, **foreign_rate, c.tax_inclusive});
+    if (!figures) return ValidationError("The document's amounts are too large");
+    for (std::size_t i = 0; i < doc["lineItems"].size(); ++i) {
+      json& line = doc["lineItems"][i];
+      if (line.contains("foreignUnitPriceMinorUnits")) {
+        line["foreignTotalMinorUnits"] = figures->line_totals_minor_units[i];
+      }
+    }
+    const json& stored_paid = doc.value("foreignPaidMinorUnits", json(0));
+    foreign =
+        domain::ForeignAmounts{figures->foreign_total_minor_units,
+                               stored_paid.is_number_integer() ? stored_paid.get<int64_t>() : 0};
+    doc["foreignSubtotalMinorUnits"] = figures->foreign_subtotal_minor_units;
+    doc["foreignTotalMinorUnits"] = foreign->total_minor_units;
+    doc["foreignPaidMinorUnits"] = foreign->paid_minor_units;
+  }
+  const domain::Settlement owed = domain::Settle(totals->total_pesewas, paid, foreign);
+  doc["balancePesewas"] = owed.balance_pesewas;
+  if (owed.foreign_balance_minor_units) {
+    doc["foreignBalanceMinorUnits"] = *owed.foreign_balance_minor_units;
   }
   return doc;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "domain/money.h"
 #include "domain/party_rules.h"
 #include "domain/validation.h"
 
@@ -397,6 +398,29 @@ void KeepPharmacyFields(const json& stored, json& record) {
   }
 }
 
+namespace {
+
+// A foreign expense is its foreign amount converted at a rate above 0, by every path (the expense
+// endpoints convert it so; sync/expense_service.cc).
+Status CheckForeignExpense(const json& expense) {
+  const json& code = expense["currencyCode"];
+  if (!code.is_string() || code == "GHS") return Status::Ok();
+  const json& rate = expense["exchangeRate"];
+  if (!rate.is_number() || !(rate.get<double>() > 0)) {
+    return ValidationError("Please enter a valid exchange rate");
+  }
+  const json& foreign = expense["foreignAmountMinorUnits"];
+  if (!foreign.is_number_integer() ||
+      domain::ForeignToPesewas(foreign.get<int64_t>(), rate.get<double>()) !=
+          expense["amountPesewas"].get<int64_t>()) {
+    return ValidationError(
+        "A foreign expense's amountPesewas must be its foreignAmountMinorUnits at its rate");
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
 // Fills absent times with `stamp`.
 void Stamp(json& object, const json& created, const json& updated) {
   if (!object.contains("createdAt") || object["createdAt"].is_null()) object["createdAt"] = created;
@@ -425,6 +449,9 @@ StatusOr<json> CompleteRecord(std::string_view entity_type, const std::string& i
     auto pharmacy = Complete(PharmacyFields(), given, "");
     if (!pharmacy.ok()) return pharmacy.status();
     record->update(*pharmacy);
+  }
+  if (record.ok() && entity_type == "expense") {
+    LUMENO_RETURN_IF_ERROR(CheckForeignExpense(*record));
   }
   if (!record.ok() || entity_type != "invoice") return record;
 

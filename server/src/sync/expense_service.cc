@@ -1,6 +1,9 @@
 #include "sync/expense_service.h"
 
+#include <cmath>
+
 #include "common/crypto.h"
+#include "domain/money.h"
 #include "domain/validation.h"
 
 namespace lumeno::sync {
@@ -122,7 +125,27 @@ StatusOr<json> ExpenseService::BuildExpense(const domain::Actor& actor, const js
     LUMENO_RETURN_IF_ERROR(
         Live(actor, "party", *party, ValidationError("Party not found")).status());
   }
-  const json amount = body.value("amountPesewas", json());
+  json amount = body.value("amountPesewas", json());
+  // A foreign expense is typed in its currency and needs a rate above 0, as documents do; its cedi
+  // amount is the service's, converted at that rate.
+  const auto currency = TextOf(body, "currencyCode");
+  json rate, foreign;
+  if (currency && *currency != "GHS") {
+    rate = body.value("exchangeRate", json());
+    if (!rate.is_number() || !(rate.get<double>() > 0) || !std::isfinite(rate.get<double>())) {
+      return ValidationError("Please enter a valid exchange rate");
+    }
+    foreign = body.value("foreignAmountMinorUnits", json());
+    if (foreign.is_null() && amount.is_number_integer()) {
+      foreign = domain::PesewasToForeign(amount.get<int64_t>(), rate.get<double>()).value_or(0);
+    }
+    if (!foreign.is_number_integer() || foreign.get<int64_t>() <= 0) {
+      return ValidationError("Amount must be greater than zero");
+    }
+    const auto pesewas = domain::ForeignToPesewas(foreign.get<int64_t>(), rate.get<double>());
+    if (!pesewas) return ValidationError("The amount is too large");
+    amount = *pesewas;
+  }
   if (!amount.is_number_integer() || amount.get<int64_t>() <= 0) {
     return ValidationError("Amount must be greater than zero");
   }
@@ -143,16 +166,7 @@ StatusOr<json> ExpenseService::BuildExpense(const domain::Actor& actor, const js
       {"updatedAt", now}};
 
   // A foreign expense keeps its currency, rate and foreign amount beside the GHS amount.
-  const auto currency = TextOf(body, "currencyCode");
-  if (currency && *currency != "GHS") {
-    const json rate = body.value("exchangeRate", json());
-    if (!rate.is_null() && (!rate.is_number() || rate.get<double>() < 0)) {
-      return ValidationError("Exchange rate must be a number, not negative");
-    }
-    const json foreign = body.value("foreignAmountMinorUnits", json());
-    if (!foreign.is_null() && (!foreign.is_number_integer() || foreign.get<int64_t>() < 0)) {
-      return ValidationError("foreignAmountMinorUnits must be a whole number, not negative");
-    }
+  if (!foreign.is_null()) {
     record["currencyCode"] = *currency;
     record["exchangeRate"] = rate;
     record["foreignAmountMinorUnits"] = foreign;

@@ -1,7 +1,6 @@
 #include "sync/record_service.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "common/crypto.h"
 #include "domain/change_rules.h"
@@ -67,26 +66,24 @@ StatusOr<json> ForeignPayment(const json& doc, const json& body) {
     return ValidationError("A foreign payment needs an exchange rate above 0");
   }
   const double r = rate.get<double>();
-  json foreign = body.value("foreignAmountMinorUnits", json());
-  if (foreign.is_null() && body.value("amountPesewas", json()).is_number_integer()) {
-    const auto scaled_rate = static_cast<int64_t>(std::llround(r * 1e6));
-    const auto back = domain::RoundDiv(
-        static_cast<domain::Int128>(body["amountPesewas"].get<int64_t>()) * 1000000, scaled_rate);
-    if (back && scaled_rate > 0) foreign = *back;
-  }
-  if (!foreign.is_number_integer() || foreign.get<int64_t>() <= 0) {
+  const json foreign = body.value("foreignAmountMinorUnits", json());
+  const json pesewas = body.value("amountPesewas", json());
+  if (!foreign.is_number_integer() && !pesewas.is_number_integer()) {
     return ValidationError("A foreign payment needs its amount above 0");
   }
-  const int64_t f = foreign.get<int64_t>();
-  const auto pesewas = domain::MultiplyQuantity(r, f);
   const json doc_rate = doc.value("exchangeRate", json());
-  const auto gain =
-      domain::MultiplyQuantity(doc_rate.is_number() ? r - doc_rate.get<double>() : 0, f);
-  if (!pesewas || !gain) return ValidationError("The payment's amount is too large");
-  return json{{"amountPesewas", *pesewas},
-              {"foreignAmountMinorUnits", f},
+  const auto figures = domain::ForeignPayment(
+      pesewas.is_number_integer() ? pesewas.get<int64_t>() : 0,
+      foreign.is_number_integer() ? std::optional<int64_t>(foreign.get<int64_t>()) : std::nullopt,
+      r, doc_rate.is_number() ? doc_rate.get<double>() : r);
+  if (!figures) return ValidationError("The payment's amount is too large");
+  if (figures->foreign_amount_minor_units <= 0) {
+    return ValidationError("A foreign payment needs its amount above 0");
+  }
+  return json{{"amountPesewas", figures->amount_pesewas},
+              {"foreignAmountMinorUnits", figures->foreign_amount_minor_units},
               {"exchangeRate", r},
-              {"exchangeGainLossPesewas", *gain}};
+              {"exchangeGainLossPesewas", figures->exchange_gain_loss_pesewas}};
 }
 
 }  // namespace

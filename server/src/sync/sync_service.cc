@@ -9,6 +9,7 @@
 #include "common/crypto.h"
 #include "domain/change_rules.h"
 #include "domain/document_rules.h"
+#include "domain/money.h"
 #include "domain/validation.h"
 #include "sync/document_figures.h"
 #include "sync/entities.h"
@@ -51,21 +52,24 @@ Paid PaidOf(SyncTransaction& tx, const std::string& company_id, const std::strin
 }
 
 // Sets the document's paid amounts, balances and status from what its payments add up to.
+// A foreign document is settled by its foreign balance (domain::Settle).
 void ApplyPaid(json& doc, const Paid& paid) {
-  const int64_t total = doc.value("totalPesewas", int64_t{0});
-  const int64_t balance = std::max<int64_t>(0, total - paid.pesewas);
-  doc["paidPesewas"] = paid.pesewas;
-  doc["balancePesewas"] = balance;
+  std::optional<domain::ForeignAmounts> foreign;
   if (doc.value("foreignTotalMinorUnits", json()).is_number_integer()) {
-    const int64_t foreign_total = doc["foreignTotalMinorUnits"].get<int64_t>();
+    foreign = domain::ForeignAmounts{doc["foreignTotalMinorUnits"].get<int64_t>(),
+                                     paid.foreign_minor_units};
     doc["foreignPaidMinorUnits"] = paid.foreign_minor_units;
-    doc["foreignBalanceMinorUnits"] =
-        std::max<int64_t>(0, foreign_total - paid.foreign_minor_units);
+  }
+  const auto owed = domain::Settle(doc.value("totalPesewas", int64_t{0}), paid.pesewas, foreign);
+  doc["paidPesewas"] = paid.pesewas;
+  doc["balancePesewas"] = owed.balance_pesewas;
+  if (owed.foreign_balance_minor_units) {
+    doc["foreignBalanceMinorUnits"] = *owed.foreign_balance_minor_units;
   }
   const std::string status = doc.value("status", "Draft");
   if (status == "Void" || status == "Cancelled" || status == "Converted") return;
   if (paid.pesewas > 0) {
-    doc["status"] = balance == 0 ? "Paid" : "PartiallyPaid";
+    doc["status"] = owed.settled ? "Paid" : "PartiallyPaid";
   } else if (status == "Paid" || status == "PartiallyPaid") {
     doc["status"] = "Sent";
   }

@@ -282,6 +282,47 @@ TEST_P(AccountsAndExpenses, PermissionsAreEnforced) {
   EXPECT_EQ(Call("GET", "/expenses/" + expense, nullptr, stranger.access_token).status, 403);
 }
 
+// A dollar expense without a rate is never booked as cedis, by the endpoints or by a push; with
+// one, its cedi amount is the service's conversion of what was typed.
+TEST_P(AccountsAndExpenses, AForeignExpenseNeedsARateAndIsConvertedAtIt) {
+  const std::string momo = Made("/accounts", {{"name", "MTN MoMo"}, {"type", "MobileMoney"}});
+  const std::string fuel = Made("/expense-categories", {{"name", "Fuel"}});
+  const json usd =
+      With(Expense(fuel, momo, 1000), {{"currencyCode", "USD"}, {"foreignAmountMinorUnits", 1000}});
+  for (const json& rate : {json(), json(0), json(-15.5), json("15.5")}) {
+    auto a = Call("POST", "/expenses", With(usd, {{"exchangeRate", rate}}));
+    EXPECT_EQ(a.status, 400) << rate.dump() << ": " << a.body;
+    EXPECT_EQ(a.json["errors"][0]["message"], "Please enter a valid exchange rate") << a.body;
+  }
+  EXPECT_EQ(Call("GET", "/expenses").json["meta"]["totalCount"], 0);
+
+  const std::string made = Made("/expenses", With(usd, {{"exchangeRate", 15.5}}));
+  EXPECT_EQ(Call("GET", "/expenses/" + made).data()["amountPesewas"], 15500);
+
+  json pushed = {
+      {"categoryId", fuel},          {"accountId", momo},       {"amountPesewas", 1000},
+      {"expenseDate", "2026-02-03"}, {"paymentMethod", "Cash"}, {"createdByUserId", owner_.user_id},
+      {"currencyCode", "USD"},       {"exchangeRate", 0},       {"foreignAmountMinorUnits", 1000}};
+  auto push = [&](const json& payload) {
+    return Call("POST", "/sync/push",
+                {{"deviceId", "device-a"},
+                 {"changes",
+                  {{{"entityType", "expense"},
+                    {"entityId", "exp-usd"},
+                    {"operation", "create"},
+                    {"payload", payload},
+                    {"clientTimestamp", kAt}}}}})
+        .data();
+  };
+  json answer = push(pushed);
+  ASSERT_EQ(answer["rejected"].size(), 1u) << answer.dump();
+  EXPECT_EQ(answer["rejected"][0]["reason"], "Please enter a valid exchange rate") << answer.dump();
+  answer = push(With(pushed, {{"exchangeRate", 15.5}}));  // still booked as cedis
+  ASSERT_EQ(answer["rejected"].size(), 1u) << answer.dump();
+  answer = push(With(pushed, {{"exchangeRate", 15.5}, {"amountPesewas", 15500}}));
+  EXPECT_EQ(answer["accepted"], json({"exp-usd"})) << answer.dump();
+}
+
 LUMENO_ON_BOTH_ENGINES(AccountsAndExpenses);
 
 }  // namespace

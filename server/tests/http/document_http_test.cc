@@ -371,7 +371,7 @@ TEST_P(Documents, ForeignPaymentsCarryTheirGainOrLoss) {
                                              {"quantity", 3},
                                              {"unitPricePesewas", 15000},
                                              {"foreignUnitPriceMinorUnits", 1000}}}}});
-  EXPECT_EQ(doc["foreignTotalMinorUnits"], 3000);
+  EXPECT_EQ(doc["foreignTotalMinorUnits"], 3630);  // USD 30.00 and the levies, USD 6.30
   const json account = Call("POST", "/accounts", {{"name", "Bank"}, {"type", "Bank"}}).data();
   const std::string path = "/invoices/" + doc["id"].get<std::string>() + "/payments";
   struct Case {
@@ -383,6 +383,8 @@ TEST_P(Documents, ForeignPaymentsCarryTheirGainOrLoss) {
       {{{"foreignAmountMinorUnits", 200}}, 3000, 200, 0},
       {{{"foreignAmountMinorUnits", 100}, {"exchangeRate", 14.0}}, 1400, 100, -100},
       {{{"amountPesewas", 1500}}, 1500, 100, 0},  // a cedi amount at the document's rate
+      // The rate counts to four decimals, 15.1235, as on the device (15123.45 and 123.45 at six).
+      {{{"foreignAmountMinorUnits", 1000}, {"exchangeRate", 15.12345}}, 15124, 1000, 124},
   };
   for (const Case& c : cases) {
     json request = c.request;
@@ -395,9 +397,164 @@ TEST_P(Documents, ForeignPaymentsCarryTheirGainOrLoss) {
     EXPECT_EQ(a.data()["currencyCode"], "USD");
   }
   const json now = Read(doc);
-  EXPECT_EQ(now["paidPesewas"], 15500 + 3000 + 1400 + 1500);
-  EXPECT_EQ(now["foreignPaidMinorUnits"], 1400);
-  EXPECT_EQ(now["foreignBalanceMinorUnits"], 1600);
+  EXPECT_EQ(now["paidPesewas"], 15500 + 3000 + 1400 + 1500 + 15124);
+  EXPECT_EQ(now["foreignPaidMinorUnits"], 2400);
+  EXPECT_EQ(now["foreignBalanceMinorUnits"], 1230);
+  EXPECT_EQ(now["status"], "PartiallyPaid");
+}
+
+// Typed in dollars with line and document discounts, standard-rated and exempt lines: the
+// service's foreign figures are the device's (the shared arithmetic), levies included.
+TEST_P(Documents, ForeignFiguresCarryTheLeviesAndBothDiscounts) {
+  const json doc = Create("SaleInvoice", {{"currencyCode", "USD"},
+                                          {"exchangeRate", 15.1234},
+                                          {"discountPesewas", 3025},
+                                          {"foreignDiscountMinorUnits", 200},
+                                          {"lineItems",
+                                           {{{"description", "Printer"},
+                                             {"quantity", 3},
+                                             {"unitPricePesewas", 18662},
+                                             {"discountPesewas", 1512},
+                                             {"foreignUnitPriceMinorUnits", 1234},
+                                             {"foreignDiscountMinorUnits", 100}},
+                                            {{"description", "Paper"},
+                                             {"quantity", 1.5},
+                                             {"unitPricePesewas", 15108},
+                                             {"taxRate", "Exempt"},
+                                             {"foreignUnitPriceMinorUnits", 999}}}}});
+  EXPECT_EQ(doc["totalPesewas"], 85551);
+  EXPECT_EQ(doc["lineItems"][0]["foreignTotalMinorUnits"], 3602);
+  EXPECT_EQ(doc["lineItems"][1]["foreignTotalMinorUnits"], 1499);
+  EXPECT_EQ(doc["foreignSubtotalMinorUnits"], 5101);
+  EXPECT_EQ(doc["foreignTotalMinorUnits"], 5657);  // 5101 + levies 756 - discount 200
+  EXPECT_EQ(doc["foreignBalanceMinorUnits"], 5657);
+
+  // A copy made from a stored document carries the cedi discounts only: the foreign ones follow
+  // from them at the rate.
+  const auto converted = Act(doc, "convert-to", {{"targetDocumentType", "DeliveryChallan"}});
+  ASSERT_EQ(converted.status, 201) << converted.body;
+  EXPECT_EQ(converted.data()["foreignTotalMinorUnits"], 5657);
+
+  // A document in another currency needs its rate.
+  auto no_rate = Call(
+      "POST", "/invoices",
+      {{"documentType", "SaleInvoice"},
+       {"partyId", party_},
+       {"invoiceDate", "2026-03-01"},
+       {"currencyCode", "USD"},
+       {"lineItems", {{{"description", "Rice"}, {"quantity", 1}, {"unitPricePesewas", 1000}}}}});
+  EXPECT_EQ(no_rate.status, 400) << no_rate.body;
+  EXPECT_EQ(no_rate.json["errors"][0]["message"], "Please enter a valid exchange rate");
+}
+
+// One unit of USD 10.01 at 15.5, standard-rated: GHS 155.16 and GHS 32.58 of levies make GHS
+// 187.74; the foreign total is USD 12.11, which at the rate is GHS 187.71.
+TEST_P(Documents, AForeignInvoiceIsPaidByItsWholeForeignBalance) {
+  const json account = Call("POST", "/accounts", {{"name", "Bank"}, {"type", "Bank"}}).data();
+
+  // Made and paid on the service.
+  const json made = Create("SaleInvoice", {{"currencyCode", "USD"},
+                                           {"exchangeRate", 15.5},
+                                           {"lineItems",
+                                            {{{"description", "Laptop bag"},
+                                              {"quantity", 1},
+                                              {"unitPricePesewas", 15516},
+                                              {"foreignUnitPriceMinorUnits", 1001}}}}});
+  EXPECT_EQ(made["totalPesewas"], 18774);
+  ASSERT_EQ(made["foreignBalanceMinorUnits"], 1211);
+  const std::string path = "/invoices/" + made["id"].get<std::string>() + "/payments";
+  auto paid = Call("POST", path,
+                   {{"foreignAmountMinorUnits", made["foreignBalanceMinorUnits"]},
+                    {"accountId", account["id"]},
+                    {"paymentMethod", "BankTransfer"}});
+  ASSERT_EQ(paid.status, 201) << paid.body;
+  EXPECT_EQ(paid.data()["amountPesewas"], 18771);
+  json now = Read(made);
+  EXPECT_EQ(now["status"], "Paid");
+  EXPECT_EQ(now["balancePesewas"], 0);
+  EXPECT_EQ(now["foreignBalanceMinorUnits"], 0);
+  EXPECT_EQ(
+      Call(
+          "POST", path,
+          {{"foreignAmountMinorUnits", 1}, {"accountId", account["id"]}, {"paymentMethod", "Cash"}})
+          .status,
+      409);
+
+  // Made and paid on a device, pushed: the payment settles it, and the device's own copy of the
+  // paid document (balance 0, three pesewas short in cedis) adds up.
+  json line = {{"id", "usd-1-l1"},
+               {"description", "Laptop bag"},
+               {"quantity", 1},
+               {"unitPricePesewas", 15516},
+               {"vatPesewas", 2327},
+               {"nhilPesewas", 388},
+               {"getfundPesewas", 388},
+               {"covidLevyPesewas", 155},
+               {"totalPesewas", 18774},
+               {"foreignUnitPriceMinorUnits", 1001},
+               {"foreignTotalMinorUnits", 1001},
+               {"createdAt", kAt},
+               {"updatedAt", kAt}};
+  json doc = {{"id", "usd-1"},
+              {"documentType", "SaleInvoice"},
+              {"invoiceNumber", "INV-0100"},
+              {"partyId", "party-1"},
+              {"invoiceDate", "2026-03-01"},
+              {"dueDate", "2026-03-05"},
+              {"status", "Sent"},
+              {"subtotalPesewas", 15516},
+              {"vatPesewas", 2327},
+              {"nhilPesewas", 388},
+              {"getfundPesewas", 388},
+              {"covidLevyPesewas", 155},
+              {"totalPesewas", 18774},
+              {"paidPesewas", 0},
+              {"balancePesewas", 18774},
+              {"vatRateUsed", 15},
+              {"nhilRateUsed", 2.5},
+              {"getfundRateUsed", 2.5},
+              {"covidLevyRateUsed", 1},
+              {"currencyCode", "USD"},
+              {"exchangeRate", 15.5},
+              {"foreignSubtotalMinorUnits", 1001},
+              {"foreignTotalMinorUnits", 1211},
+              {"foreignPaidMinorUnits", 0},
+              {"foreignBalanceMinorUnits", 1211},
+              {"createdByUserId", ""},
+              {"createdAt", kAt},
+              {"updatedAt", kAt},
+              {"lineItems", json::array({line})}};
+  json payment = {{"direction", "In"},
+                  {"partyId", "party-1"},
+                  {"invoiceId", "usd-1"},
+                  {"accountId", account["id"]},
+                  {"amountPesewas", 18771},
+                  {"paymentDate", "2026-03-02"},
+                  {"paymentMethod", "Cash"},
+                  {"createdByUserId", ""},
+                  {"currencyCode", "USD"},
+                  {"exchangeRate", 15.5},
+                  {"foreignAmountMinorUnits", 1211},
+                  {"exchangeGainLossPesewas", 0},
+                  {"createdAt", kAt},
+                  {"updatedAt", kAt}};
+  json pushed = Push({Change("invoice", "usd-1", doc), Change("payment", "usd-pay", payment)});
+  EXPECT_EQ(pushed["accepted"], json({"usd-1", "usd-pay"})) << pushed.dump();
+  now = Read({{"id", "usd-1"}});
+  EXPECT_EQ(now["status"], "Paid");  // not "Overdue" three pesewas short
+  EXPECT_EQ(now["paidPesewas"], 18771);
+  EXPECT_EQ(now["balancePesewas"], 0);
+  EXPECT_EQ(now["foreignBalanceMinorUnits"], 0);
+
+  doc.update({{"status", "Paid"},
+              {"paidPesewas", 18771},
+              {"balancePesewas", 0},
+              {"foreignPaidMinorUnits", 1211},
+              {"foreignBalanceMinorUnits", 0}});
+  json update = Change("invoice", "usd-1", doc);
+  update["operation"] = "update";
+  pushed = Push({update});
+  EXPECT_EQ(pushed["accepted"], json({"usd-1"})) << pushed.dump();
 }
 
 LUMENO_ON_BOTH_ENGINES(Documents);

@@ -122,6 +122,18 @@ TEST(DocumentFigures, ForeignSumsAndBalanceAreChecked) {
   doc["foreignBalanceMinorUnits"] = 200;
   doc["foreignSubtotalMinorUnits"] = 310;
   EXPECT_FALSE(CheckDocumentFigures(doc).ok());
+  doc["foreignSubtotalMinorUnits"] = 300;
+
+  // Its whole foreign balance paid, a foreign document owes nothing in cedis either, however
+  // short of the total the cedis paid came out; the device's copy says so and adds up.
+  doc["foreignPaidMinorUnits"] = 300;
+  doc["foreignBalanceMinorUnits"] = 0;
+  doc["paidPesewas"] = doc["totalPesewas"].get<int64_t>() - 3;
+  doc["balancePesewas"] = 3;
+  EXPECT_EQ(CheckDocumentFigures(doc).message(),
+            "The document's figures do not add up: balancePesewas is 3, expected 0");
+  doc["balancePesewas"] = 0;
+  EXPECT_TRUE(CheckDocumentFigures(doc).ok()) << CheckDocumentFigures(doc).message();
 }
 
 TEST(DocumentFigures, APushedDocumentMissingPiecesIsRefusedNotTrusted) {

@@ -86,16 +86,64 @@ TEST(DocumentSave, ASaveKeepsNumberStatusAuthorAndPaidAmount) {
   EXPECT_NE((*doc)["lineItems"][0]["id"], (*doc)["lineItems"][1]["id"]);
 }
 
-TEST(DocumentSave, ForeignDocumentsCarryTheirOwnFigures) {
+// 3 x USD 1.00 at 12 (GHS 12.00 each, standard-rated): levies of GHS 7.56 are USD 0.63.
+TEST(DocumentSave, ForeignDocumentsCarryTheirOwnFiguresWithLeviesAndDiscounts) {
+  struct Case {
+    const char* name;
+    bool inclusive;
+    json line_extra, document_extra;
+    int64_t line_total, subtotal, total;
+  };
+  const Case cases[] = {
+      {"levies converted at the rate", false, json::object(), json::object(), 300, 300, 363},
+      {"discounts typed in the currency",
+       false,
+       {{"discountPesewas", 600}, {"foreignDiscountMinorUnits", 50}},
+       {{"discountPesewas", 156}, {"foreignDiscountMinorUnits", 13}},
+       250,
+       250,
+       290},  // levies 630 pesewas are 52.5, rounded up
+      {"discounts given in cedis only follow at the rate",
+       false,
+       {{"discountPesewas", 600}},
+       {{"discountPesewas", 156}},
+       250,
+       250,
+       290},
+      {"prices that include the levies carry them", true, json::object(), json::object(), 300, 300,
+       300},
+  };
+  for (const Case& c : cases) {
+    json request = Request(json::array({Line(3, 1200)}));
+    request.update({{"currencyCode", "USD"}, {"exchangeRate", 12.0}});
+    request.update(c.document_extra);
+    request["lineItems"][0]["foreignUnitPriceMinorUnits"] = 100;
+    request["lineItems"][0].update(c.line_extra);
+    auto doc = BuildDocument(request, nullptr, Context(false, c.inclusive), "INV-0001", "u");
+    ASSERT_TRUE(doc.ok()) << c.name << ": " << doc.status().message();
+    EXPECT_EQ((*doc)["lineItems"][0]["foreignTotalMinorUnits"], c.line_total) << c.name;
+    EXPECT_EQ((*doc)["foreignSubtotalMinorUnits"], c.subtotal) << c.name;
+    EXPECT_EQ((*doc)["foreignTotalMinorUnits"], c.total) << c.name;
+    EXPECT_EQ((*doc)["foreignBalanceMinorUnits"], c.total) << c.name;
+  }
+
+  // A save keeps what was paid; once the foreign balance is paid nothing is owed in cedis either.
   json request = Request(json::array({Line(3, 1200)}));
-  request["currencyCode"] = "USD";
-  request["exchangeRate"] = 12.0;
+  request.update({{"currencyCode", "USD"}, {"exchangeRate", 12.0}});
   request["lineItems"][0]["foreignUnitPriceMinorUnits"] = 100;
-  auto doc = BuildDocument(request, nullptr, Context(false, false), "INV-0001", "u");
-  ASSERT_TRUE(doc.ok()) << doc.status().message();
-  EXPECT_EQ((*doc)["foreignTotalMinorUnits"], 300);
-  EXPECT_EQ((*doc)["foreignBalanceMinorUnits"], 300);
-  EXPECT_EQ((*doc)["lineItems"][0]["foreignTotalMinorUnits"], 300);
+  json stored = {
+      {"documentType", "SaleInvoice"}, {"invoiceNumber", "INV-0001"},  {"status", "Paid"},
+      {"paidPesewas", 4356 - 12},      {"foreignPaidMinorUnits", 363}, {"createdByUserId", "u"}};
+  auto saved = BuildDocument(request, &stored, Context(false, false), "", "u");
+  ASSERT_TRUE(saved.ok()) << saved.status().message();
+  EXPECT_EQ((*saved)["totalPesewas"], 4356);
+  EXPECT_EQ((*saved)["balancePesewas"], 0);
+  EXPECT_EQ((*saved)["foreignBalanceMinorUnits"], 0);
+
+  // Another currency needs its rate, as on the device.
+  request.erase("exchangeRate");
+  EXPECT_EQ(BuildDocument(request, nullptr, Context(false, false), "N", "u").status().message(),
+            "Please enter a valid exchange rate");
 }
 
 TEST(DocumentSave, RefusesFaultyLines) {

@@ -65,12 +65,38 @@ TEST(MoneyVectors, DocumentTotals) {
   }
 }
 
+std::optional<double> OptionalRate(const json& rate) {
+  return rate.is_null() ? std::nullopt : std::optional<double>(rate.get<double>());
+}
+
 TEST(MoneyVectors, ForeignCurrency) {
   for (const json& v : Vectors().at("foreignToPesewas")) {
-    const std::optional<double> rate =
-        v.at("rate").is_null() ? std::nullopt : std::optional<double>(v.at("rate").get<double>());
-    EXPECT_EQ(ForeignToPesewas(v.at("minorUnits"), rate), v.at("expected").get<int64_t>())
+    EXPECT_EQ(ForeignToPesewas(v.at("minorUnits"), OptionalRate(v.at("rate"))),
+              v.at("expected").get<int64_t>())
         << v.dump();
+  }
+  for (const json& v : Vectors().at("pesewasToForeign")) {
+    EXPECT_EQ(PesewasToForeign(v.at("pesewas"), OptionalRate(v.at("rate"))),
+              v.at("expected").get<int64_t>())
+        << v.dump();
+  }
+  for (const json& v : Vectors().at("exchangeGainLoss")) {
+    EXPECT_EQ(
+        ExchangeGainLoss(v.at("foreignMinorUnits"), v.at("paymentRate"), v.at("documentRate")),
+        v.at("expected").get<int64_t>())
+        << v.dump();
+  }
+  for (const json& v : Vectors().at("foreignPayments")) {
+    SCOPED_TRACE(v.at("name").get<std::string>());
+    const json& foreign = v.at("foreignAmountMinorUnits");
+    const auto figures = ForeignPayment(
+        v.at("amountPesewas"),
+        foreign.is_null() ? std::nullopt : std::optional<int64_t>(foreign.get<int64_t>()),
+        v.at("rate"), v.at("documentRate"));
+    const json& e = v.at("expected");
+    EXPECT_EQ(figures,
+              (ForeignPaymentFigures{e.at("amountPesewas"), e.at("foreignAmountMinorUnits"),
+                                     e.at("exchangeGainLossPesewas")}));
   }
   for (const json& v : Vectors().at("foreignTotals")) {
     SCOPED_TRACE(v.at("name").get<std::string>());
@@ -79,12 +105,34 @@ TEST(MoneyVectors, ForeignCurrency) {
       lines.push_back({l.at("quantity"), l.at("foreignUnitPriceMinorUnits"),
                        l.at("foreignDiscountMinorUnits")});
     }
-    const auto totals = CalculateForeignTotals(lines, v.at("documentDiscountMinorUnits"));
+    const json& l = v.at("levies");
+    const auto totals =
+        CalculateForeignTotals(lines, v.at("documentDiscountMinorUnits"),
+                               {l.at("levyPesewas"), l.at("rate"), l.at("isTaxInclusive")});
     ASSERT_TRUE(totals.has_value());
     const json& e = v.at("expected");
     EXPECT_EQ(*totals,
               (ForeignTotals{e.at("lineTotalsMinorUnits").get<std::vector<int64_t>>(),
-                             e.at("foreignSubtotalMinorUnits"), e.at("foreignTotalMinorUnits")}));
+                             e.at("foreignSubtotalMinorUnits"), e.at("foreignLevyMinorUnits"),
+                             e.at("foreignTotalMinorUnits")}));
+  }
+}
+
+TEST(MoneyVectors, Settlement) {
+  for (const json& v : Vectors().at("settlement")) {
+    SCOPED_TRACE(v.at("name").get<std::string>());
+    const json& f = v.at("foreign");
+    const auto foreign = f.is_null() ? std::nullopt
+                                     : std::optional<ForeignAmounts>(ForeignAmounts{
+                                           f.at("totalMinorUnits"), f.at("paidMinorUnits")});
+    const json& e = v.at("expected");
+    const json& foreign_balance = e.at("foreignBalanceMinorUnits");
+    EXPECT_EQ(Settle(v.at("totalPesewas"), v.at("paidPesewas"), foreign),
+              (Settlement{e.at("balancePesewas"),
+                          foreign_balance.is_null()
+                              ? std::nullopt
+                              : std::optional<int64_t>(foreign_balance.get<int64_t>()),
+                          e.at("settled")}));
   }
 }
 
@@ -97,6 +145,14 @@ TEST(MoneyVectors, ParsingAndFormatting) {
   }
   for (const json& v : Vectors().at("formatGhs")) {
     EXPECT_EQ(FormatGhs(v.at("pesewas")), v.at("expected").get<std::string>());
+  }
+  for (const json& v : Vectors().at("formatRate")) {
+    EXPECT_EQ(FormatRate(v.at("rate")), v.at("expected").get<std::string>());
+  }
+  for (const json& v : Vectors().at("formatCurrency")) {
+    const json& code = v.at("currency");
+    EXPECT_EQ(FormatCurrency(v.at("minorUnits"), code.is_null() ? "" : code.get<std::string>()),
+              v.at("expected").get<std::string>());
   }
 }
 

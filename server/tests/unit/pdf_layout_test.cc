@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "pdf/line_table.h"
 #include "pdf/render_model.h"
 #include "pdf/renderer.h"
@@ -118,6 +120,44 @@ TEST(PdfTotals, RowsCarryTheFiguresAndOnlyLeviesAboveZero) {
   ASSERT_EQ(few.size(), 2u);
   EXPECT_EQ(few[1].value, "GHS 0.05");
   EXPECT_EQ(FormatGhs(-123456), "GHS -1234.56");
+}
+
+// A dollar invoice prints its cedi figures (the tax figures) and below them its rate, dollar
+// total and, once something was paid, dollar balance; a receipt names its balances "Balance".
+TEST(PdfTotals, AForeignDocumentAddsItsRateAndDollarFigures) {
+  const auto dollars = nlohmann::json::parse(R"({
+    "currencyCode": "USD", "exchangeRate": 15.5, "subtotalPesewas": 15516, "vatPesewas": 2327,
+    "totalPesewas": 18774, "paidPesewas": 15516, "balancePesewas": 3258,
+    "foreignTotalMinorUnits": 1211, "foreignPaidMinorUnits": 1001,
+    "foreignBalanceMinorUnits": 210})");
+  const auto covid = [](const std::string&) { return std::string("COVID"); };
+  using K = TotalRow::Kind;
+  const std::vector<std::tuple<std::string, std::string, K>> expected = {
+      {"Subtotal", "GHS 155.16", K::kPlain}, {"VAT (0%)", "GHS 23.27", K::kPlain},
+      {"Total", "GHS 187.74", K::kTotal},    {"Paid", "GHS 155.16", K::kPlain},
+      {"Balance", "GHS 32.58", K::kBalance}, {"Exchange Rate (USD)", "15.5000", K::kPlain},
+      {"Total (USD)", "$12.11", K::kPlain},  {"Balance (USD)", "$2.10", K::kBalance}};
+  const auto rows = TotalRows(BuildRenderModel(dollars, {}, {}), covid, "Balance");
+  ASSERT_EQ(rows.size(), expected.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(
+        std::tie(rows[i].label, rows[i].value, rows[i].kind),
+        std::tie(std::get<0>(expected[i]), std::get<1>(expected[i]), std::get<2>(expected[i])));
+  }
+
+  // Nothing paid: the dollar total is the amount due. A stored document without a rate, or in
+  // cedis, prints cedis only.
+  auto unpaid = dollars;
+  unpaid["paidPesewas"] = 0;
+  const auto due = TotalRows(BuildRenderModel(unpaid, {}, {}), covid);
+  EXPECT_EQ(due.back().label, "Total (USD)");
+  EXPECT_EQ(due.back().kind, K::kBalance);
+  for (const auto& [key, value] :
+       {std::pair<const char*, nlohmann::json>{"exchangeRate", 0}, {"currencyCode", "GHS"}}) {
+    auto cedis = dollars;
+    cedis[key] = value;
+    EXPECT_EQ(TotalRows(BuildRenderModel(cedis, {}, {}), covid).size(), 5u) << key;
+  }
 }
 
 TEST(PdfModel, StoredRecordsOfAnyShapeRender) {

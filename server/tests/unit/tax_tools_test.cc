@@ -114,9 +114,11 @@ TEST(ExchangeRates, RatesAreCheckedAndGainsFollowTheDirectionOfTheMoney) {
       {10000, 15.5, 16.0, true, 5000},    // $100 received at 16.00 against 15.50
       {10000, 15.5, 15.0, true, -5000},   // received at a lower rate: a loss
       {2000, 15.5, 16.25, false, -1500},  // $20 paid out at a higher rate costs more cedis
-      {2000, 15.5, 15.25, false, 500},   {333, 15.1234, 15.1235, true, 0},  // 0.0333 pesewas
-      {5000, 12.3456, 12.3457, true, 1},                                    // 0.5 rounds up
+      {2000, 15.5, 15.25, false, 500},
+      {333, 15.1234, 15.1235, true, 0},   // 0.0333 pesewas
+      {5000, 12.3456, 12.3457, true, 1},  // 0.5 rounds up
       {10000, 15.5, 15.5, true, 0},
+      {100000, 15.1234, 15.12345, true, 10},  // counted at 15.1235, as the payment recorded it
   };
   for (const auto& c : cases) {
     EXPECT_EQ(RealisedGainLoss(c.foreign, c.document_rate, c.payment_rate, c.money_in), c.gain)
@@ -134,6 +136,7 @@ TEST(ExchangeRates, RatesAreCheckedAndGainsFollowTheDirectionOfTheMoney) {
                                                         {"USD", "GHS", 0, "2026-03-01", {}},
                                                         {"USD", "GHS", -2, "2026-03-01", {}},
                                                         {"USD", "GHS", 1e-7, "2026-03-01", {}},
+                                                        {"USD", "GHS", 15.12345, "2026-03-01", {}},
                                                         {"USD", "GHS", 15, "2026-02-30", {}}}) {
     EXPECT_FALSE(ApplyExchangeRateInput(bad, &rate).ok()) << bad.from_currency_code << bad.rate;
   }

@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { foreignToPesewas } from "@money/foreign";
 import { DEFAULT_TAX_RATES } from "@money/levies";
 import {
   buildSaveRequest,
@@ -87,7 +88,10 @@ describe("foreign-currency documents", () => {
     const totals = runningTotals(draftOf(usd, multi), multi, rates);
     expect(totals.subtotalPesewas).toBe(31000);
     expect(totals.vatPesewas).toBe(4650);
-    expect(totals.foreignTotalMinorUnits).toBe(1900);
+    // The levies of GHS 65.10 are USD 4.20: the foreign total at the rate is the cedi total.
+    expect(totals.totalPesewas).toBe(35960);
+    expect(totals.foreignTotalMinorUnits).toBe(2320);
+    expect(foreignToPesewas(2320, 15.5)).toBe(35960);
 
     const request = buildSaveRequest(usd, multi, {
       documentType: "SaleInvoice",
@@ -103,7 +107,7 @@ describe("foreign-currency documents", () => {
     const { header, lines } = documentFigures(request, multi, rates);
     expect(header).toMatchObject({
       foreign_subtotal_minor_units: 2000,
-      foreign_total_minor_units: 1900,
+      foreign_total_minor_units: 2320,
     });
     expect(lines[0]).toMatchObject({ foreign_total_minor_units: 2000, unit_price_pesewas: 15500 });
   });

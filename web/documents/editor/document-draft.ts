@@ -1,5 +1,10 @@
 import type { DocumentType } from "@documents/document-types";
-import { calculateForeignTotals, foreignToPesewas } from "@money/foreign";
+import {
+  calculateForeignTotals,
+  foreignToPesewas,
+  type ForeignLevies,
+  type ForeignLine,
+} from "@money/foreign";
 import type { TaxCategory, TaxRateSet } from "@money/levies";
 import { toMinorUnits } from "@money/parse";
 import { calculateTotals, type DocumentTotals } from "@money/totals";
@@ -85,15 +90,36 @@ export function runningTotals(
   );
   const foreign = draft.foreign
     ? calculateForeignTotals(
-        draft.lines.map((line) => ({
-          quantity: line.quantity,
-          foreignUnitPriceMinorUnits: line.foreignUnitPriceMinorUnits ?? 0,
-          foreignDiscountMinorUnits: line.foreignDiscountMinorUnits ?? 0,
-        })),
+        draft.lines.map(foreignLine),
         draft.foreignDiscountMinorUnits,
+        foreignLevies(totals, draft.foreign.rate, pricing.isTaxInclusive),
       ).foreignTotalMinorUnits
     : null;
   return { ...totals, foreignTotalMinorUnits: foreign };
+}
+
+/** A line's figures in the document's currency (none typed counts as 0). */
+export function foreignLine(line: {
+  quantity: number;
+  foreignUnitPriceMinorUnits?: number | undefined;
+  foreignDiscountMinorUnits?: number | undefined;
+}): ForeignLine {
+  return {
+    quantity: line.quantity,
+    foreignUnitPriceMinorUnits: line.foreignUnitPriceMinorUnits ?? 0,
+    foreignDiscountMinorUnits: line.foreignDiscountMinorUnits ?? 0,
+  };
+}
+
+/** The document's levies as its foreign figures take them. */
+export function foreignLevies(
+  totals: DocumentTotals,
+  rate: number,
+  isTaxInclusive: boolean,
+): ForeignLevies {
+  const levyPesewas =
+    totals.vatPesewas + totals.nhilPesewas + totals.getfundPesewas + totals.covidLevyPesewas;
+  return { levyPesewas, rate, isTaxInclusive };
 }
 
 /** What a save sends: the same shape to the local write and to the service. */

@@ -2,7 +2,7 @@ import type { Row } from "@db/repositories/local-repository";
 import { calculateForeignTotals } from "@money/foreign";
 import type { TaxRateSet } from "@money/levies";
 import { calculateLines, calculateTotals } from "@money/totals";
-import type { SaveRequest } from "@documents/editor/document-draft";
+import { foreignLevies, foreignLine, type SaveRequest } from "@documents/editor/document-draft";
 import type { EditorPricing } from "@documents/editor/form-values";
 
 // The figures a document stores, computed the way the editor's running totals are: with the
@@ -31,12 +31,9 @@ export function documentFigures(
   const foreign =
     request.currencyCode !== undefined && request.exchangeRate !== undefined
       ? calculateForeignTotals(
-          request.lineItems.map((line) => ({
-            quantity: line.quantity,
-            foreignUnitPriceMinorUnits: line.foreignUnitPriceMinorUnits ?? 0,
-            foreignDiscountMinorUnits: line.foreignDiscountMinorUnits ?? 0,
-          })),
+          request.lineItems.map(foreignLine),
           request.foreignDiscountMinorUnits ?? 0,
+          foreignLevies(totals, request.exchangeRate, isTaxInclusive),
         )
       : null;
 

@@ -2,6 +2,7 @@ import type { Row } from "@db/repositories/local-repository";
 import { repositories } from "@db/repositories/instances";
 import type { DocumentType } from "@documents/document-types";
 import { takeNextNumber } from "@documents/number-series";
+import { settleDocument } from "@money/foreign";
 import { getTaxRates } from "@money/tax-rates";
 import { documentFigures } from "@documents/editor/document-figures";
 import type { SaveRequest } from "@documents/editor/document-draft";
@@ -87,16 +88,24 @@ export async function updateLocalDocument(
   const stored = await repositories.invoices.replaceWithLineItems(
     id,
     (current) => {
-      const foreignPaid = Number(current["foreign_paid_minor_units"] ?? 0);
+      const owed = settleDocument(
+        total,
+        Number(current["paid_pesewas"] ?? 0),
+        foreignTotal === null
+          ? null
+          : {
+              totalMinorUnits: Number(foreignTotal),
+              paidMinorUnits: Number(current["foreign_paid_minor_units"] ?? 0),
+            },
+      );
       return {
         ...texts,
         ...(request.requiresFulfillment === undefined
           ? {}
           : { requires_fulfillment: requiresFulfillment ?? 0 }),
         ...header,
-        balance_pesewas: Math.max(0, total - Number(current["paid_pesewas"] ?? 0)),
-        foreign_balance_minor_units:
-          foreignTotal === null ? null : Math.max(0, Number(foreignTotal) - foreignPaid),
+        balance_pesewas: owed.balancePesewas,
+        foreign_balance_minor_units: owed.foreignBalanceMinorUnits,
       };
     },
     lines,

@@ -4,6 +4,9 @@ import { closeDatabase, initDatabase, queryAll, queryOne } from "@db/database";
 import { runMigrations } from "@db/migrations/run-migrations";
 import { resetMemoryStores } from "@db/testing/memory-engine";
 import { localDatabase } from "@sync/local-database";
+import { DEFAULT_PRICING } from "@documents/editor/form-values";
+import { createLocalDocument } from "@documents/editor/local-document-write";
+import { checkPayment } from "./payment-form";
 import {
   recordPaymentLocally,
   voidPaymentLocally,
@@ -150,6 +153,74 @@ describe("recording a payment on the device", () => {
     await expect(pay(0)).rejects.toThrow("Enter a valid amount");
     expect(await queue()).toEqual([]);
     expect(await queryOne("SELECT COUNT(*) AS n FROM payments")).toEqual({ n: 0 });
+  });
+});
+
+describe("a standard-rated foreign invoice made on the device", () => {
+  it("is paid in full by its whole foreign balance, as the dialog offers it", async () => {
+    const { id } = await createLocalDocument(
+      "SaleInvoice",
+      {
+        partyId: "p1",
+        invoiceDate: "2026-05-01",
+        discountPesewas: 0,
+        currencyCode: "USD",
+        exchangeRate: 15.5,
+        foreignDiscountMinorUnits: 0,
+        lineItems: [
+          {
+            description: "Laptop bag",
+            quantity: 1,
+            unitPricePesewas: 15_516,
+            discountPesewas: 0,
+            taxRate: "Standard",
+            foreignUnitPriceMinorUnits: 1_001,
+            foreignDiscountMinorUnits: 0,
+          },
+        ],
+      },
+      DEFAULT_PRICING,
+      "u1",
+    );
+    const figures = () =>
+      queryOne(
+        `SELECT total_pesewas AS total, paid_pesewas AS paid, balance_pesewas AS balance, status,
+           foreign_total_minor_units AS foreignTotal, foreign_balance_minor_units AS foreignBalance
+         FROM invoices WHERE id = ?`,
+        [id],
+      );
+    // The levies of GHS 32.58 are USD 2.10 of the foreign total; at the rate it is GHS 187.71.
+    expect(await figures()).toMatchObject({
+      total: 18_774,
+      foreignTotal: 1_211,
+      foreignBalance: 1_211,
+    });
+
+    const dialog = {
+      id,
+      balancePesewas: 18_774,
+      foreign: { code: "USD", rate: 15.5, balanceMinorUnits: 1_211 },
+    };
+    const form = {
+      amount: 1_211,
+      rate: "",
+      accountId: "a1",
+      paymentMethod: "Cash",
+      paymentDate: "2026-05-04",
+      referenceNumber: "",
+    };
+    expect(checkPayment(dialog, { ...form, amount: 1_212 })).toEqual({
+      error: "Amount exceeds outstanding foreign balance",
+    });
+    const checked = checkPayment(dialog, form);
+    if (!("request" in checked)) throw new Error(checked.error);
+    await recordPaymentLocally(context, checked.request);
+    expect(await figures()).toMatchObject({
+      paid: 18_771,
+      balance: 0,
+      status: "Paid",
+      foreignBalance: 0,
+    });
   });
 });
 

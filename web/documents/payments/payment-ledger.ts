@@ -1,7 +1,6 @@
 import type { Row } from "@db/repositories/local-repository";
 import { InvoiceRepository, PaymentRepository } from "@db/repositories/repositories";
-import { isForeignDocument } from "@money/foreign";
-import { mulDivRound } from "@money/rounding";
+import { foreignPayment, isForeignDocument, settleDocument } from "@money/foreign";
 import type { SyncDatabase } from "@sync/sync-types";
 import { TableColumns } from "@sync/table-columns";
 import { paymentDirection } from "../document-types";
@@ -42,11 +41,9 @@ export interface LedgerContext {
   today: string;
 }
 
-const RATE_SCALE = 10_000;
 /** Statuses a change of payments never moves. */
 const SETTLED_ELSEWHERE = new Set(["Void", "Cancelled", "Converted"]);
 const columns = new TableColumns();
-const scaled = (rate: number) => Math.round(rate * RATE_SCALE);
 
 function repositoriesOn(tx: SyncDatabase) {
   const context = { db: () => tx, columns };
@@ -56,20 +53,27 @@ function repositoriesOn(tx: SyncDatabase) {
 const num = (value: unknown): number => (typeof value === "number" ? value : 0);
 const optNum = (value: unknown): number | null => (typeof value === "number" ? value : null);
 
-/** Paid, balance and status of a document once `paid` has been paid against it. */
+/**
+ * Paid, balance and status of a document once `paid` has been paid against it; a foreign
+ * document is settled by its foreign balance (`settleDocument`).
+ */
 function settled(document: Row, paid: number, foreignPaid: number | null): Row {
-  const balance = Math.max(0, num(document["total_pesewas"]) - paid);
+  const foreignTotal = optNum(document["foreign_total_minor_units"]);
+  const owed = settleDocument(
+    num(document["total_pesewas"]),
+    paid,
+    foreignPaid === null || foreignTotal === null
+      ? null
+      : { totalMinorUnits: foreignTotal, paidMinorUnits: foreignPaid },
+  );
   const changes: Row = {
     paid_pesewas: paid,
-    balance_pesewas: balance,
-    status: balance === 0 ? "Paid" : "PartiallyPaid",
+    balance_pesewas: owed.balancePesewas,
+    status: owed.settled ? "Paid" : "PartiallyPaid",
   };
   if (foreignPaid !== null) {
     changes["foreign_paid_minor_units"] = foreignPaid;
-    changes["foreign_balance_minor_units"] = Math.max(
-      0,
-      num(document["foreign_total_minor_units"]) - foreignPaid,
-    );
+    changes["foreign_balance_minor_units"] = owed.foreignBalanceMinorUnits ?? 0;
   }
   return changes;
 }
@@ -83,15 +87,19 @@ export function paymentAmounts(document: Row, input: RecordPaymentInput) {
   }
   const rate = input.exchangeRate && input.exchangeRate > 0 ? input.exchangeRate : documentRate;
   // A payment given only in cedis is converted at the payment's rate, never read as foreign units.
-  const foreignAmount =
-    input.foreignAmountMinorUnits ?? mulDivRound(input.amountPesewas, RATE_SCALE, scaled(rate));
+  const figures = foreignPayment({
+    amountPesewas: input.amountPesewas,
+    foreignAmountMinorUnits: input.foreignAmountMinorUnits,
+    rate,
+    documentRate,
+  });
   return {
-    amountPesewas: mulDivRound(foreignAmount, scaled(rate), RATE_SCALE),
+    amountPesewas: figures.amountPesewas,
     foreign: {
       currencyCode: currency,
       rate,
-      amountMinorUnits: foreignAmount,
-      gainLossPesewas: mulDivRound(foreignAmount, scaled(rate) - scaled(documentRate), RATE_SCALE),
+      amountMinorUnits: figures.foreignAmountMinorUnits,
+      gainLossPesewas: figures.exchangeGainLossPesewas,
     },
   };
 }

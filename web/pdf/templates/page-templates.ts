@@ -17,7 +17,6 @@ import {
   drawSignature,
   fillRect,
   font,
-  formatGhs,
   newSheet,
   right,
   roomFor,
@@ -84,7 +83,7 @@ function drawTotals(s: Sheet, m: RenderModel, y: number, look: TotalsLook): numb
   const left = right(s) - look.width;
   const end = right(s);
   for (const row of rows) {
-    const value = row.negative ? `-${formatGhs(row.pesewas)}` : formatGhs(row.pesewas);
+    const value = row.value;
     if (row.kind === "total") {
       if (look.total === "rule") {
         rule(

@@ -51,6 +51,7 @@ export function renderThermal(m: RenderModel): Sheet {
       8 * step +
       2 * step +
       (paid ? 2 * step : 0) +
+      (m.foreign ? 3 * step : 0) +
       (m.notes.trim() ? 3 * step : 0) +
       (m.showFulfillment ? step : 0) +
       3 * step +
@@ -105,8 +106,8 @@ export function renderThermal(m: RenderModel): Sheet {
   }
   rule(y);
   y += step;
-  for (const row of totalRows(m, { covid: () => "COVID" })) {
-    const value = row.negative ? `-${formatGhs(row.pesewas)}` : formatGhs(row.pesewas);
+  for (const row of totalRows(m, { covid: () => "COVID", balance: "Balance" })) {
+    const value = row.value;
     if (row.kind === "total") {
       rule(y, doubles);
       y += step;
@@ -114,7 +115,7 @@ export function renderThermal(m: RenderModel): Sheet {
       text(s, "TOTAL", margin, y);
     } else {
       font(s, body, row.kind === "balance" ? "bold" : "normal");
-      text(s, row.kind === "balance" ? "Balance" : row.label, margin, y);
+      text(s, row.label, margin, y);
     }
     text(s, value, valueX, y, "right");
     y += step;

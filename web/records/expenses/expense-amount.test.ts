@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { expenseAmounts, ghsPreview, typedAmountOf } from "./expense-amount";
+import { expenseAmounts, expenseRateError, ghsPreview, typedAmountOf } from "./expense-amount";
 
 describe("expense amounts on submit", () => {
   it.each([
@@ -20,24 +20,13 @@ describe("expense amounts on submit", () => {
       },
     },
     {
-      what: "a USD expense with no rate is taken as cedis but keeps its foreign fields",
-      input: { amount: "10.00", vat: "0", currencyCode: "USD", exchangeRate: "" },
-      sent: {
-        amountPesewas: 1000,
-        vatPesewas: 0,
-        currencyCode: "USD",
-        exchangeRate: 0,
-        foreignAmountMinorUnits: 1000,
-      },
-    },
-    {
       what: "text that is not a number counts as 0",
-      input: { amount: "abc", vat: "x", currencyCode: "USD", exchangeRate: "rate" },
+      input: { amount: "abc", vat: "x", currencyCode: "USD", exchangeRate: "15.5" },
       sent: {
         amountPesewas: 0,
         vatPesewas: 0,
         currencyCode: "USD",
-        exchangeRate: 0,
+        exchangeRate: 15.5,
         foreignAmountMinorUnits: 0,
       },
     },
@@ -53,8 +42,18 @@ describe("expense amounts on submit", () => {
       },
     },
   ])("$what", ({ input, sent }) => {
+    expect(expenseRateError(input)).toBeUndefined();
     expect(expenseAmounts(input)).toEqual(sent);
   });
+
+  it.each(["", "0", "-2", "rate"])(
+    "refuses a USD expense with the rate %j instead of booking it as cedis",
+    (exchangeRate) => {
+      const input = { amount: "10.00", vat: "0", currencyCode: "USD", exchangeRate };
+      expect(expenseRateError(input)).toBe("Please enter a valid exchange rate");
+      expect(() => expenseAmounts(input)).toThrow("Please enter a valid exchange rate");
+    },
+  );
 });
 
 describe("the GHS line under a foreign amount", () => {

@@ -24,18 +24,27 @@ export function rateOf(text: string): number {
   return text.trim() !== "" && Number.isFinite(rate) ? rate : 0;
 }
 
+/** Why the typed money cannot be saved: a foreign currency needs a rate above 0, as documents do. */
+export function expenseRateError(input: ExpenseMoneyInput): string | undefined {
+  return input.currencyCode !== HOME_CURRENCY && rateOf(input.exchangeRate) <= 0
+    ? "Please enter a valid exchange rate"
+    : undefined;
+}
+
 /**
- * The amounts an expense sends. In a foreign currency with a rate above 0 the typed amount is in
- * that currency and converted to pesewas; otherwise it is taken as GHS. A foreign currency always
- * sends its code, rate and foreign amount, even with no rate (the service is told what was typed).
+ * The amounts an expense sends. In a foreign currency the typed amount is in that currency and
+ * converted to pesewas at the rate, which must be above 0 (`expenseRateError`): without one the
+ * amount cannot be booked, never as cedis.
  */
 export function expenseAmounts(input: ExpenseMoneyInput): ExpenseAmounts {
   const typed = toMinorUnits(input.amount);
   const vatPesewas = toMinorUnits(input.vat);
-  const rate = rateOf(input.exchangeRate);
   if (input.currencyCode === HOME_CURRENCY) return { amountPesewas: typed, vatPesewas };
+  const error = expenseRateError(input);
+  if (error) throw new Error(error);
+  const rate = rateOf(input.exchangeRate);
   return {
-    amountPesewas: rate > 0 ? foreignToPesewas(typed, rate) : typed,
+    amountPesewas: foreignToPesewas(typed, rate),
     vatPesewas,
     currencyCode: input.currencyCode,
     exchangeRate: rate,

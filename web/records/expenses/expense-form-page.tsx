@@ -18,6 +18,8 @@ import {
   expenseFormOf,
   expenseRequest,
   newExpenseForm,
+  validateExpenseForm,
+  type ExpenseFormErrors,
   type ExpenseFormValues,
 } from "./expense-form";
 import { PAYMENT_METHODS } from "./expense-model";
@@ -57,6 +59,7 @@ function ExpenseForm({ id, initial }: { id?: string; initial: ExpenseFormValues 
   const multiCurrency = settings.data?.multiCurrencyEnabled === true;
   const [values, setValues] = useState(initial);
   const [creatingCategory, setCreatingCategory] = useState(false);
+  const [errors, setErrors] = useState<ExpenseFormErrors>({});
   const set = <K extends keyof ExpenseFormValues>(key: K, value: ExpenseFormValues[K]) =>
     setValues((current) => ({ ...current, [key]: value }));
   const foreign = values.currencyCode !== HOME_CURRENCY;
@@ -82,6 +85,9 @@ function ExpenseForm({ id, initial }: { id?: string; initial: ExpenseFormValues 
 
   const submit = (event: FormEvent) => {
     event.preventDefault();
+    const found = validateExpenseForm(values);
+    setErrors(found);
+    if (Object.keys(found).length > 0) return;
     save.mutate(expenseRequest(values), {
       onSuccess: () => {
         notify.success(editing ? "Expense updated" : "Expense created");
@@ -134,8 +140,12 @@ function ExpenseForm({ id, initial }: { id?: string; initial: ExpenseFormValues 
               />
             </FormField>
           )}
-          {multiCurrency && foreign && (
-            <FormField id="expense-rate" label={`Exchange Rate (${values.currencyCode} to GHS)`}>
+          {foreign && (
+            <FormField
+              id="expense-rate"
+              label={`Exchange Rate (${values.currencyCode} to GHS)`}
+              error={errors.exchangeRate}
+            >
               <Input
                 id="expense-rate"
                 type="number"
@@ -143,6 +153,7 @@ function ExpenseForm({ id, initial }: { id?: string; initial: ExpenseFormValues 
                 min="0"
                 placeholder="e.g. 15.50"
                 value={values.exchangeRate}
+                aria-invalid={errors.exchangeRate ? true : undefined}
                 onChange={(e) => set("exchangeRate", e.target.value)}
               />
             </FormField>

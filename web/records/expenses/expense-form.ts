@@ -1,7 +1,7 @@
 import { formatMinorUnits, HOME_CURRENCY } from "@money/format";
 import type { ServiceRecord } from "@db/service-records";
 import { todayUtc } from "@ui/date";
-import { expenseAmounts, typedAmountOf } from "./expense-amount";
+import { expenseAmounts, expenseRateError, typedAmountOf } from "./expense-amount";
 import type { Expense, PaymentMethod } from "./expense-model";
 
 /** The expense form's fields as typed. */
@@ -51,8 +51,18 @@ export function expenseFormOf(expense: Expense): ExpenseFormValues {
   };
 }
 
+export interface ExpenseFormErrors {
+  exchangeRate?: string;
+}
+
+/** Why the form cannot be saved yet; empty when it can. */
+export function validateExpenseForm(values: ExpenseFormValues): ExpenseFormErrors {
+  const exchangeRate = expenseRateError(values);
+  return exchangeRate ? { exchangeRate } : {};
+}
+
 /**
- * What a save sends. The category and account are sent as chosen, empty when none is: the
+ * What a save sends (once `validateExpenseForm` passes). The category and account are sent as chosen, empty when none is: the
  * service refuses them and its message is shown.
  */
 export function expenseRequest(values: ExpenseFormValues): ServiceRecord {
