@@ -197,7 +197,8 @@ class ChangeApplier {
     }
     // The document as the device holds it, before the service puts in the figures it keeps.
     std::string device_copy;
-    if (type == "invoice") PrepareDocument(tx, existing, record, &device_copy);
+    if (type == "invoice")
+      LUMENO_RETURN_IF_ERROR(PrepareDocument(tx, existing, record, &device_copy));
     if (type == "payment" && !existing) LUMENO_RETURN_IF_ERROR(CheckNewPayment(tx, record));
     SyncRecord row{type, id, actor_.company_id, record.dump(), false, std::nullopt, std::nullopt};
     if (type == "payment") {
@@ -281,9 +282,9 @@ class ChangeApplier {
   // A document as the service keeps it: what only the service holds stays (a device has no
   // valid-until date, rejection reason or time of voiding), its payments decide what was paid and
   // its fulfilments what was fulfilled, time decides "Overdue" and "Expired", and the number
-  // series moves past its number.
-  void PrepareDocument(SyncTransaction& tx, const std::optional<SyncRecord>& existing, json& record,
-                       std::string* device_copy) {
+  // series moves past its number. A number another document of the series holds is refused.
+  Status PrepareDocument(SyncTransaction& tx, const std::optional<SyncRecord>& existing,
+                         json& record, std::string* device_copy) {
     json stored = json::object();
     if (existing) {
       stored = json::parse(existing->payload);
@@ -301,10 +302,19 @@ class ChangeApplier {
     const auto paid = PaidOf(tx, actor_.company_id, id);
     if (paid.any) ApplyPaid(record, paid);
     ApplyDueStatus(record, Today());
-    if (auto number = domain::ParseDocumentNumber(record["invoiceNumber"].get<std::string>())) {
-      tx.AdvanceDocumentNumber(actor_.company_id, record["documentType"].get<std::string>(),
-                               number->prefix, number->counter + 1);
+    const std::string& number = record["invoiceNumber"].get_ref<const std::string&>();
+    const std::string& type = record["documentType"].get_ref<const std::string&>();
+    // A stored document keeps the number it was stored with, even one it shares with a document
+    // stored before numbers were held.
+    const bool renumbered = !existing || stored.value("invoiceNumber", json()) != number ||
+                            stored.value("documentType", json()) != type;
+    if (renumbered && !tx.ClaimDocumentNumber(actor_.company_id, type, number, id)) {
+      return Refuse("Document number " + number + " is already used by another document");
     }
+    if (auto parsed = domain::ParseDocumentNumber(number)) {
+      tx.AdvanceDocumentNumber(actor_.company_id, type, parsed->prefix, parsed->counter + 1);
+    }
+    return Status::Ok();
   }
 
   std::string Today() const { return FormatInstant(now_).substr(0, 10); }

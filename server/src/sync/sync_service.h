@@ -23,6 +23,8 @@
 //   the rates it records, its sums, total and balance; one that does not is rejected with the
 //   first figure that differs. Its number moves the company's series past it, and the service
 //   sets the statuses time decides ("Overdue", "Expired") as it stores it.
+// - A document's number is its own in its series (company and type) for good: a new or changed
+//   number that another document holds, or held, is rejected.
 // - Permissions: "UseSync" for the call (checked by the handler), then the entity's create, edit
 //   or delete key for each change. A member who may record payments or send documents but not
 //   edit them may still push a document change that touches only its payment figures and status.
