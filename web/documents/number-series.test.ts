@@ -3,10 +3,18 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { closeDatabase, initDatabase } from "@db/database";
 import { runMigrations } from "@db/migrations/run-migrations";
 import { resetMemoryStores } from "@db/testing/memory-engine";
-import { peekNextNumber, takeNextNumber } from "@documents/number-series";
+import { DOCUMENT_TYPES, type DocumentType } from "@documents/document-types";
+import {
+  BLOCK_SIZE,
+  peekNextNumber,
+  REFILL_BELOW,
+  refillNumberBlocks,
+  takeNextNumber,
+} from "@documents/number-series";
 import { downloadNumbering } from "@sync/initial-download";
 import { localDatabase as db } from "@sync/local-database";
 import { getMeta, setMeta } from "@sync/sync-meta";
+import { ScriptedService } from "@sync/testing/scripted-service";
 import type { SyncApi } from "@sync/sync-types";
 
 vi.mock("@db/engine/idb-engine", () => import("@db/testing/memory-engine"));
@@ -120,5 +128,98 @@ describe("seeding when the numbering call fails", () => {
     await downloadNumbering(api, db);
     expect(await peekNextNumber(db, "SaleInvoice")).toBe("INV-0042");
     expect(await getMeta(db, "invoice_Estimate_prefix")).toBeNull();
+  });
+});
+
+describe("numbering from blocks the service set aside", () => {
+  let service: ScriptedService;
+  beforeEach(() => {
+    service = new ScriptedService();
+  });
+  const take = (type: DocumentType = "SaleInvoice") =>
+    db.transaction((tx) => takeNextNumber(tx, type));
+  const blocksOf = async (type: DocumentType) =>
+    JSON.parse((await getMeta(db, `invoice_${type}_blocks`)) ?? "null") as unknown;
+
+  it("numbers offline from this device's block, whatever other devices issued", async () => {
+    // Another device took the first block; the plain counter and a document pulled from that
+    // device would both lead an unblocked device onto its numbers.
+    await service.postQuiet("/companies/current/numbering/blocks", {
+      deviceId: "other",
+      blocks: [{ documentType: "SaleInvoice", count: BLOCK_SIZE }],
+    });
+    expect(await refillNumberBlocks(service, db)).toEqual({ outcome: "taken" });
+    await setSeries("SaleInvoice", "INV", "1");
+    await addDocument("SaleInvoice", "INV-0003");
+
+    expect(await peekNextNumber(db, "SaleInvoice")).toBe(`INV-00${BLOCK_SIZE + 1}`);
+    const taken = [await take(), await take(), await take()];
+    expect(taken).toEqual([26, 27, 28].map((n) => `INV-00${n}`));
+    expect(await blocksOf("SaleInvoice")).toEqual([{ prefix: "INV", next: 29, last: 50 }]);
+    // Every type got its block in the same call, and this device its code.
+    expect(service.blockRequests).toHaveLength(2);
+    expect(service.blockRequests[1]?.blocks.map((b) => b.documentType)).toEqual([
+      ...DOCUMENT_TYPES,
+    ]);
+    expect(await take("DeliveryChallan")).toBe("DC-0001");
+  });
+
+  it("marks its numbers with its device code once the blocks run out, and uses new blocks after", async () => {
+    service.blocksAnswer = {
+      success: true,
+      data: {
+        deviceCode: 3,
+        blocks: [{ documentType: "SaleInvoice", prefix: "INV", firstNumber: 7, lastNumber: 8 }],
+      },
+    };
+    await refillNumberBlocks(service, db);
+    expect([await take(), await take()]).toEqual(["INV-0007", "INV-0008"]);
+    expect(await peekNextNumber(db, "SaleInvoice")).toBe("INV-D3-0001");
+    expect([await take(), await take()]).toEqual(["INV-D3-0001", "INV-D3-0002"]);
+    // A type that never had a block is marked too once the device numbers from blocks.
+    expect(await take("Estimate")).toBe("EST-D3-0001");
+
+    service.blocksAnswer = null;
+    service.series.set("SaleInvoice", 40);
+    expect(await refillNumberBlocks(service, db)).toEqual({ outcome: "taken" });
+    expect(await take()).toBe("INV-0040");
+    // A failed save gives the block's number back.
+    await expect(
+      db.transaction(async (tx) => {
+        await takeNextNumber(tx, "SaleInvoice");
+        throw new Error("line insert failed");
+      }),
+    ).rejects.toThrow("line insert failed");
+    expect(await take()).toBe("INV-0041");
+  });
+
+  it("tops up only the types running low, in one call, and keeps what is left", async () => {
+    await refillNumberBlocks(service, db);
+    for (let i = 0; i < BLOCK_SIZE - REFILL_BELOW; i += 1) await take();
+    expect(await refillNumberBlocks(service, db)).toEqual({ outcome: "enough" });
+    await take();
+    expect(await refillNumberBlocks(service, db)).toEqual({ outcome: "taken" });
+    expect(service.blockRequests.at(-1)?.blocks).toEqual([
+      { documentType: "SaleInvoice", count: BLOCK_SIZE },
+    ]);
+    expect(await blocksOf("SaleInvoice")).toEqual([
+      { prefix: "INV", next: BLOCK_SIZE - REFILL_BELOW + 2, last: BLOCK_SIZE },
+      { prefix: "INV", next: BLOCK_SIZE + 1, last: 2 * BLOCK_SIZE },
+    ]);
+  });
+
+  it("stores nothing when the service refuses or cannot be reached", async () => {
+    service.blocksAnswer = {
+      success: false,
+      errors: [{ code: "FORBIDDEN", message: "You do not have permission" }],
+    };
+    expect(await refillNumberBlocks(service, db)).toEqual({
+      outcome: "refused",
+      code: "FORBIDDEN",
+    });
+    service.failNext = new TypeError("Failed to fetch");
+    await expect(refillNumberBlocks(service, db)).rejects.toThrow("Failed to fetch");
+    await setSeries("SaleInvoice", "INV", "5");
+    expect(await take()).toBe("INV-0005");
   });
 });

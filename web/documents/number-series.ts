@@ -1,12 +1,23 @@
+import { z } from "zod";
 import {
   DOCUMENT_TYPE_INFO,
+  DOCUMENT_TYPES,
   formatDocumentNumber,
   type DocumentType,
 } from "@documents/document-types";
-import { getMeta, setMeta } from "@sync/sync-meta";
-import type { SyncDatabase } from "@sync/sync-types";
+import { getDeviceId, getMeta, setMeta } from "@sync/sync-meta";
+import type { SyncApi, SyncDatabase } from "@sync/sync-types";
 
-// Each type's series lives in `_sync_meta` as a prefix and the next counter. The stored counter
+// A document number must be unique in the company for its type, and devices number documents
+// offline, so the numbers a device issues come from blocks the service set aside for it: no other
+// device and no number the service issues can meet them. The blocks of a type live in `_sync_meta`
+// under `invoice_<type>_blocks` (ranges in the order they are used, the next counter and the last
+// of each); the device tops them up whenever it syncs (`refillNumberBlocks`). With its blocks used
+// up offline, the device issues numbers marked with the code the service gave it,
+// "INV-D3-0001", which no other device and no block can issue either.
+//
+// A device that never received blocks (a database from before blocks, or one whose first download
+// could not take them) keeps the plain series: a prefix and the next counter. The stored counter
 // alone is not trusted: it is seeded once from the service and can lag behind numbers that reached
 // this device later (pulled from other devices, made by the service, or written offline before a
 // late seeding overwrote the counter). So the next number is never below one past the greatest
@@ -14,6 +25,35 @@ import type { SyncDatabase } from "@sync/sync-types";
 
 const prefixKey = (type: DocumentType) => `invoice_${type}_prefix`;
 const counterKey = (type: DocumentType) => `invoice_${type}_next_num`;
+const blocksKey = (type: DocumentType) => `invoice_${type}_blocks`;
+const markedCounterKey = (type: DocumentType) => `invoice_${type}_marked_next_num`;
+const DEVICE_CODE_KEY = "numbering_device_code";
+
+/** Each block holds this many numbers; a type is topped up when fewer than REFILL_BELOW remain. */
+export const BLOCK_SIZE = 25;
+export const REFILL_BELOW = 10;
+
+const blockSchema = z.object({
+  prefix: z.string().min(1),
+  next: z.number().int().positive(),
+  last: z.number().int().positive(),
+});
+type Block = z.infer<typeof blockSchema>;
+const storedBlocksSchema = z.array(blockSchema);
+
+/** The type's unused blocks, or null when it never received one. */
+async function readBlocks(db: SyncDatabase, type: DocumentType): Promise<Block[] | null> {
+  const text = await getMeta(db, blocksKey(type));
+  if (text === null) return null;
+  try {
+    return storedBlocksSchema.parse(JSON.parse(text)).filter((b) => b.next <= b.last);
+  } catch {
+    return [];
+  }
+}
+
+const remaining = (blocks: readonly Block[]) =>
+  blocks.reduce((sum, b) => sum + b.last - b.next + 1, 0);
 
 /** A positive whole counter from its stored text, or null. */
 function storedCounter(text: string | null): number | null {
@@ -50,14 +90,34 @@ async function greatestLocalCounter(
 
 interface NextNumber {
   number: string;
-  counter: number;
+  /** Writes what taking this number leaves behind. */
+  take: (tx: SyncDatabase) => Promise<void>;
 }
 
 async function computeNext(db: SyncDatabase, type: DocumentType): Promise<NextNumber> {
   const prefix = (await getMeta(db, prefixKey(type))) || DOCUMENT_TYPE_INFO[type].defaultPrefix;
+  const deviceCode = storedCounter(await getMeta(db, DEVICE_CODE_KEY));
+  if (deviceCode !== null) {
+    const [first, ...rest] = (await readBlocks(db, type)) ?? [];
+    if (first) {
+      const left = first.next < first.last ? [{ ...first, next: first.next + 1 }, ...rest] : rest;
+      return {
+        number: formatDocumentNumber(first.prefix, first.next),
+        take: (tx) => setMeta(tx, blocksKey(type), JSON.stringify(left)),
+      };
+    }
+    const marked = storedCounter(await getMeta(db, markedCounterKey(type))) ?? 1;
+    return {
+      number: formatDocumentNumber(`${prefix}-D${deviceCode}`, marked),
+      take: (tx) => setMeta(tx, markedCounterKey(type), String(marked + 1)),
+    };
+  }
   const stored = storedCounter(await getMeta(db, counterKey(type))) ?? 1;
   const counter = Math.max(stored, (await greatestLocalCounter(db, type, prefix)) + 1);
-  return { number: formatDocumentNumber(prefix, counter), counter };
+  return {
+    number: formatDocumentNumber(prefix, counter),
+    take: (tx) => setMeta(tx, counterKey(type), String(counter + 1)),
+  };
 }
 
 /**
@@ -69,14 +129,61 @@ export async function peekNextNumber(db: SyncDatabase, type: DocumentType): Prom
 }
 
 /**
- * Takes the next number of `type` and advances the counter. Call it with the transaction that
+ * Takes the next number of `type` and advances the series. Call it with the transaction that
  * stores the new document, so reading and advancing cannot interleave with another creation and
  * a failed save gives the number back.
  */
 export async function takeNextNumber(tx: SyncDatabase, type: DocumentType): Promise<string> {
   const next = await computeNext(tx, type);
-  await setMeta(tx, counterKey(type), String(next.counter + 1));
+  await next.take(tx);
   return next.number;
+}
+
+const takenBlocksSchema = z.object({
+  deviceCode: z.number().int().positive(),
+  blocks: z.array(
+    z.object({
+      documentType: z.enum(DOCUMENT_TYPES),
+      prefix: z.string().min(1),
+      firstNumber: z.number().int().positive(),
+      lastNumber: z.number().int().positive(),
+    }),
+  ),
+});
+
+/**
+ * Tops up the blocks of every type with fewer than REFILL_BELOW numbers left: one call to the
+ * service for all of them, and the blocks it answers appended in one transaction. Answers
+ * "enough" when no type needed more, "taken" when the blocks were stored, "refused" when the
+ * service said no (the code of its first error, e.g. "FORBIDDEN": the user creates no documents).
+ * Throws when the service cannot be reached; nothing changes here then.
+ */
+export async function refillNumberBlocks(
+  api: SyncApi,
+  db: SyncDatabase,
+): Promise<{ outcome: "enough" | "taken" } | { outcome: "refused"; code: string }> {
+  const wanted: DocumentType[] = [];
+  for (const type of DOCUMENT_TYPES) {
+    if (remaining((await readBlocks(db, type)) ?? []) < REFILL_BELOW) wanted.push(type);
+  }
+  if (wanted.length === 0) return { outcome: "enough" };
+  const envelope = await api.postQuiet("/companies/current/numbering/blocks", {
+    deviceId: await getDeviceId(db),
+    blocks: wanted.map((documentType) => ({ documentType, count: BLOCK_SIZE })),
+  });
+  if (!envelope.success) return { outcome: "refused", code: envelope.errors?.[0]?.code ?? "" };
+  const taken = takenBlocksSchema.parse(envelope.data);
+  await db.transaction(async (tx) => {
+    await setMeta(tx, DEVICE_CODE_KEY, String(taken.deviceCode));
+    for (const block of taken.blocks) {
+      if (block.lastNumber < block.firstNumber) continue;
+      const blocks = (await readBlocks(tx, block.documentType)) ?? [];
+      blocks.push({ prefix: block.prefix, next: block.firstNumber, last: block.lastNumber });
+      await setMeta(tx, blocksKey(block.documentType), JSON.stringify(blocks));
+      await setMeta(tx, prefixKey(block.documentType), block.prefix);
+    }
+  });
+  return { outcome: "taken" };
 }
 
 const SHAPED_NUMBER = /^([A-Z]+)-(\d+)$/;

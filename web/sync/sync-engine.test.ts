@@ -4,6 +4,7 @@ import { closeDatabase, initDatabase, queryAll, queryOne } from "@db/database";
 import { runMigrations } from "@db/migrations/run-migrations";
 import { InvoiceRepository, PartyRepository } from "@db/repositories/repositories";
 import { resetMemoryStores } from "@db/testing/memory-engine";
+import { takeNextNumber } from "@documents/number-series";
 import { localDatabase, openCompanyId, openDatabase } from "@sync/local-database";
 import { FAILURE_LIMIT, SyncEngine } from "@sync/sync-engine";
 import { useSyncStatusStore } from "@sync/sync-status-store";
@@ -354,8 +355,11 @@ describe("initial synchronisation", () => {
     await engine.initialSync();
     expect(useSyncStatusStore.getState().isInitialSyncDone).toBe(true);
     expect(
-      await queryAll("SELECT key, value FROM _sync_meta WHERE key LIKE 'invoice_%' ORDER BY key"),
+      await queryAll(
+        "SELECT key, value FROM _sync_meta WHERE key LIKE 'invoice_SaleInvoice_%' ORDER BY key",
+      ),
     ).toEqual([
+      { key: "invoice_SaleInvoice_blocks", value: '[{"prefix":"INV","next":42,"last":66}]' },
       { key: "invoice_SaleInvoice_next_num", value: "42" },
       { key: "invoice_SaleInvoice_prefix", value: "INV" },
     ]);
@@ -385,5 +389,43 @@ describe("initial synchronisation", () => {
       syncStatus: "error",
       syncError: "unreachable",
     });
+  });
+});
+
+describe("document number blocks", () => {
+  const requested = () => service.blockRequests.map((r) => r.blocks.length);
+
+  it("tops them up in the cycle while online and numbers from them offline", async () => {
+    await engine.runCycle();
+    expect(requested()).toEqual([8]);
+    online = false;
+    const numbers = [];
+    for (let i = 0; i < 16; i += 1)
+      numbers.push(await localDatabase.transaction((tx) => takeNextNumber(tx, "SaleInvoice")));
+    expect(numbers.at(-1)).toBe("INV-0016");
+    await engine.runCycle(); // offline: nothing asked
+    expect(requested()).toEqual([8]);
+    online = true;
+    await engine.runCycle();
+    expect(service.blockRequests[1]?.blocks).toEqual([{ documentType: "SaleInvoice", count: 25 }]);
+    await engine.runCycle(); // enough left: nothing asked
+    expect(requested()).toEqual([8, 1]);
+  });
+
+  it("leaves the cycle alone when the call fails, and stops asking once refused the right", async () => {
+    service.blocksAnswer = {
+      success: false,
+      errors: [{ code: "INTERNAL_ERROR", message: "Something went wrong" }],
+    };
+    await engine.runCycle();
+    expect(useSyncStatusStore.getState().syncStatus).toBe("idle");
+    service.blocksAnswer = {
+      success: false,
+      errors: [{ code: "FORBIDDEN", message: "You do not have permission" }],
+    };
+    await engine.runCycle();
+    await engine.runCycle();
+    expect(requested()).toEqual([8, 8]);
+    expect(useSyncStatusStore.getState().syncStatus).toBe("idle");
   });
 });

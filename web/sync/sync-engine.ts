@@ -1,4 +1,5 @@
 import { firstErrorMessage } from "@api/envelope";
+import { refillNumberBlocks } from "@documents/number-series";
 import { applyPulledPage } from "@sync/apply-pulled-change";
 import { entityPriority, ORPHAN_ORDER, quoteIdentifier, SYNC_ENTITIES } from "@sync/entities";
 import { downloadNumbering, downloadTaxRates } from "@sync/initial-download";
@@ -62,6 +63,8 @@ export class SyncEngine {
   private stopOnlineWatch: (() => void) | null = null;
   private debounce: ReturnType<typeof setTimeout> | null = null;
   private initialSyncCompany: string | null = null;
+  /** The service refused this user blocks of document numbers (no right to create documents). */
+  private numberBlocksForbidden = false;
 
   constructor(private readonly deps: SyncEngineDeps) {}
 
@@ -192,6 +195,7 @@ export class SyncEngine {
     await this.requeueOrphans();
     const settled = await this.push();
     await this.pull();
+    await this.refillNumberBlocks();
     await this.refreshPendingCount();
     await this.queue.clearSynced();
     this.deps.status().setSynced();
@@ -209,6 +213,7 @@ export class SyncEngine {
     if (company !== this.initialSyncCompany) {
       this.initialSyncCompany = company;
       this.failures = 0;
+      this.numberBlocksForbidden = false;
       this.columns.clear();
       status.resetInitialSync();
     }
@@ -243,6 +248,7 @@ export class SyncEngine {
     try {
       await this.pull();
       await downloadNumbering(this.deps.api, this.db());
+      await this.refillNumberBlocks();
       await downloadTaxRates(this.deps.api, this.db());
       status.setInitialSyncDone();
       status.setSynced();
@@ -250,6 +256,21 @@ export class SyncEngine {
     } catch (error) {
       status.setSyncError(messageOf(error) || "Initial sync failed");
       status.setInitialSyncDone();
+    }
+  }
+
+  /**
+   * Tops up this device's blocks of document numbers while the service is reachable. A failure
+   * leaves the cycle alone: the numbers left, and after them the marked ones, serve until the next.
+   */
+  private async refillNumberBlocks(): Promise<void> {
+    if (this.numberBlocksForbidden) return;
+    try {
+      const result = await refillNumberBlocks(this.deps.api, this.db());
+      if (result.outcome === "refused" && result.code === "FORBIDDEN")
+        this.numberBlocksForbidden = true;
+    } catch (error) {
+      this.log(`[sync] Document numbers not topped up: ${messageOf(error)}`);
     }
   }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/crypto.h"
+#include "domain/document_rules.h"
 #include "domain/image.h"
 #include "domain/tax_rate.h"
 #include "domain/validation.h"
@@ -113,6 +114,32 @@ StatusOr<Company> CompanyService::DeleteSignature(const Actor& actor) {
 
 StatusOr<std::vector<NumberSeries>> CompanyService::Numbering(const std::string& company_id) {
   return store_.ListNumberSeries(company_id);
+}
+
+StatusOr<storage::NumberBlocks> CompanyService::TakeNumberBlocks(
+    const Actor& actor, const std::string& device_id,
+    const std::vector<storage::NumberBlockRequest>& requests) {
+  if (device_id.empty() || device_id.size() > 100 || !IsCleanText(device_id)) {
+    return ValidationError("deviceId is required (at most 100 characters)");
+  }
+  if (requests.empty()) return ValidationError("blocks must list at least one document type");
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    const auto& r = requests[i];
+    if (!IsDocumentType(r.document_type)) {
+      return ValidationError("Unknown document type \"" + r.document_type + "\"");
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (requests[j].document_type == r.document_type) {
+        return ValidationError("blocks lists " + r.document_type + " twice");
+      }
+    }
+    if (r.count < 1 || r.count > kMaxBlockSize) {
+      return ValidationError("count must be a whole number from 1 to " +
+                             std::to_string(kMaxBlockSize));
+    }
+  }
+  return store_.TakeNumberBlocks(actor.company_id, device_id, actor.user_id, requests,
+                                 clock_.Now());
 }
 
 }  // namespace lumeno::domain

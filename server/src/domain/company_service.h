@@ -1,8 +1,8 @@
 #pragma once
 
 // Companies: creation with the creator as "Owner", default number series and the tax rates in
-// force in Ghana; the settings record, the logo and signature images, and the numbering the
-// client seeds from.
+// force in Ghana; the settings record, the logo and signature images, the numbering the client
+// seeds from, and the blocks of numbers devices take to number documents offline.
 // Every change is recorded in the activity log. Permission checks happen before these calls
 // (AccessService). Thread-safe.
 
@@ -38,6 +38,12 @@ class CompanyService {
   StatusOr<Company> SetImage(const Actor& actor, ImageSlot slot, const std::string& bytes);
   StatusOr<Company> DeleteSignature(const Actor& actor);
   StatusOr<std::vector<NumberSeries>> Numbering(const std::string& company_id);
+  // Sets aside for the device a block of consecutive numbers of each requested series, which no
+  // other device and no number the service issues will ever use; at most one request per type.
+  static constexpr int64_t kMaxBlockSize = 1000;
+  StatusOr<storage::NumberBlocks> TakeNumberBlocks(
+      const Actor& actor, const std::string& device_id,
+      const std::vector<storage::NumberBlockRequest>& requests);
 
   static const std::vector<NumberSeries>& DefaultSeries();
 

@@ -87,6 +87,17 @@ json CompanyJson(const domain::Company& c, const std::string& file_base) {
           {"updatedAt", FormatInstant(c.updated_at)}};
 }
 
+json NumberBlocksJson(const storage::NumberBlocks& taken) {
+  json blocks = json::array();
+  for (const auto& b : taken.blocks) {
+    blocks.push_back({{"documentType", b.document_type},
+                      {"prefix", b.prefix},
+                      {"firstNumber", b.first},
+                      {"lastNumber", b.last}});
+  }
+  return {{"deviceCode", taken.device_code}, {"blocks", std::move(blocks)}};
+}
+
 json NumberingJson(const std::vector<domain::NumberSeries>& series) {
   static const std::pair<const char*, const char*> kFields[] = {
       {"SaleInvoice", "invoice"},       {"Estimate", "estimate"},   {"CreditNote", "creditNote"},

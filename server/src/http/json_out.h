@@ -8,6 +8,7 @@
 
 #include "domain/auth_service.h"
 #include "domain/records.h"
+#include "storage/store.h"
 
 namespace lumeno::http {
 
@@ -18,5 +19,6 @@ nlohmann::json SignedInJson(const domain::SignedIn& s);
 // `file_base` is the absolute address that stored file names are appended to.
 nlohmann::json CompanyJson(const domain::Company& c, const std::string& file_base);
 nlohmann::json NumberingJson(const std::vector<domain::NumberSeries>& series);
+nlohmann::json NumberBlocksJson(const storage::NumberBlocks& taken);
 
 }  // namespace lumeno::http

@@ -32,6 +32,8 @@ const std::vector<RouteRule>& RouteRules() {
       {"POST", "/api/v1/companies/current/signature", kMember, P::kEditCompanySettings},
       {"DELETE", "/api/v1/companies/current/signature", kMember, P::kEditCompanySettings},
       {"GET", "/api/v1/companies/current/numbering", kMember, std::nullopt},
+      // Blocks of numbers serve only to create documents offline.
+      {"POST", "/api/v1/companies/current/numbering/blocks", kMember, P::kCreateInvoice},
       // Stored logos are public: the document renderer fetches them without credentials.
       {"GET", "/api/v1/files/:name", kPublic, std::nullopt},
 

@@ -114,6 +114,10 @@ class SqlStore : public Store {
                                                       const std::string& today) override;
   StatusOr<std::string> TakeDocumentNumber(const std::string& company_id,
                                            const std::string& document_type) override;
+  StatusOr<NumberBlocks> TakeNumberBlocks(const std::string& company_id,
+                                          const std::string& device_id, const std::string& user_id,
+                                          const std::vector<NumberBlockRequest>& requests,
+                                          TimePoint at) override;
 
   StatusOr<std::vector<domain::LedgerRow>> ListPartyLedger(
       const std::string& company_id, const std::vector<std::string>& party_ids) override;

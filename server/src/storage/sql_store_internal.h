@@ -50,6 +50,9 @@ std::string TakeNumberIn(SqlConnection& c, const std::string& company_id,
                          const std::string& document_type);
 void AdvanceNumberIn(SqlConnection& c, const std::string& company_id,
                      const std::string& document_type, const std::string& prefix, int64_t next);
+bool ClaimNumberIn(SqlConnection& c, const std::string& company_id,
+                   const std::string& document_type, const std::string& number,
+                   const std::string& record_id);
 // An online transaction's success inside a sync transaction (sql_store_gateway.cc).
 bool SettleOnlineTransactionIn(SqlConnection& c, const std::string& reference,
                                const std::string& payment_id, TimePoint at);

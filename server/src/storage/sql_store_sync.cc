@@ -178,6 +178,11 @@ class SqlSyncTransaction : public SyncTransaction {
     return TakeNumberIn(c_, company_id, document_type);
   }
 
+  bool ClaimDocumentNumber(const std::string& company_id, const std::string& document_type,
+                           const std::string& number, const std::string& record_id) override {
+    return ClaimNumberIn(c_, company_id, document_type, number, record_id);
+  }
+
   void AdvanceDocumentNumber(const std::string& company_id, const std::string& document_type,
                              const std::string& prefix, int64_t next) override {
     AdvanceNumberIn(c_, company_id, document_type, prefix, next);

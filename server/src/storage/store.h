@@ -81,6 +81,24 @@ struct PaymentTotal {
   int64_t paid_pesewas = 0;
 };
 
+// Numbers set aside for one device (Store::TakeNumberBlocks): `count` numbers of the series of
+// `document_type` each; the answer is the device's code in the company and, per request in order,
+// the series' prefix and the first and last counters of the block.
+struct NumberBlockRequest {
+  std::string document_type;
+  int64_t count = 0;
+};
+struct NumberBlock {
+  std::string document_type;
+  std::string prefix;
+  int64_t first = 0;
+  int64_t last = 0;
+};
+struct NumberBlocks {
+  int64_t device_code = 0;
+  std::vector<NumberBlock> blocks;
+};
+
 // A document whose time-decided status may need a change (Store::ListDueDocuments).
 struct DueDocument {
   std::string company_id;
@@ -135,6 +153,10 @@ class SyncTransaction {
   // transaction (so a refused change gives it back); throws when the company has no such series.
   virtual std::string TakeDocumentNumber(const std::string& company_id,
                                          const std::string& document_type) = 0;
+  // Gives `number` of the company's series for `document_type` to the document `record_id` for
+  // good (a unique key backs it); false when another document of the series already has it.
+  virtual bool ClaimDocumentNumber(const std::string& company_id, const std::string& document_type,
+                                   const std::string& number, const std::string& record_id) = 0;
   // Moves the series of that type and prefix to at least `next`, so the service never issues a
   // number a device already used.
   virtual void AdvanceDocumentNumber(const std::string& company_id,
@@ -373,6 +395,14 @@ class Store {
   // The next number of the company's series for `document_type` ("INV-0001"), advancing it.
   virtual StatusOr<std::string> TakeDocumentNumber(const std::string& company_id,
                                                    const std::string& document_type) = 0;
+  // Sets aside a block of numbers of each requested series for the device, moving each series past
+  // its block, all in one transaction; the device's code is given at its first call and kept.
+  // NOT_FOUND when the company has no series of a requested type.
+  virtual StatusOr<NumberBlocks> TakeNumberBlocks(const std::string& company_id,
+                                                  const std::string& device_id,
+                                                  const std::string& user_id,
+                                                  const std::vector<NumberBlockRequest>& requests,
+                                                  TimePoint at) = 0;
   // Live documents whose status time changes on `today` (YYYY-MM-DD): sale invoices and purchase
   // bills that are "Sent" or "PartiallyPaid" with a due date before today, and estimates in
   // "Draft" or "Sent" with a valid-until date before today. All companies when none is given.

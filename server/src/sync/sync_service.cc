@@ -277,9 +277,18 @@ class ChangeApplier {
     ApplyFulfilled(record, FulfilledByLine(tx.FulfillmentsOf(actor_.company_id, id)));
     ApplyPaid(record, PaidOf(tx, actor_.company_id, id));
     ApplyDueStatus(record, Today());
-    if (auto number = domain::ParseDocumentNumber(record["invoiceNumber"].get<std::string>())) {
-      tx.AdvanceDocumentNumber(actor_.company_id, change.document_type, number->prefix,
-                               number->counter + 1);
+    const std::string number = record["invoiceNumber"].get<std::string>();
+    // A stored document keeps the number it was stored with, even one it shares with a document
+    // stored before numbers were held.
+    const bool renumbered = !existing || stored.value("invoiceNumber", json()) != number ||
+                            stored.value("documentType", json()) != change.document_type;
+    if (renumbered &&
+        !tx.ClaimDocumentNumber(actor_.company_id, change.document_type, number, id)) {
+      return Refuse("Document number " + number + " is already used by another document");
+    }
+    if (auto parsed = domain::ParseDocumentNumber(number)) {
+      tx.AdvanceDocumentNumber(actor_.company_id, change.document_type, parsed->prefix,
+                               parsed->counter + 1);
     }
 
     SyncRecord row{"invoice", id,           actor_.company_id, record.dump(),

@@ -24,6 +24,8 @@
 //   the rates it records, its sums, total and balance; one that does not is rejected with the
 //   first figure that differs. Its number moves the company's series past it, and the service
 //   sets the statuses time decides ("Overdue", "Expired") as it stores it.
+// - A document's number is its own in its series (company and type) for good: a new or changed
+//   number that another document holds, or held, is rejected.
 // - Permissions: "UseSync" for the call (checked by the handler), then for each change the rule
 //   of domain/change_rules.h for documents and payments (the right of the action a status move
 //   is, a void document final, a recorded payment unchangeable) and the entity's create, edit or

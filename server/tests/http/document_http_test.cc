@@ -125,6 +125,77 @@ TEST_P(Documents, ConcurrentCreatesNeverShareANumberAndPushedNumbersAreSkipped) 
   EXPECT_EQ(Create("CreditNote")["invoiceNumber"], "CN-0001");
 }
 
+// Devices take blocks of numbers while online and number from them offline: no block meets
+// another device's or a number the service issues itself (creations, credit notes, conversions),
+// and each device keeps one code of its own in the company.
+TEST_P(Documents, BlocksNeverMeetAnotherDevicesNumbersOrTheServices) {
+  auto blocks = [&](const std::string& device, const json& list) {
+    return Call("POST", "/companies/current/numbering/blocks",
+                {{"deviceId", device}, {"blocks", list}});
+  };
+  auto block = [](const char* type, const char* prefix, int64_t first, int64_t last) {
+    return json{
+        {"documentType", type}, {"prefix", prefix}, {"firstNumber", first}, {"lastNumber", last}};
+  };
+  auto a = blocks("device-a", json::array({{{"documentType", "SaleInvoice"}, {"count", 3}},
+                                           {{"documentType", "CreditNote"}, {"count", 2}}}));
+  ASSERT_EQ(a.status, 200) << a.body;
+  EXPECT_EQ(a.data(), json({{"deviceCode", 1},
+                            {"blocks", json::array({block("SaleInvoice", "INV", 1, 3),
+                                                    block("CreditNote", "CN", 1, 2)})}}));
+  EXPECT_EQ(Call("GET", "/invoices/next-number?documentType=SaleInvoice").data()["nextNumber"],
+            "INV-0004");
+  const json made = Create("SaleInvoice");
+  EXPECT_EQ(made["invoiceNumber"], "INV-0004");
+  auto b = blocks("device-b", json::array({{{"documentType", "SaleInvoice"}, {"count", 3}}}));
+  EXPECT_EQ(b.data(), json({{"deviceCode", 2},
+                            {"blocks", json::array({block("SaleInvoice", "INV", 5, 7)})}}));
+  auto again = blocks("device-a", json::array({{{"documentType", "SaleInvoice"}, {"count", 2}}}));
+  EXPECT_EQ(again.data(), json({{"deviceCode", 1},
+                                {"blocks", json::array({block("SaleInvoice", "INV", 8, 9)})}}));
+
+  // What the service issues after the devices' blocks: a credit note, a conversion.
+  ASSERT_EQ(Act(made, "send").status, 200);
+  EXPECT_EQ(Act(made, "credit-note").data()["invoiceNumber"], "CN-0003");
+  EXPECT_EQ(Create("SaleInvoice")["invoiceNumber"], "INV-0010");
+
+  // Each device pushes what it numbered offline; all of it is accepted.
+  auto push_from = [&](const std::string& device, const std::vector<json>& changes) {
+    auto r = Call("POST", "/sync/push", {{"deviceId", device}, {"changes", json(changes)}});
+    EXPECT_EQ(r.status, 200) << r.body;
+    return r.ok() ? r.data() : json::object();
+  };
+  EXPECT_EQ(
+      push_from("device-a",
+                {Change("invoice", "a1", PushedDocument("a1", "SaleInvoice", "INV-0001", "Sent")),
+                 Change("invoice", "a2", PushedDocument("a2", "CreditNote", "CN-0001", "Sent")),
+                 Change("invoice", "a3",
+                        PushedDocument("a3", "SaleInvoice", "INV-D1-0001", "Sent"))})["rejected"],
+      json::array());
+  EXPECT_EQ(
+      push_from("device-b",
+                {Change("invoice", "b1",
+                        PushedDocument("b1", "SaleInvoice", "INV-0005", "Sent"))})["rejected"],
+      json::array());
+  // A number the service issued is no device's to use.
+  EXPECT_EQ(push_from("device-b", {Change("invoice", "b2",
+                                          PushedDocument("b2", "SaleInvoice", "INV-0004",
+                                                         "Sent"))})["rejected"][0]["reason"],
+            "Document number INV-0004 is already used by another document");
+
+  for (const auto& bad : {json::array({{{"documentType", "Receipt"}, {"count", 3}}}),
+                          json::array({{{"documentType", "SaleInvoice"}, {"count", 0}}}),
+                          json::array({{{"documentType", "SaleInvoice"}, {"count", 1001}}}),
+                          json::array({{{"documentType", "SaleInvoice"}, {"count", 2}},
+                                       {{"documentType", "SaleInvoice"}, {"count", 2}}}),
+                          json::array()}) {
+    EXPECT_EQ(blocks("device-a", bad).status, 400) << bad.dump();
+  }
+  EXPECT_EQ(blocks("", json::array({{{"documentType", "SaleInvoice"}, {"count", 2}}})).status, 400);
+  // Nothing refused took a number.
+  EXPECT_EQ(Create("SaleInvoice")["invoiceNumber"], "INV-0011");
+}
+
 TEST_P(Documents, EachActionIsOfferedOnlyForItsTypeAndStatus) {
   struct Case {
     std::string type, status, action;

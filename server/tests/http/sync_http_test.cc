@@ -247,6 +247,60 @@ TEST_P(Sync, AStaleCopyOfKeptFiguresIsSentBackToTheDevice) {
   EXPECT_EQ(Pull(0)["currentVersion"], after["currentVersion"]);
 }
 
+// Two devices offline both issue INV-0001 and push it: the company must never hold two documents
+// of one series with one number, so the first to arrive keeps it and the other is refused, also
+// within one batch, while another series may use the same text.
+TEST_P(Sync, TwoDevicesPushingOneNumberLeaveOneDocumentWithIt) {
+  auto push_from = [&](const std::string& device, const std::vector<json>& changes) {
+    auto a = server().Call("POST", "/sync/push", {{"deviceId", device}, {"changes", json(changes)}},
+                           owner_.access_token, company_);
+    EXPECT_EQ(a.status, 200) << a.body;
+    return a.ok() ? a.data() : json::object();
+  };
+  const std::string used = "Document number INV-0001 is already used by another document";
+  PushAll({Change("party", "party-1", "create", Party("party-1", "Ama"))});
+  json from_a = push_from(
+      "device-a", {Change("invoice", "doc-a", "create", Document("doc-a", "party-1", 10000))});
+  EXPECT_EQ(from_a["accepted"], json::array({"doc-a"}));
+
+  json note = Document("doc-n", "party-1", 10000);
+  note["documentType"] = "CreditNote";
+  json from_b = push_from("device-b",
+                          {Change("invoice", "doc-b", "create", Document("doc-b", "party-1", 5000)),
+                           Change("invoice", "doc-n", "create", note)});
+  EXPECT_EQ(from_b["accepted"], json::array({"doc-n"}));
+  EXPECT_EQ(from_b["rejected"], json::array({{{"entityId", "doc-b"}, {"reason", used}}}));
+
+  // In one batch the first keeps the number; a later edit of the holder keeps it too.
+  json edited = Document("doc-a", "party-1", 10000);
+  edited["notes"] = "Delivered";
+  json batch = push_from("device-c",
+                         {Change("invoice", "doc-c", "create", Document("doc-c", "party-1", 2000)),
+                          Change("invoice", "doc-a", "update", edited)});
+  EXPECT_EQ(batch["accepted"], json::array({"doc-a"}));
+  EXPECT_EQ(batch["rejected"], json::array({{{"entityId", "doc-c"}, {"reason", used}}}));
+  // Renumbering another document onto it is refused the same way.
+  json renumbered = Document("doc-d", "party-1", 2000);
+  renumbered["invoiceNumber"] = "INV-0002";
+  EXPECT_EQ(push_from("device-b", {Change("invoice", "doc-d", "create", renumbered)})["accepted"],
+            json::array({"doc-d"}));
+  renumbered["invoiceNumber"] = "INV-0001";
+  EXPECT_EQ(push_from("device-b", {Change("invoice", "doc-d", "update", renumbered)})["rejected"],
+            json::array({{{"entityId", "doc-d"}, {"reason", used}}}));
+
+  int holders = 0;
+  for (const auto& c : Pull(0)["changes"]) {
+    if (c["entityType"] == "invoice" && c["payload"]["documentType"] == "SaleInvoice" &&
+        c["payload"]["invoiceNumber"] == "INV-0001") {
+      ++holders;
+      EXPECT_EQ(c["entityId"], "doc-a");
+      EXPECT_EQ(c["payload"]["notes"], "Delivered");
+    }
+  }
+  EXPECT_EQ(holders, 1);
+  EXPECT_EQ(Latest("invoice", "doc-d")["payload"]["invoiceNumber"], "INV-0002");
+}
+
 TEST_P(Sync, AnotherCompanysIdIsRejected) {
   PushAll({Change("party", "party-1", "create", Party("party-1", "Ama"))});
   const auto bob = server().SignIn("0501234567");

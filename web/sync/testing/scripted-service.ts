@@ -1,4 +1,13 @@
+import { DOCUMENT_TYPE_INFO, type DocumentType } from "@documents/document-types";
 import type { Envelope, PulledChange, Rejection, SyncApi } from "@sync/sync-types";
+
+const NUMBERING_FIELD: Record<string, string> = {
+  SaleInvoice: "invoice",
+  Estimate: "estimate",
+  CreditNote: "creditNote",
+  PurchaseBill: "purchaseBill",
+  DebitNote: "debitNote",
+};
 
 export interface PushedChange {
   entityType: string;
@@ -32,6 +41,14 @@ export class ScriptedService implements SyncApi {
   reject: (change: PushedChange) => string | null = () => null;
   failNext: Envelope | Error | null = null;
   numbering: Envelope = { success: true, data: {} };
+  /** Each series' next counter, as the service advances it when it sets blocks aside. */
+  readonly series = new Map<string, number>();
+  readonly blockRequests: {
+    deviceId: string;
+    blocks: { documentType: string; count: number }[];
+  }[] = [];
+  /** An answer that replaces the blocks the next block request would get. */
+  blocksAnswer: Envelope | null = null;
   taxRates: Envelope = { success: true, data: [] };
 
   append(change: Omit<PulledChange, "syncVersion">): PulledChange {
@@ -114,6 +131,23 @@ export class ScriptedService implements SyncApi {
         success: true,
         data: { changes, currentVersion: this.log.length, hasMore: after.length > changes.length },
       };
+    }
+    if (path === "/companies/current/numbering/blocks") {
+      const request = body as ScriptedService["blockRequests"][number];
+      this.blockRequests.push(request);
+      if (this.blocksAnswer) return this.blocksAnswer;
+      // The series the numbering answer describes, else the type's default starting at 1.
+      const numbering = (this.numbering.data ?? {}) as Record<string, unknown>;
+      const blocks = request.blocks.map(({ documentType, count }) => {
+        const field = NUMBERING_FIELD[documentType];
+        const first = this.series.get(documentType) ?? Number(numbering[`${field}NextNum`] ?? 1);
+        this.series.set(documentType, first + count);
+        const prefix =
+          (numbering[`${field}Prefix`] as string | undefined) ??
+          DOCUMENT_TYPE_INFO[documentType as DocumentType].defaultPrefix;
+        return { documentType, prefix, firstNumber: first, lastNumber: first + count - 1 };
+      });
+      return { success: true, data: { deviceCode: 1, blocks } };
     }
     throw new Error(`unexpected POST ${path}`);
   }

@@ -1,5 +1,5 @@
 // POST /companies; GET and PUT /companies/current; logo and signature upload; DELETE of the
-// signature; GET /companies/current/numbering.
+// signature; GET /companies/current/numbering and POST /companies/current/numbering/blocks.
 
 #include "domain/permissions.h"
 #include "http/company_input.h"
@@ -88,6 +88,34 @@ void RegisterCompanyRoutes(Router& router, const Services& s) {
     auto series = s.companies.Numbering(actor->company_id);
     if (!series.ok()) return Error(series.status());
     return Ok(NumberingJson(*series));
+  });
+
+  // Body: `deviceId`, `blocks` (each `documentType`, `count`). Answer: `deviceCode` and `blocks`
+  // (each `documentType`, `prefix`, `firstNumber`, `lastNumber`), in the order asked.
+  router.Add("POST", "/api/v1/companies/current/numbering/blocks", [&s](Request& r) {
+    auto actor = s.guard.Company(r, Permission::kCreateInvoice);
+    if (!actor.ok()) return Error(actor.status());
+    LUMENO_PARSE_BODY(body, r);
+    JsonFields f(body);
+    const std::string device = f.RequiredString("deviceId");
+    if (!f.status().ok()) return Error(f.status());
+    const auto list = body.find("blocks");
+    if (list == body.end() || !list->is_array()) {
+      return Error(ValidationError("blocks must be a list"));
+    }
+    if (list->size() > 8) return Error(ValidationError("blocks lists at most 8 document types"));
+    std::vector<storage::NumberBlockRequest> requests;
+    for (const auto& entry : *list) {
+      if (!entry.is_object()) return Error(ValidationError("Each block must be an object"));
+      JsonFields e(entry);
+      storage::NumberBlockRequest request{e.RequiredString("documentType"),
+                                          e.Int("count").value_or(0)};
+      if (!e.status().ok()) return Error(e.status());
+      requests.push_back(std::move(request));
+    }
+    auto taken = s.companies.TakeNumberBlocks(*actor, device, requests);
+    if (!taken.ok()) return Error(taken.status());
+    return Ok(NumberBlocksJson(*taken));
   });
 }
 
