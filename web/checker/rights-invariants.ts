@@ -3,7 +3,7 @@ import { DOCUMENT_TYPES } from "@documents/document-types";
 import { paidByDocument, type PaidSoFar, type ServiceLog } from "./invariants";
 import type { Tamper } from "./rights-scenarios";
 import type { Activity } from "./service-log";
-import type { Team } from "./team";
+import type { Member } from "./team";
 
 /*
  * What must hold of rights, voids, settled documents and numbers once every device is quiet:
@@ -13,6 +13,9 @@ import type { Team } from "./team";
  * in the company share a number.
  */
 type Row = Record<string, unknown>;
+
+/** Who a user of the service is among the checker's members, and the roles they held. */
+export type MemberOf = (userId: string) => Pick<Member, "device" | "history"> | undefined;
 
 /** Live rows of `invoices` per device (snake case, as the client stores them). */
 export type DeviceDocuments = { device: string; rows: Row[] }[];
@@ -44,11 +47,11 @@ export function neededFor(action: string): PermissionKey | null {
 }
 
 /** Each logged change by a member was within the rights of a role they held at that moment. */
-export function checkActivityRights(activity: readonly Activity[], team: Team): string[] {
+export function checkActivityRights(activity: readonly Activity[], memberOf: MemberOf): string[] {
   const failures: string[] = [];
   for (const entry of activity) {
     const needed = neededFor(entry.action);
-    const member = entry.userId ? team.byUser(entry.userId) : undefined;
+    const member = entry.userId ? memberOf(entry.userId) : undefined;
     if (!needed || !member) continue;
     const at = Date.parse(entry.createdAt);
     if (member.history.surelyLacks(needed, at, at))
@@ -83,13 +86,13 @@ const SETTLED_ELSEWHERE = new Set(["Void", "Cancelled", "Converted"]);
 export function checkTampers(
   tampers: readonly Tamper[],
   log: ServiceLog,
-  team: Team,
+  memberOf: MemberOf,
   voidAttempts: ReadonlySet<string>,
 ): string[] {
   const failures: string[] = [];
   const paid = paidByDocument(log);
   for (const tamper of tampers) {
-    const member = team.byUser(tamper.userId);
+    const member = memberOf(tamper.userId);
     if (!member?.history.surelyLacks(tamper.needs, tamper.at)) continue;
     const held = log.get(tamper.id);
     if (!held || held.operation === "delete") continue;

@@ -441,8 +441,9 @@ async function verify(
     failures.push(...checkNumbers(log, (id) => work.expected.get(id)?.creator));
     failures.push(...checkSettled(log, documents));
     failures.push(...checkVoids(rights.voided, log, documents));
-    failures.push(...checkTampers(rights.tampers, log, team, rights.voidAttempts));
-    failures.push(...checkActivityRights(await activityLog(service, owner), team));
+    const memberOf = (userId: string) => team.byUser(userId);
+    failures.push(...checkTampers(rights.tampers, log, memberOf, rights.voidAttempts));
+    failures.push(...checkActivityRights(await activityLog(service, owner), memberOf));
     for (const device of devices) {
       const made = new Set(
         [...work.expected]
