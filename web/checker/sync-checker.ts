@@ -356,6 +356,7 @@ export async function runCheck(options: CheckOptions): Promise<CheckResult> {
     await service.dispose().catch(() => undefined);
   }
 
+  for (const failure of failures) trace(`failure: ${failure}`);
   const faults =
     [...proxy.struck.values()].reduce((a, b) => a + b, 0) + counts.kills + counts.reopened;
   const struck = [...proxy.struck.entries()].map(([kind, n]) => `${kind} ${String(n)}`).join(", ");
