@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the randomized multi-device sync checker (web/checker/) against the built lumeno-server.
 #   scripts/sync-check.sh                     short form: a few seconds of work per store
-#   scripts/sync-check.sh --long              long form: 10,000 operations, 50 service kills
+#   scripts/sync-check.sh --long              long form: 10,000 operations, 50 service kills, 4 devices
 #   scripts/sync-check.sh --seed N            replays seed N (with the same --operations/--kills)
 # Options: --store sqlite|postgres|both (default: sqlite, plus PostgreSQL when
 # LUMENO_TEST_PG_URL is set; "postgres" without it starts a throw-away server), --operations N,
@@ -16,7 +16,7 @@ while [ $# -gt 0 ]; do
     --kills) KILLS="$2"; shift 2 ;;
     --clients) CLIENTS="$2"; shift 2 ;;
     --store) STORE="$2"; shift 2 ;;
-    --long) OPERATIONS=10000; KILLS=60; CLIENTS=4; shift ;;
+    --long) OPERATIONS=10000; KILLS=50; CLIENTS=4; shift ;;
     *) die "unknown option $1 (see the head of $0)" ;;
   esac
 done

@@ -3,6 +3,7 @@ import type * as MemoryEngineModule from "@db/testing/memory-engine";
 import type * as LocalDocumentWrite from "@documents/editor/local-document-write";
 import type * as PaymentLedger from "@documents/payments/payment-ledger";
 import type { SyncApi } from "@sync/sync-types";
+import type { PermissionKey } from "@team/permission-keys";
 import { openSyncClient, type SyncClient } from "../e2e/sync-client";
 
 /*
@@ -17,8 +18,16 @@ import { openSyncClient, type SyncClient } from "../e2e/sync-client";
  */
 type MemoryEngine = typeof MemoryEngineModule;
 
-export interface Device {
+/** Who uses a device: the user's service calls, id, and the rights the device last heard of. */
+export interface DeviceUser {
   readonly name: string;
+  api: SyncApi;
+  userId: string;
+  /** What the device's screens allow; a role changed elsewhere reaches it only when it asks. */
+  known: ReadonlySet<PermissionKey>;
+}
+
+export interface Device extends DeviceUser {
   client: SyncClient;
   documents: typeof LocalDocumentWrite;
   ledger: typeof PaymentLedger;
@@ -35,12 +44,11 @@ const FILE_SUFFIXES = ["", "-wal"];
 
 export async function openDevice(
   companyId: string,
-  name: string,
-  api: SyncApi,
+  user: DeviceUser,
   restore?: StoredFiles,
 ): Promise<Device> {
   let storage = { storageName: "", fileName: "" };
-  const client = await openSyncClient(companyId, name, api, async (databaseName) => {
+  const client = await openSyncClient(companyId, user.name, user.api, async (databaseName) => {
     vi.doMock("@db/engine/idb-engine", () => import("@db/testing/memory-engine"));
     const { storageNamesFor } = await import("@db/company-id");
     storage = storageNamesFor(databaseName);
@@ -52,7 +60,10 @@ export async function openDevice(
   });
   // Imported before the next device resets the modules: these share this device's database.
   return {
-    name,
+    name: user.name,
+    api: user.api,
+    userId: user.userId,
+    known: user.known,
     client,
     documents: await import("@documents/editor/local-document-write"),
     ledger: await import("@documents/payments/payment-ledger"),
@@ -76,7 +87,7 @@ export async function settle(device: Device): Promise<void> {
  * Closes the device's database while whatever it was doing goes on, lets that fail, and opens
  * a new copy of the client on what the page store kept.
  */
-export async function closeAndReopen(device: Device, companyId: string, api: SyncApi) {
+export async function closeAndReopen(device: Device, companyId: string) {
   device.client.engine.stopPeriodic();
   await device.client.close();
   await settle(device);
@@ -88,7 +99,7 @@ export async function closeAndReopen(device: Device, companyId: string, api: Syn
     if (bytes) files.push({ suffix, bytes });
   }
   if (files.length === 0) throw new Error(`${device.name}: its page store kept nothing`);
-  const reopened = await openDevice(companyId, device.name, api, files);
+  const reopened = await openDevice(companyId, device, files);
   // A database that has pulled before: the screens open at once and a cycle runs behind them.
   await reopened.client.engine.initialSync();
   reopened.client.engine.stopPeriodic();

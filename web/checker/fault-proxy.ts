@@ -36,6 +36,8 @@ export class FaultProxy {
   port = 0;
   /** Faults that struck, by kind. */
   readonly struck = new Map<FaultKind, number>();
+  /** Kill faults taken whose kill has not been called yet. */
+  private killsDue = 0;
 
   constructor(
     private readonly target: () => string,
@@ -53,6 +55,16 @@ export class FaultProxy {
     return this.armed;
   }
 
+  /** Whether a kill fault has been taken by a request and is about to strike. */
+  get killUnderway(): boolean {
+    return this.killsDue > 0;
+  }
+
+  private strike(): void {
+    this.killsDue -= 1;
+    this.killService();
+  }
+
   arm(fault: Fault | null): void {
     this.armed = fault;
   }
@@ -62,6 +74,7 @@ export class FaultProxy {
     if (!fault || !path.includes(fault.path)) return null;
     this.armed = null;
     this.struck.set(fault.kind, (this.struck.get(fault.kind) ?? 0) + 1);
+    if (fault.kind.startsWith("kill")) this.killsDue += 1;
     return fault;
   }
 
@@ -72,6 +85,9 @@ export class FaultProxy {
     // The fault of the request now on this connection, if it has one.
     let current: Fault | null = null;
     const close = (): void => {
+      // A kill waiting for an answer that will never come does not strike.
+      if (current?.kind === "kill-on-answer") this.killsDue -= 1;
+      current = null;
       client.destroy();
       upstream.destroy();
       this.sockets.delete(client);
@@ -89,7 +105,7 @@ export class FaultProxy {
         const { ms } = current;
         current = null;
         setTimeout(() => {
-          this.killService();
+          this.strike();
           close();
         }, ms);
       }
@@ -100,7 +116,7 @@ export class FaultProxy {
         close();
       } else if (fault?.kind === "kill-on-answer") {
         current = null;
-        this.killService();
+        this.strike();
         close();
       } else if (fault?.kind === "delay-answer") {
         client.pause();

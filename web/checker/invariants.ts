@@ -70,15 +70,11 @@ function differences(left: Row, right: Row): string[] {
 }
 
 /**
- * Each device's live rows equal the fresh download's, row for row. A record whose creation the
- * service rejected stays on the device that made it, beside its rejected queue row and reason
- * (the user sees it among the unsynced changes); it is the one row allowed to be missing there.
+ * Each device's live rows equal the fresh download's, row for row: a change the service refused
+ * leaves nothing of it behind on the device that made it (the refusal itself stays in the
+ * device's list of unsynced changes).
  */
-export async function compareWithAudit(
-  devices: readonly Device[],
-  audit: Device,
-  rejected: ReadonlyMap<string, string[]>,
-) {
+export async function compareWithAudit(devices: readonly Device[], audit: Device) {
   const failures: string[] = [];
   const reference = await liveRows(audit);
   for (const device of devices) {
@@ -89,11 +85,7 @@ export async function compareWithAudit(
       for (const [id, row] of mine) {
         const other = theirs.get(id);
         if (!other) {
-          const ownRejection = (rejected.get(id) ?? []).some((r) =>
-            r.startsWith(`${device.name}: create rejected`),
-          );
-          if (!ownRejection)
-            failures.push(`${device.name}: ${table} ${id} is live here, not on the service`);
+          failures.push(`${device.name}: ${table} ${id} is live here, not on the service`);
         } else {
           const diff = differences(row, other);
           if (diff.length > 0)
@@ -143,6 +135,8 @@ export function compareWithExpected(
   log: ServiceLog,
   rejected: ReadonlyMap<string, string[]>,
   seeded: ReadonlySet<string>,
+  /** Amounts devices set on others' payments; whether they had the right is judged elsewhere. */
+  changedAmounts: ReadonlyMap<string, number[]>,
 ): string[] {
   const failures: string[] = [];
   for (const [id, record] of expected) {
@@ -179,7 +173,11 @@ export function compareWithExpected(
     }
     if (record.kind === "payment") {
       const payload = change.payload;
-      if (payload["invoiceId"] !== record.invoiceId || payload["amountPesewas"] !== record.amount)
+      const amount = payload["amountPesewas"];
+      const amountKnown =
+        amount === record.amount ||
+        (typeof amount === "number" && (changedAmounts.get(id) ?? []).includes(amount));
+      if (payload["invoiceId"] !== record.invoiceId || !amountKnown)
         failures.push(
           `payment ${id}: the service holds ${String(payload["amountPesewas"])} on ${String(payload["invoiceId"])}, the device recorded ${String(record.amount)} on ${String(record.invoiceId)}`,
         );
@@ -194,31 +192,56 @@ export function compareWithExpected(
 
 const num = (value: unknown): number => (typeof value === "number" ? value : 0);
 
-/**
- * Each live document's total is its lines less its discount, what was paid is the sum of its
- * live payments, the balance and status follow; and no device's own series repeats a number.
- */
-export function checkDocuments(log: ServiceLog, expected: ReadonlyMap<string, Expected>) {
-  const failures: string[] = [];
-  const paidBy = new Map<string, number>();
+/** What a document's live payments add up to, in pesewas and in its own currency. */
+export interface PaidSoFar {
+  pesewas: number;
+  foreignMinorUnits: number;
+}
+
+export function paidByDocument(log: ServiceLog): Map<string, PaidSoFar> {
+  const paid = new Map<string, PaidSoFar>();
   for (const change of log.values()) {
     if (change.entityType !== "payment" || change.operation === "delete") continue;
-    const invoiceId = String(change.payload["invoiceId"]);
-    paidBy.set(invoiceId, (paidBy.get(invoiceId) ?? 0) + num(change.payload["amountPesewas"]));
+    const id = String(change.payload["invoiceId"]);
+    const sum = paid.get(id) ?? { pesewas: 0, foreignMinorUnits: 0 };
+    sum.pesewas += num(change.payload["amountPesewas"]);
+    sum.foreignMinorUnits += num(change.payload["foreignAmountMinorUnits"]);
+    paid.set(id, sum);
   }
-  const numbers = new Map<string, string>();
+  return paid;
+}
+
+/**
+ * Each live document's total is its lines less its discount, what was paid is the sum of its
+ * live payments, and the balance and status follow, in the document's own currency: a foreign
+ * document whose payments cover its foreign total is settled whatever the cedis came to.
+ */
+export function checkDocuments(log: ServiceLog) {
+  const failures: string[] = [];
+  const paidBy = paidByDocument(log);
   for (const [id, change] of log) {
     if (change.entityType !== "invoice" || change.operation === "delete") continue;
     const doc = change.payload;
     const lines = Array.isArray(doc["lineItems"]) ? (doc["lineItems"] as Row[]) : [];
     const linesTotal = lines.reduce((sum, line) => sum + num(line["totalPesewas"]), 0);
     const total = num(doc["totalPesewas"]);
-    const paid = paidBy.get(id) ?? 0;
-    const want = {
+    const { pesewas: paid, foreignMinorUnits: foreignPaid } = paidBy.get(id) ?? {
+      pesewas: 0,
+      foreignMinorUnits: 0,
+    };
+    const foreignTotal = doc["foreignTotalMinorUnits"];
+    // A foreign total of nothing (all discounted) leaves the cedis to decide.
+    const foreign = typeof foreignTotal === "number" && foreignTotal > 0;
+    const settled = foreign ? foreignPaid >= foreignTotal : total - paid <= 0;
+    const want: Record<string, number> = {
       totalPesewas: Math.max(0, linesTotal - num(doc["discountPesewas"])),
       paidPesewas: paid,
-      balancePesewas: Math.max(0, total - paid),
+      balancePesewas: foreign && settled ? 0 : Math.max(0, total - paid),
     };
+    if (foreign && paid > 0) {
+      want["foreignPaidMinorUnits"] = foreignPaid;
+      want["foreignBalanceMinorUnits"] = Math.max(0, foreignTotal - foreignPaid);
+    }
     for (const [key, value] of Object.entries(want)) {
       if (doc[key] !== value)
         failures.push(
@@ -227,19 +250,15 @@ export function checkDocuments(log: ServiceLog, expected: ReadonlyMap<string, Ex
     }
     const status = String(doc["status"]);
     if (paid > 0 && !["Void", "Cancelled", "Converted"].includes(status)) {
-      const wantStatus = total - paid <= 0 ? "Paid" : "PartiallyPaid";
+      const wantStatus = settled ? "Paid" : "PartiallyPaid";
+      const owed = foreign
+        ? `${String(foreignPaid)} of ${String(foreignTotal)} ${String(doc["currencyCode"])} minor units`
+        : `${String(paid)} of ${String(total)}`;
       if (status !== wantStatus)
-        failures.push(`document ${id}: status ${status} with ${paid} of ${total} paid`);
+        failures.push(`document ${id}: status ${status} with ${owed} paid`);
     }
     if (paid === 0 && (status === "Paid" || status === "PartiallyPaid"))
       failures.push(`document ${id}: status ${status} with nothing paid`);
-    const creator = expected.get(id)?.creator;
-    if (creator) {
-      const key = `${creator} ${String(doc["documentType"])} ${String(doc["invoiceNumber"])}`;
-      const other = numbers.get(key);
-      if (other) failures.push(`documents ${other} and ${id} made on ${key.replace(" ", ": ")}`);
-      numbers.set(key, id);
-    }
   }
   return failures;
 }

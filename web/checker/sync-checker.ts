@@ -1,9 +1,5 @@
 import { appendFileSync } from "node:fs";
-import type { DocumentType } from "@documents/document-types";
-import type { SaveRequest } from "@documents/editor/document-draft";
-import { DEFAULT_PRICING } from "@documents/editor/form-values";
-import type { TaxCategory } from "@money/levies";
-import type { Envelope } from "@sync/sync-types";
+import { DEFAULT_PRICING, type EditorPricing } from "@documents/editor/form-values";
 import { SyncService, type Session, type StoreKind } from "../e2e/sync-service";
 import { closeAndReopen, openDevice, settle, startCycle, type Device } from "./device";
 import { FaultProxy, type Fault } from "./fault-proxy";
@@ -13,18 +9,32 @@ import {
   compareWithAudit,
   compareWithExpected,
   queueState,
-  type EntityKind,
-  type Expected,
-  type ServiceLog,
 } from "./invariants";
+import { observedApi, type Refusals } from "./observed-api";
 import { Random } from "./random";
+import {
+  checkActivityRights,
+  checkNumbers,
+  checkSettled,
+  checkTampers,
+  checkVoids,
+  type DeviceDocuments,
+} from "./rights-invariants";
+import { RightsScenarios } from "./rights-scenarios";
+import { activityLog, currentVersion, serviceLog } from "./service-log";
+import { keysOf, Team } from "./team";
+import { CASH_ACCOUNT, EXPECTED_REFUSALS, Workload } from "./workload";
 
 /*
- * The randomized multi-device sync checker. Several devices run the client's real code (sync
- * engine, repositories, the document save path, the payment ledger) against the real service
- * through a proxy that spoils requests on purpose, while the service is killed and started again
- * at random points. At the end every device comes online, cycles run until nothing moves, and
- * the invariants in ./invariants.ts are checked. The seed decides the workload and the faults.
+ * The randomized multi-device sync checker. Several devices, each signed in as a member of the
+ * company with a role of its own, run the client's real code (sync engine, repositories, the
+ * document save path, the payment dialog's checks and the payment ledger) against the real
+ * service through a proxy that spoils requests on purpose, while the service is killed and
+ * started again at random points, the owner changes a member's role behind its device's back,
+ * documents are voided while payments on them wait offline, and devices push changes beyond
+ * their rights. At the end every device comes online, cycles run until nothing moves, and the
+ * invariants in ./invariants.ts and ./rights-invariants.ts are checked. The seed decides the
+ * workload and the faults.
  */
 export interface CheckOptions {
   store: StoreKind;
@@ -50,10 +60,17 @@ type Action =
   | "updateItem"
   | "deleteItem"
   | "createDocument"
+  | "createForeignDocument"
   | "editDocument"
   | "deleteDocument"
   | "recordPayment"
+  | "payInFull"
   | "voidPayment"
+  | "voidDocument"
+  | "voidRacingPayment"
+  | "tamper"
+  | "changeRole"
+  | "refreshRights"
   | "cycle"
   | "cycleInBackground"
   | "toggleOnline"
@@ -66,30 +83,23 @@ const WEIGHTS: Record<Action, number> = {
   createItem: 4,
   updateItem: 4,
   deleteItem: 1,
-  createDocument: 10,
+  createDocument: 8,
+  createForeignDocument: 3,
   editDocument: 7,
   deleteDocument: 1,
-  recordPayment: 9,
+  recordPayment: 7,
+  payInFull: 3,
   voidPayment: 3,
+  voidDocument: 1,
+  voidRacingPayment: 2,
+  tamper: 2,
+  changeRole: 2,
+  refreshRights: 2,
   cycle: 6,
   cycleInBackground: 8,
   toggleOnline: 4,
   pause: 2,
 };
-const TAX_CATEGORIES: readonly [TaxCategory, ...TaxCategory[]] = [
-  "Standard",
-  "ZeroRated",
-  "Exempt",
-];
-const DOCUMENT_TYPES: readonly [DocumentType, ...DocumentType[]] = [
-  "SaleInvoice",
-  "SaleInvoice",
-  "PurchaseBill",
-];
-const PAYMENT_METHODS: readonly [string, ...string[]] = ["Cash", "MobileMoney", "BankTransfer"];
-const CASH_ACCOUNT = "acc-checker-cash";
-/** Local refusals a user can meet when a record went away under them; not faults. */
-const EXPECTED_REFUSALS = ["Invoice not found", "Payment not found", "Failed to update invoice"];
 
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
@@ -99,14 +109,27 @@ function trace(line: string): void {
   if (file) appendFileSync(file, `${new Date().toISOString()} ${line}\n`);
 }
 
+/** The company's settings as the document editor reads them. */
+async function companyPricing(service: SyncService, owner: Session): Promise<EditorPricing> {
+  const answer = await service.call("GET", "/companies/current", undefined, owner);
+  const company = (answer.data ?? {}) as Row;
+  return {
+    ...DEFAULT_PRICING,
+    isFlatRate: company["taxScheme"] === "FlatRate",
+    isTaxInclusive: company["isTaxInclusive"] === true,
+    multiCurrencyEnabled: company["multiCurrencyEnabled"] === true,
+  };
+}
+
 export async function runCheck(options: CheckOptions): Promise<CheckResult> {
   const random = new Random(options.seed);
   // A day-long sign-in: the long form outlasts the default 15 minutes.
   const service = new SyncService(options.store, undefined, ["--access-token-ttl", "86400"]);
   const counts = { operations: 0, kills: 0, reopened: 0, refusals: 0, rejected: 0 };
   const failures: string[] = [];
-  const expected = new Map<string, Expected>();
+  const refusals: Refusals = new Map();
   let up = false;
+  let restarting = 0;
   let serviceWork: Promise<void> = Promise.resolve();
   const serviceStep = (step: () => Promise<void>) => {
     serviceWork = serviceWork.then(step, step);
@@ -130,47 +153,55 @@ export async function runCheck(options: CheckOptions): Promise<CheckResult> {
   const proxy = new FaultProxy(
     () => service.baseUrl,
     () => {
-      void kill().then(start);
+      restarting += 1;
+      void kill()
+        .then(start)
+        .finally(() => (restarting -= 1));
     },
   );
   const devices: Device[] = [];
+  let workload: Workload | null = null;
+  let scenarios: RightsScenarios | null = null;
   try {
     await start();
     await proxy.listen();
     const owner = await service.signIn(options.phone, "Checker Traders");
     const companyId = String(owner.companyId);
-    const api = service.syncApi(owner, () => proxy.baseUrl);
+    await service.call("PUT", "/companies/current", { multiCurrencyEnabled: true }, owner);
+    const team = new Team(service, owner);
+    await team.form(options.clients, options.phone);
+    const work = new Workload(random, await companyPricing(service, owner));
+    workload = work;
+    const rights = new RightsScenarios(
+      work,
+      team,
+      service,
+      () => proxy.baseUrl,
+      () => up && restarting === 0 && !proxy.killUnderway,
+      () => start(),
+    );
+    scenarios = rights;
 
-    const first = await openDevice(companyId, "d0", api);
-    await first.client.accounts.create({ id: CASH_ACCOUNT, type: "Cash", name: "Cash" });
-    await first.client.sync();
-    devices.push(first);
-    for (let i = 1; i < options.clients; i += 1) {
-      const device = await openDevice(companyId, `d${i}`, api);
-      await device.client.engine.initialSync();
+    for (const member of team.members) {
+      const device = await openDevice(companyId, {
+        name: member.device,
+        api: observedApi(
+          service.syncApi(member.session, () => proxy.baseUrl),
+          member.device,
+          refusals,
+        ),
+        userId: member.session.userId,
+        known: keysOf(member.history.current),
+      });
+      if (devices.length === 0) {
+        await device.client.accounts.create({ id: CASH_ACCOUNT, type: "Cash", name: "Cash" });
+        await device.client.sync();
+      } else {
+        await device.client.engine.initialSync();
+      }
       device.client.engine.stopPeriodic();
       devices.push(device);
     }
-    first.client.engine.stopPeriodic();
-
-    const record = (id: string, kind: EntityKind, device: string, extra: Partial<Expected> = {}) =>
-      expected.set(id, {
-        kind,
-        creator: device,
-        fields: new Map(),
-        writers: new Set([device]),
-        deletedBy: [],
-        ...extra,
-      });
-    const lastTouched = new Map<string, string>();
-    const wrote = (id: string, device: string, column?: string, token = "") => {
-      const entry = expected.get(id);
-      if (!entry) return;
-      lastTouched.set(device, id);
-      entry.writers.add(device);
-      if (column)
-        entry.fields.set(column, [...(entry.fields.get(column) ?? []), { device, token }]);
-    };
 
     const killAt = new Set<number>();
     while (killAt.size < Math.min(options.kills, options.operations))
@@ -214,7 +245,7 @@ export async function runCheck(options: CheckOptions): Promise<CheckResult> {
         if (!device) continue;
         startCycle(device);
         await sleep(random.int(0, 30));
-        devices[index] = await closeAndReopen(device, companyId, api);
+        devices[index] = await closeAndReopen(device, companyId);
         counts.reopened += 1;
         continue;
       }
@@ -247,174 +278,51 @@ export async function runCheck(options: CheckOptions): Promise<CheckResult> {
     trace("quiesce");
     await start();
     failures.push(...(await quiesce(devices, service, owner)));
-    const verified = await verify(devices, service, owner, companyId, expected);
+    const verified = await verify(devices, service, team, companyId, work, rights, refusals);
     failures.push(...verified.failures);
     counts.rejected = verified.rejected;
 
     async function perform(device: Device, action: Action, token: string): Promise<void> {
       const { client } = device;
-      const db = client.db;
-      const ids = async (sql: string) =>
-        (await db.queryAll<Row>(sql)).map((row) => String(row["id"]));
       switch (action) {
-        case "createParty": {
-          const id = random.uuid();
-          await client.parties.create({
-            id,
-            name: token,
-            type: random.choose(["Customer", "Vendor"]),
-          });
-          record(id, "party", device.name);
-          wrote(id, device.name, "name", token);
+        case "createParty":
+          return work.createParty(device, token);
+        case "updateParty":
+          return work.updateParty(device, token);
+        case "deleteParty":
+          return work.deleteParty(device);
+        case "createItem":
+          return work.createItem(device, token);
+        case "updateItem":
+          return work.updateItem(device, token);
+        case "deleteItem":
+          return work.deleteItem(device);
+        case "createDocument":
+          return work.createDocument(device, token, false);
+        case "createForeignDocument":
+          return work.createDocument(device, token, true);
+        case "editDocument":
+          return work.editDocument(device, token);
+        case "deleteDocument":
+          return work.deleteDocument(device);
+        case "recordPayment":
+          await work.recordPayment(device, false);
           return;
-        }
-        case "updateParty": {
-          const id = mostlyOwn(
-            device.name,
-            await ids("SELECT id FROM parties WHERE _is_deleted = 0 ORDER BY id"),
-          );
-          if (!id) return;
-          // One column per edit: a whole-row change that carries a stale copy of another
-          // column shows as that column going back.
-          const column = random.choose(["name", "address", "notes"]);
-          await client.parties.update(id, { [column]: token });
-          wrote(id, device.name, column, token);
+        case "payInFull":
+          await work.recordPayment(device, true);
           return;
-        }
-        case "deleteParty": {
-          const id = random.pick(
-            await ids(
-              `SELECT id FROM parties AS p WHERE _is_deleted = 0 AND NOT EXISTS
-                 (SELECT 1 FROM invoices AS i WHERE i.party_id = p.id) ORDER BY id`,
-            ),
-          );
-          if (!id) return;
-          await client.parties.delete(id);
-          expected.get(id)?.deletedBy.push(device.name);
-          return;
-        }
-        case "createItem": {
-          const id = random.uuid();
-          await client.items.create({
-            id,
-            name: token,
-            type: "Product",
-            sale_price_pesewas: random.int(100, 100_000),
-          });
-          record(id, "item", device.name);
-          wrote(id, device.name, "name", token);
-          return;
-        }
-        case "updateItem": {
-          const id = mostlyOwn(
-            device.name,
-            await ids("SELECT id FROM items WHERE _is_deleted = 0 ORDER BY id"),
-          );
-          if (!id) return;
-          const column = random.choose(["name", "description", "sku"]);
-          await client.items.update(id, { [column]: token });
-          wrote(id, device.name, column, token);
-          return;
-        }
-        case "deleteItem": {
-          const id = random.pick(
-            await ids("SELECT id FROM items WHERE _is_deleted = 0 ORDER BY id"),
-          );
-          if (!id) return;
-          await client.items.delete(id);
-          expected.get(id)?.deletedBy.push(device.name);
-          return;
-        }
-        case "createDocument": {
-          const partyId = random.pick(
-            await ids("SELECT id FROM parties WHERE _is_deleted = 0 ORDER BY id"),
-          );
-          if (!partyId) return;
-          const items = await ids("SELECT id FROM items WHERE _is_deleted = 0 ORDER BY id");
-          const saved = await device.documents.createLocalDocument(
-            random.choose(DOCUMENT_TYPES),
-            saveRequest(partyId, items, { notes: token }),
-            DEFAULT_PRICING,
-            owner.userId,
-          );
-          record(saved.id, "invoice", device.name);
-          wrote(saved.id, device.name, "notes", token);
-          return;
-        }
-        case "editDocument": {
-          const id = mostlyOwn(
-            device.name,
-            await ids("SELECT id FROM invoices WHERE _is_deleted = 0 ORDER BY id"),
-          );
-          const doc = id ? await client.invoices.getById(id) : null;
-          if (!id || !doc) return;
-          const items = await ids("SELECT id FROM items WHERE _is_deleted = 0 ORDER BY id");
-          // The form opens with what the device holds; the user changes one text and the lines.
-          const texts = {
-            notes: doc["notes"],
-            reference_number: doc["reference_number"],
-            terms_and_conditions: doc["terms_and_conditions"],
-          };
-          const column = random.choose(["notes", "reference_number", "terms_and_conditions"]);
-          const chosen = { ...texts, [column]: token };
-          const text = (value: unknown) => (typeof value === "string" ? value : undefined);
-          await device.documents.updateLocalDocument(
-            id,
-            saveRequest(String(doc["party_id"]), items, {
-              notes: text(chosen.notes),
-              referenceNumber: text(chosen.reference_number),
-              termsAndConditions: text(chosen.terms_and_conditions),
-            }),
-            DEFAULT_PRICING,
-          );
-          wrote(id, device.name, column, token);
-          return;
-        }
-        case "deleteDocument": {
-          const id = random.pick(
-            await ids(
-              `SELECT id FROM invoices AS i WHERE _is_deleted = 0 AND NOT EXISTS
-                 (SELECT 1 FROM payments AS p WHERE p.invoice_id = i.id AND p._is_deleted = 0)
-               ORDER BY id`,
-            ),
-          );
-          if (!id) return;
-          await client.invoices.delete(id);
-          expected.get(id)?.deletedBy.push(device.name);
-          return;
-        }
-        case "recordPayment": {
-          const doc = random.pick(
-            await db.queryAll<Row>(
-              "SELECT id, balance_pesewas FROM invoices WHERE _is_deleted = 0 AND balance_pesewas > 0 ORDER BY id",
-            ),
-          );
-          if (!doc) return;
-          const balance = Number(doc["balance_pesewas"]);
-          const amount = random.chance(0.3) ? balance : random.int(1, balance);
-          const invoiceId = String(doc["id"]);
-          const { id } = await device.ledger.recordPaymentLocally(
-            { db, userId: owner.userId, today: "2026-03-02" },
-            {
-              invoiceId,
-              amountPesewas: amount,
-              accountId: CASH_ACCOUNT,
-              paymentMethod: random.choose(PAYMENT_METHODS),
-            },
-          );
-          record(id, "payment", device.name, { invoiceId, amount });
-          wrote(invoiceId, device.name);
-          return;
-        }
-        case "voidPayment": {
-          const id = random.pick(
-            await ids("SELECT id FROM payments WHERE _is_deleted = 0 ORDER BY id"),
-          );
-          if (!id) return;
-          await device.ledger.voidPaymentLocally(db, id);
-          expected.get(id)?.deletedBy.push(device.name);
-          return;
-        }
+        case "voidPayment":
+          return work.voidPayment(device);
+        case "voidDocument":
+          return rights.voidDocument(device, token);
+        case "voidRacingPayment":
+          return rights.voidRacingPayment(device, devices, token);
+        case "tamper":
+          return rights.tamper(device, devices);
+        case "changeRole":
+          return rights.changeRole(devices);
+        case "refreshRights":
+          return rights.refreshRights(device);
         case "cycle":
           await client.engine.runCycle();
           return;
@@ -423,49 +331,16 @@ export async function runCheck(options: CheckOptions): Promise<CheckResult> {
           return;
         case "toggleOnline":
           client.online = !client.online || random.chance(0.5);
-          if (client.online) startCycle(device);
+          if (client.online) {
+            // Back online, the app renews its sign-in now and then, which brings its role.
+            if (random.chance(0.5)) await rights.refreshRights(device);
+            startCycle(device);
+          }
           return;
         case "pause":
           await sleep(random.int(0, 40));
           return;
       }
-    }
-
-    /** Mostly one of the device's own records, so that many keep a single writer. */
-    /**
-     * Half the time the record this device touched last (a user keeps working on one invoice),
-     * else mostly one of its own records, so that many keep a single writer.
-     */
-    function mostlyOwn(device: string, ids: readonly string[]): string | undefined {
-      const last = lastTouched.get(device);
-      if (last && ids.includes(last) && random.chance(0.5)) return last;
-      const own = ids.filter((id) => expected.get(id)?.creator === device);
-      return random.pick(own.length > 0 && random.chance(0.8) ? own : ids);
-    }
-
-    function saveRequest(
-      partyId: string,
-      items: readonly string[],
-      texts: Pick<SaveRequest, "notes" | "referenceNumber" | "termsAndConditions">,
-    ): SaveRequest {
-      const lineItems = Array.from({ length: random.int(1, 4) }, () => {
-        const itemId = random.chance(0.5) ? random.pick(items) : undefined;
-        return {
-          ...(itemId ? { itemId } : {}),
-          description: `Line ${String(random.int(1, 999))}`,
-          quantity: random.int(1, 5),
-          unitPricePesewas: random.int(100, 50_000),
-          discountPesewas: random.chance(0.2) ? random.int(0, 100) : 0,
-          taxRate: random.choose(TAX_CATEGORIES),
-        };
-      });
-      return {
-        partyId,
-        invoiceDate: "2026-03-02",
-        ...Object.fromEntries(Object.entries(texts).filter(([, v]) => v !== undefined)),
-        lineItems,
-        discountPesewas: random.chance(0.2) ? random.int(0, 500) : 0,
-      };
     }
   } catch (error) {
     failures.push(
@@ -481,14 +356,18 @@ export async function runCheck(options: CheckOptions): Promise<CheckResult> {
     await service.dispose().catch(() => undefined);
   }
 
+  for (const failure of failures) trace(`failure: ${failure}`);
   const faults =
     [...proxy.struck.values()].reduce((a, b) => a + b, 0) + counts.kills + counts.reopened;
   const struck = [...proxy.struck.entries()].map(([kind, n]) => `${kind} ${String(n)}`).join(", ");
   const summary =
     `sync-check store=${options.store} seed=${String(options.seed)} clients=${String(options.clients)} ` +
     `operations=${String(counts.operations)} faults=${String(faults)} (kills ${String(counts.kills)}, ` +
-    `reopened ${String(counts.reopened)}${struck ? `, ${struck}` : ""}) records=${String(expected.size)} ` +
-    `refused-locally=${String(counts.refusals)} rejected=${String(counts.rejected)} result=${failures.length === 0 ? "PASS" : `FAIL (${String(failures.length)})`}`;
+    `reopened ${String(counts.reopened)}${struck ? `, ${struck}` : ""}) records=${String(workload?.expected.size ?? 0)} ` +
+    `role-changes=${String(scenarios?.roleChanges ?? 0)} voids=${String(scenarios?.voided.size ?? 0)} ` +
+    `void-races=${String(scenarios?.races ?? 0)} tampered=${String(scenarios?.tampers.length ?? 0)} ` +
+    `refused-locally=${String(counts.refusals + (workload?.refusedForRights ?? 0))} rejected=${String(counts.rejected)} ` +
+    `result=${failures.length === 0 ? "PASS" : `FAIL (${String(failures.length)})`}`;
   return { summary, failures };
 }
 
@@ -515,89 +394,73 @@ async function quiesce(devices: readonly Device[], service: SyncService, owner: 
   return [`the devices did not settle after 60 rounds (${states.join("; ")})`];
 }
 
-async function pullPage(service: SyncService, owner: Session, since: number) {
-  const answer: Envelope = await service.call(
-    "POST",
-    "/sync/pull",
-    { deviceId: "checker-audit", sinceVersion: since },
-    owner,
-  );
-  if (!answer.success) throw new Error(`pull failed: ${JSON.stringify(answer.errors)}`);
-  return answer.data as {
-    changes: {
-      entityType: string;
-      entityId: string;
-      operation: string;
-      payload?: Row;
-      syncVersion: number;
-    }[];
-    currentVersion: number;
-    hasMore: boolean;
-  };
-}
-
-async function currentVersion(service: SyncService, owner: Session): Promise<number> {
-  return (await pullPage(service, owner, Number.MAX_SAFE_INTEGER)).currentVersion;
-}
-
-/** The service's change log from version 0: each record's latest change. */
-async function serviceLog(service: SyncService, owner: Session): Promise<ServiceLog> {
-  const log: ServiceLog = new Map();
-  let since = 0;
-  for (;;) {
-    const page = await pullPage(service, owner, since);
-    for (const change of page.changes) {
-      log.set(change.entityId, {
-        entityType: change.entityType,
-        operation: change.operation,
-        payload: change.payload ?? {},
-      });
-      since = Math.max(since, change.syncVersion);
-    }
-    if (!page.hasMore || page.changes.length === 0) return log;
-  }
-}
-
 async function verify(
   devices: readonly Device[],
   service: SyncService,
-  owner: Session,
+  team: Team,
   companyId: string,
-  expected: ReadonlyMap<string, Expected>,
+  work: Workload,
+  rights: RightsScenarios,
+  refusals: Refusals,
 ): Promise<{ failures: string[]; rejected: number }> {
   const failures: string[] = [];
-  let rejected = 0;
+  const { owner } = team;
   const log = await serviceLog(service, owner);
-  const audit = await openDevice(companyId, "audit", service.syncApi(owner));
+  const audit = await openDevice(companyId, {
+    name: "audit",
+    api: service.syncApi(owner),
+    userId: owner.userId,
+    known: keysOf("Owner"),
+  });
   try {
     await audit.client.engine.initialSync();
     audit.client.engine.stopPeriodic();
     if (audit.client.status().syncError)
       failures.push(`fresh download failed: ${String(audit.client.status().syncError)}`);
     const queue = await queueState(devices);
+    // What the service refused, as the devices heard it and as their queues keep it.
+    const rejected = new Map(refusals);
+    for (const [id, reasons] of queue.rejected)
+      rejected.set(id, [...(rejected.get(id) ?? []), ...reasons]);
+    const changedAmounts = new Map<string, number[]>();
+    for (const tamper of rights.tampers)
+      if (tamper.amount !== undefined)
+        changedAmounts.set(tamper.id, [...(changedAmounts.get(tamper.id) ?? []), tamper.amount]);
+    const documents: DeviceDocuments = await Promise.all(
+      devices.map(async (device) => ({
+        device: device.name,
+        rows: await device.client.db.queryAll<Row>("SELECT * FROM invoices WHERE _is_deleted = 0"),
+      })),
+    );
+
     failures.push(...queue.failures);
-    failures.push(...(await compareWithAudit(devices, audit, queue.rejected)));
-    failures.push(...compareWithExpected(expected, log, queue.rejected, new Set([CASH_ACCOUNT])));
-    failures.push(...checkDocuments(log, expected));
+    failures.push(...(await compareWithAudit(devices, audit)));
+    failures.push(
+      ...compareWithExpected(work.expected, log, rejected, new Set([CASH_ACCOUNT]), changedAmounts),
+    );
+    failures.push(...checkDocuments(log));
+    failures.push(...checkNumbers(log, (id) => work.expected.get(id)?.creator));
+    failures.push(...checkSettled(log, documents));
+    failures.push(...checkVoids(rights.voided, log, documents));
+    const memberOf = (userId: string) => team.byUser(userId);
+    failures.push(...checkTampers(rights.tampers, log, memberOf, rights.voidAttempts));
+    failures.push(...checkActivityRights(await activityLog(service, owner), memberOf));
     for (const device of devices) {
       const made = new Set(
-        [...expected]
+        [...work.expected]
           .filter(([, e]) => e.kind === "invoice" && e.creator === device.name)
           .map(([id]) => id),
       );
       failures.push(...(await checkLocalSeries(device, made)));
     }
-    rejected = queue.rejected.size;
-    if (queue.rejected.size > 0) {
-      const reasons = [...queue.rejected.entries()]
+    if (rejected.size > 0) {
+      const reasons = [...rejected.entries()]
         .slice(0, 5)
         .map(([id, r]) => `${id}: ${r.join(" | ")}`);
-      console.log(
-        `rejected changes (${String(queue.rejected.size)} records): ${reasons.join("; ")}`,
-      );
+      console.log(`rejected changes (${String(rejected.size)} records): ${reasons.join("; ")}`);
     }
+    return { failures, rejected: rejected.size };
   } finally {
     await audit.client.close();
   }
-  return { failures, rejected };
 }
