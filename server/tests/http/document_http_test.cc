@@ -447,7 +447,7 @@ TEST_P(Documents, AForeignInvoiceIsPaidByItsWholeForeignBalance) {
                                               {"unitPricePesewas", 15516},
                                               {"foreignUnitPriceMinorUnits", 1001}}}}});
   EXPECT_EQ(made["totalPesewas"], 18619);
-  ASSERT_EQ(made["foreignBalanceMinorUnits"], 1201);
+  EXPECT_EQ(made["foreignBalanceMinorUnits"], 1201);
   const std::string path = "/invoices/" + made["id"].get<std::string>() + "/payments";
   auto paid = Call("POST", path,
                    {{"foreignAmountMinorUnits", made["foreignBalanceMinorUnits"]},
