@@ -188,6 +188,12 @@ StatusOr<json> BuildDocument(const json& request, const json* existing, const Sa
     doc["foreignSubtotalMinorUnits"] = figures->foreign_subtotal_minor_units;
     doc["foreignTotalMinorUnits"] = foreign->total_minor_units;
     doc["foreignPaidMinorUnits"] = foreign->paid_minor_units;
+  } else {
+    // Saved back in cedis: no foreign figures stay behind to settle it by.
+    for (const char* key : {"foreignSubtotalMinorUnits", "foreignTotalMinorUnits",
+                            "foreignPaidMinorUnits", "foreignBalanceMinorUnits"}) {
+      doc[key] = nullptr;
+    }
   }
   const domain::Settlement owed = domain::Settle(totals->total_pesewas, paid, foreign);
   doc["balancePesewas"] = owed.balance_pesewas;

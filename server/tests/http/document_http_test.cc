@@ -442,7 +442,8 @@ TEST_P(Documents, ForeignPaymentsCarryTheirGainOrLoss) {
                                              {"quantity", 3},
                                              {"unitPricePesewas", 15000},
                                              {"foreignUnitPriceMinorUnits", 1000}}}}});
-  EXPECT_EQ(doc["foreignTotalMinorUnits"], 3630);  // USD 30.00 and the levies, USD 6.30
+  // USD 30.00 and the levies in force (VAT, NHIL, GETFund: 20 %), USD 6.00.
+  EXPECT_EQ(doc["foreignTotalMinorUnits"], 3600);
   const json account = Call("POST", "/accounts", {{"name", "Bank"}, {"type", "Bank"}}).data();
   const std::string path = "/invoices/" + doc["id"].get<std::string>() + "/payments";
   struct Case {
@@ -470,12 +471,13 @@ TEST_P(Documents, ForeignPaymentsCarryTheirGainOrLoss) {
   const json now = Read(doc);
   EXPECT_EQ(now["paidPesewas"], 15500 + 3000 + 1400 + 1500 + 15124);
   EXPECT_EQ(now["foreignPaidMinorUnits"], 2400);
-  EXPECT_EQ(now["foreignBalanceMinorUnits"], 1230);
+  EXPECT_EQ(now["foreignBalanceMinorUnits"], 1200);
   EXPECT_EQ(now["status"], "PartiallyPaid");
 }
 
 // Typed in dollars with line and document discounts, standard-rated and exempt lines: the
-// service's foreign figures are the device's (the shared arithmetic), levies included.
+// service's foreign figures are the device's (the shared arithmetic), levies included (those in
+// force: VAT 15 %, NHIL and GETFund 2.5 %, no COVID levy).
 TEST_P(Documents, ForeignFiguresCarryTheLeviesAndBothDiscounts) {
   const json doc = Create("SaleInvoice", {{"currencyCode", "USD"},
                                           {"exchangeRate", 15.1234},
@@ -493,18 +495,18 @@ TEST_P(Documents, ForeignFiguresCarryTheLeviesAndBothDiscounts) {
                                              {"unitPricePesewas", 15108},
                                              {"taxRate", "Exempt"},
                                              {"foreignUnitPriceMinorUnits", 999}}}}});
-  EXPECT_EQ(doc["totalPesewas"], 85551);
+  EXPECT_EQ(doc["totalPesewas"], 85006);
   EXPECT_EQ(doc["lineItems"][0]["foreignTotalMinorUnits"], 3602);
   EXPECT_EQ(doc["lineItems"][1]["foreignTotalMinorUnits"], 1499);
   EXPECT_EQ(doc["foreignSubtotalMinorUnits"], 5101);
-  EXPECT_EQ(doc["foreignTotalMinorUnits"], 5657);  // 5101 + levies 756 - discount 200
-  EXPECT_EQ(doc["foreignBalanceMinorUnits"], 5657);
+  EXPECT_EQ(doc["foreignTotalMinorUnits"], 5621);  // 5101 + levies 720 - discount 200
+  EXPECT_EQ(doc["foreignBalanceMinorUnits"], 5621);
 
   // A copy made from a stored document carries the cedi discounts only: the foreign ones follow
   // from them at the rate.
   const auto converted = Act(doc, "convert-to", {{"targetDocumentType", "DeliveryChallan"}});
   ASSERT_EQ(converted.status, 201) << converted.body;
-  EXPECT_EQ(converted.data()["foreignTotalMinorUnits"], 5657);
+  EXPECT_EQ(converted.data()["foreignTotalMinorUnits"], 5621);
 
   // A document in another currency needs its rate.
   auto no_rate = Call(
@@ -518,8 +520,10 @@ TEST_P(Documents, ForeignFiguresCarryTheLeviesAndBothDiscounts) {
   EXPECT_EQ(no_rate.json["errors"][0]["message"], "Please enter a valid exchange rate");
 }
 
-// One unit of USD 10.01 at 15.5, standard-rated: GHS 155.16 and GHS 32.58 of levies make GHS
-// 187.74; the foreign total is USD 12.11, which at the rate is GHS 187.71.
+// One unit of USD 10.01 at 15.5, standard-rated. Made on the service (the levies in force, 20 %):
+// GHS 155.16 and GHS 31.03 of levies make GHS 186.19; the foreign total is USD 12.01, which at
+// the rate is GHS 186.16. Made on a device that recorded a COVID levy of 1 % too: GHS 187.74, and
+// USD 12.11 at the rate is GHS 187.71. Either way the cedis paid fall three pesewas short.
 TEST_P(Documents, AForeignInvoiceIsPaidByItsWholeForeignBalance) {
   const json account = Call("POST", "/accounts", {{"name", "Bank"}, {"type", "Bank"}}).data();
 
@@ -531,15 +535,15 @@ TEST_P(Documents, AForeignInvoiceIsPaidByItsWholeForeignBalance) {
                                               {"quantity", 1},
                                               {"unitPricePesewas", 15516},
                                               {"foreignUnitPriceMinorUnits", 1001}}}}});
-  EXPECT_EQ(made["totalPesewas"], 18774);
-  ASSERT_EQ(made["foreignBalanceMinorUnits"], 1211);
+  EXPECT_EQ(made["totalPesewas"], 18619);
+  EXPECT_EQ(made["foreignBalanceMinorUnits"], 1201);
   const std::string path = "/invoices/" + made["id"].get<std::string>() + "/payments";
   auto paid = Call("POST", path,
                    {{"foreignAmountMinorUnits", made["foreignBalanceMinorUnits"]},
                     {"accountId", account["id"]},
                     {"paymentMethod", "BankTransfer"}});
   ASSERT_EQ(paid.status, 201) << paid.body;
-  EXPECT_EQ(paid.data()["amountPesewas"], 18771);
+  EXPECT_EQ(paid.data()["amountPesewas"], 18616);
   json now = Read(made);
   EXPECT_EQ(now["status"], "Paid");
   EXPECT_EQ(now["balancePesewas"], 0);

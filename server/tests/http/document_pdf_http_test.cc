@@ -174,6 +174,43 @@ TEST_P(DocumentPdfs, EveryTemplatePrintsShortAndLongDocumentsWithTheirFigures) {
   }
 }
 
+// A dollar invoice (USD 10.01 at 15.5 with the levies in force, USD 10.00 of it paid) prints its
+// cedi figures and below them its rate, dollar total and dollar balance, in every template.
+TEST_P(DocumentPdfs, ADollarInvoicePrintsItsRateAndDollarFigures) {
+  const json doc = MakeDocument(0, {{"currencyCode", "USD"},
+                                    {"exchangeRate", 15.5},
+                                    {"discountPesewas", 0},
+                                    {"lineItems",
+                                     {{{"description", "Laptop bag"},
+                                       {"quantity", 1},
+                                       {"unitPricePesewas", 15516},
+                                       {"foreignUnitPriceMinorUnits", 1001}}}}});
+  const json account = Call("POST", "/accounts", {{"name", "Bank"}, {"type", "Bank"}}).data();
+  ASSERT_EQ(Call("POST", "/invoices/" + doc["id"].get<std::string>() + "/payments",
+                 {{"foreignAmountMinorUnits", 1000},
+                  {"accountId", account["id"]},
+                  {"paymentMethod", "BankTransfer"}})
+                .status,
+            201);
+  for (const char* name : kTemplates) {
+    SCOPED_TRACE(name);
+    const auto pdf = Preview(doc, {{"template", name}});
+    ASSERT_EQ(pdf.status, 200) << pdf.body;
+    const std::string text = PdfText(pdf.body);
+    const std::string balance = std::string(name) == "Thermal" ? "Balance" : "Balance Due";
+    EXPECT_TRUE(HasLine(text, R"(GHS 186\.19
+)")) << text;
+    EXPECT_TRUE(HasLine(text, balance + R"(\s+GHS 31\.19
+)")) << text;
+    EXPECT_TRUE(HasLine(text, R"(Exchange Rate \(USD\)\s+15\.5000
+)")) << text;
+    EXPECT_TRUE(HasLine(text, R"(Total \(USD\)\s+\$12\.01
+)")) << text;
+    EXPECT_TRUE(HasLine(text, balance + R"( \(USD\)\s+\$2\.01
+)")) << text;
+  }
+}
+
 TEST_P(DocumentPdfs, TheDownloadUsesTheSavedTemplateAndASafeName) {
   ASSERT_EQ(Call("PUT", "/companies/current",
                  {{"isTaxInclusive", false},
