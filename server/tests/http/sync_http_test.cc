@@ -421,13 +421,15 @@ TEST_P(Sync, MembersNeedTheEntitysPermission) {
   ASSERT_TRUE(store->AddMember(m).ok());
   PushAll({Change("party", "party-1", "create", Party("party-1", "Ama"))});
 
-  // A salesperson creates documents and records payments, but does not add or edit parties.
-  json noted = Document("doc-1", "party-1", 10000);
+  // A salesperson creates documents (drafts: sending is not his) and records payments, but does
+  // not add or edit parties, edit documents or void payments.
+  json draft = Document("doc-1", "party-1", 10000);
+  draft["status"] = "Draft";
+  json noted = draft;
   noted["notes"] = "Changed";
   auto a = Push({Change("party", "party-2", "create", Party("party-2", "Kojo")),
                  Change("party", "party-1", "update", Party("party-1", "Renamed")),
-                 Change("party", "party-1", "delete"),
-                 Change("invoice", "doc-1", "create", Document("doc-1", "party-1", 10000)),
+                 Change("party", "party-1", "delete"), Change("invoice", "doc-1", "create", draft),
                  Change("payment", "pay-1", "create", Payment("pay-1", "doc-1", 10000)),
                  Change("invoice", "doc-1", "update", noted), Change("payment", "pay-1", "delete")},
                 "", bob.access_token);
