@@ -142,7 +142,7 @@ std::string PushOutcome(const HttpAnswer& a, const std::string& id) {
     if (accepted == id) return kOk;
   }
   for (const auto& r : a.data()["rejected"]) {
-    if (r["entityId"] == id) return Outcome(r["code"], r["reason"]);
+    if (r["entityId"] == id) return Outcome(r.value("code", ""), r.value("reason", ""));
   }
   return "not answered";
 }

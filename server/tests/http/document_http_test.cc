@@ -370,7 +370,11 @@ TEST_P(Documents, PushedFiguresMustAddUp) {
             Change("invoice", "doc-2", wrong_line), Change("invoice", "doc-3", wrong_balance),
             Change("invoice", "doc-4", levied)});
   EXPECT_EQ(answer["accepted"], json({"doc-1", "doc-4"}));
-  EXPECT_EQ(answer["rejected"],
+  json reasons = json::array();
+  for (const auto& r : answer["rejected"]) {
+    reasons.push_back({{"entityId", r["entityId"]}, {"reason", r["reason"]}});
+  }
+  EXPECT_EQ(reasons,
             json({{{"entityId", "doc-2"},
                    {"reason",
                     "The document's figures do not add up: line 1 totalPesewas is 2999, "

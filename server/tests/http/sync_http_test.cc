@@ -315,7 +315,7 @@ TEST_P(Sync, AnotherCompanysIdIsRejected) {
                             {"reason", "This record belongs to another company"}}}))
         << op;
     // Nothing of the other company's record is given away.
-    EXPECT_TRUE(a.data()["rejected"][0]["current"].is_null()) << op;
+    EXPECT_EQ(a.data()["rejected"][0].value("current", json("absent")), json()) << op;
   }
   EXPECT_EQ(Pull(0, other, bob.access_token)["changes"], json::array());
   EXPECT_EQ(Latest("party", "party-1")["payload"]["name"], "Ama");
@@ -475,13 +475,15 @@ TEST_P(Sync, MembersNeedTheEntitysPermission) {
   ASSERT_TRUE(store->AddMember(m).ok());
   PushAll({Change("party", "party-1", "create", Party("party-1", "Ama"))});
 
-  // A salesperson creates documents and records payments, but does not add or edit parties.
-  json noted = Document("doc-1", "party-1", 10000);
+  // A salesperson creates documents (drafts: sending is not his) and records payments, but does
+  // not add or edit parties, edit documents or void payments.
+  json draft = Document("doc-1", "party-1", 10000);
+  draft["status"] = "Draft";
+  json noted = draft;
   noted["notes"] = "Changed";
   auto a = Push({Change("party", "party-2", "create", Party("party-2", "Kojo")),
                  Change("party", "party-1", "update", Party("party-1", "Renamed")),
-                 Change("party", "party-1", "delete"),
-                 Change("invoice", "doc-1", "create", Document("doc-1", "party-1", 10000)),
+                 Change("party", "party-1", "delete"), Change("invoice", "doc-1", "create", draft),
                  Change("payment", "pay-1", "create", Payment("pay-1", "doc-1", 10000)),
                  Change("invoice", "doc-1", "update", noted), Change("payment", "pay-1", "delete")},
                 "", bob.access_token);
@@ -564,12 +566,13 @@ TEST_P(Sync, ARejectedChangeCarriesTheServicesRecord) {
   };
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     const auto& e = expected[i];
-    EXPECT_EQ(rejected[i]["entityType"], e.type) << i;
+    EXPECT_EQ(rejected[i].value("entityType", ""), e.type) << i;
     EXPECT_EQ(rejected[i]["entityId"], e.id) << i;
-    EXPECT_EQ(rejected[i]["code"], e.code) << i;
+    EXPECT_EQ(rejected[i].value("code", ""), e.code) << i;
     EXPECT_EQ(rejected[i]["reason"], e.reason) << i;
-    EXPECT_EQ(rejected[i]["current"], pulled(e.id)) << i;
+    EXPECT_EQ(rejected[i].value("current", json("absent")), pulled(e.id)) << i;
   }
+  ASSERT_TRUE(rejected[0].contains("current"));
   EXPECT_EQ(rejected[0]["current"]["payload"]["name"], "Ama");
   EXPECT_EQ(rejected[1]["current"]["payload"]["lineItems"].size(), 1u);
   EXPECT_EQ(rejected[2]["current"]["payload"]["status"], "Sent");
@@ -579,7 +582,7 @@ TEST_P(Sync, ARejectedChangeCarriesTheServicesRecord) {
   // A change to a deleted record is accepted and changes nothing; a refused one gets the delete.
   auto gone = Push({Change("party", "party-gone", "update", Party("party-gone", ""))});
   ASSERT_EQ(gone.data()["rejected"].size(), 1u) << gone.body;
-  const json current = gone.data()["rejected"][0]["current"];
+  const json current = gone.data()["rejected"][0].value("current", json());
   EXPECT_EQ(current["operation"], "delete");
   EXPECT_FALSE(current.contains("payload"));
   EXPECT_EQ(current, pulled("party-gone"));
@@ -608,11 +611,12 @@ TEST_P(Sync, AVoidIsFinalForADeviceThatPaidOffline) {
             json::array({{{"entityId", "doc-1"}, {"reason", "A void document cannot be changed"}},
                          {{"entityId", "pay-1"},
                           {"reason", "Payments cannot be recorded for a void document"}}}));
+  ASSERT_EQ(a.data()["rejected"].size(), 2u);
   const json doc = Latest("invoice", "doc-1");
   EXPECT_EQ(doc["payload"]["status"], "Void");
   EXPECT_EQ(doc["payload"]["paidPesewas"], 0);
-  EXPECT_EQ(a.data()["rejected"][0]["current"], doc);
-  EXPECT_TRUE(a.data()["rejected"][1]["current"].is_null());
+  EXPECT_EQ(a.data()["rejected"][0].value("current", json("absent")), doc);
+  EXPECT_EQ(a.data()["rejected"][1].value("current", json("absent")), json());
   EXPECT_TRUE(Latest("payment", "pay-1").is_null());
 
   // Sending the service's own copy back is no change at all.
@@ -632,8 +636,9 @@ TEST_P(Sync, OneEntityAcceptedAndRefusedInOneBatch) {
   EXPECT_EQ(a.data()["accepted"], json::array({"party-1"}));
   ASSERT_EQ(a.data()["rejected"].size(), 1u) << a.body;
   EXPECT_EQ(a.data()["rejected"][0]["reason"], "type has an unknown value \"Friend\"");
-  EXPECT_EQ(a.data()["rejected"][0]["current"], Latest("party", "party-1"));
-  EXPECT_EQ(a.data()["rejected"][0]["current"]["payload"]["name"], "Ama Mensah");
+  const json current = a.data()["rejected"][0].value("current", json());
+  EXPECT_EQ(current, Latest("party", "party-1"));
+  EXPECT_EQ(current.value("payload", json::object()).value("name", ""), "Ama Mensah");
 }
 
 LUMENO_ON_BOTH_ENGINES(Sync);
