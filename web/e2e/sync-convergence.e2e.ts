@@ -283,7 +283,7 @@ describe.each(syncStores())("sync between two devices through the service on %s"
     expect((await snapshot(a))["parties"]).toEqual((await snapshot(b))["parties"]);
   });
 
-  it("drops a payment recorded after the service voided its document, keeping the refusal", async () => {
+  it("settles on the void when a payment recorded after it is refused, keeping the refusals", async () => {
     await newCompany();
     const a = await device();
     await a.accounts.create({ id: "acc-void", type: "Cash", name: "Cash" });
@@ -304,16 +304,32 @@ describe.each(syncStores())("sync between two devices through the service on %s"
         owner.userId,
       ),
     );
+    await a.invoices.update("inv-9", {
+      paid_pesewas: 1_000,
+      balance_pesewas: 3_000,
+      status: "PartiallyPaid",
+    });
     await a.sync();
 
     expect(await rowOf(a, "payments", "pay-9")).toMatchObject({ _is_deleted: 1 });
-    expect(await rowOf(a, "invoices", "inv-9")).toMatchObject({ status: "Void", paid_pesewas: 0 });
+    expect(await rowOf(a, "invoices", "inv-9")).toMatchObject({
+      status: "Void",
+      paid_pesewas: 0,
+      balance_pesewas: 4_000,
+      _sync_status: "synced",
+    });
     expect(await pendingQueue(a)).toEqual([
       {
         entity_type: "payment",
         entity_id: "pay-9",
         status: "failed",
         error: "Payments cannot be recorded for a void document",
+      },
+      {
+        entity_type: "invoice",
+        entity_id: "inv-9",
+        status: "failed",
+        error: expect.any(String) as unknown,
       },
     ]);
     await a.sync();
