@@ -289,7 +289,8 @@ TEST_P(Sync, TwoDevicesPushingOneNumberLeaveOneDocumentWithIt) {
             json::array({{{"entityId", "doc-d"}, {"reason", used}}}));
 
   int holders = 0;
-  for (const auto& c : Pull(0)["changes"]) {
+  const json page = Pull(0);
+  for (const auto& c : page["changes"]) {
     if (c["entityType"] == "invoice" && c["payload"]["documentType"] == "SaleInvoice" &&
         c["payload"]["invoiceNumber"] == "INV-0001") {
       ++holders;
