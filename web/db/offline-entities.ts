@@ -98,10 +98,17 @@ export const localRecords = {
     const page = pageOf(filters);
     const search = text(filters, "search");
     switch (entity) {
-      case "parties":
-        return recordsOf(
-          await repositories.parties.list({ ...page, search, type: text(filters, "type") }),
-        );
+      case "parties": {
+        const parties = await repositories.parties.list({
+          ...page,
+          search,
+          type: text(filters, "type"),
+        });
+        return recordsOf({
+          ...parties,
+          rows: await repositories.parties.withFigures(parties.rows),
+        });
+      }
       case "items":
         return recordsOf(
           await repositories.items.list({
@@ -153,7 +160,12 @@ export const localRecords = {
       return { ...rowToRecord(whole.document), lineItems: whole.lineItems.map(rowToRecord) };
     }
     const row = await repositories[entity].getById(id);
-    return row ? rowToRecord(row) : null;
+    if (!row) return null;
+    if (entity === "parties") {
+      const [withFigures] = await repositories.parties.withFigures([row]);
+      return rowToRecord(withFigures ?? row);
+    }
+    return rowToRecord(row);
   },
 
   /**

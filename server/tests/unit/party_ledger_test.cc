@@ -1,11 +1,14 @@
-// The party ledger's edges that the worked example does not reach: ordering within a day, open
-// periods, and sums too large to hold.
+// The party ledger: the shared table of figures (testdata/party-ledger-cases.json, which the
+// client's own ledger is tested against too), and the edges the table does not reach: ordering
+// within a day, open periods, and sums too large to hold.
 
 #include "domain/party_ledger.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace lumeno::domain {
 namespace {
@@ -22,6 +25,50 @@ LedgerRow Invoice(const std::string& id, const std::string& date, int64_t total,
   row.status = "Draft";
   row.number = id;
   return row;
+}
+
+std::optional<std::string> OptText(const nlohmann::json& row, const char* key) {
+  auto it = row.find(key);
+  if (it == row.end() || it->is_null()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+LedgerRow RowOf(const nlohmann::json& j) {
+  LedgerRow row;
+  row.kind = j.at("kind") == "payment" ? LedgerRow::Kind::kPayment : LedgerRow::Kind::kDocument;
+  row.id = j.at("id").get<std::string>();
+  row.party_id = j.at("partyId").get<std::string>();
+  row.date = j.at("date").get<std::string>();
+  row.amount_pesewas = j.at("amountPesewas").get<int64_t>();
+  row.document_type = j.value("documentType", "");
+  row.status = j.value("status", "");
+  row.number = j.value("number", "");
+  row.direction = j.value("direction", "");
+  row.reference = OptText(j, "reference");
+  row.linked_document_type = OptText(j, "linkedDocumentType");
+  row.linked_document_number = OptText(j, "linkedDocumentNumber");
+  return row;
+}
+
+TEST(PartyLedger, SharedCasesGiveTheSameFiguresAsTheClient) {
+  std::ifstream in(std::string(LUMENO_TESTDATA_DIR) + "/party-ledger-cases.json");
+  ASSERT_TRUE(in.good());
+  const auto table = nlohmann::json::parse(in);
+  ASSERT_FALSE(table.at("cases").empty());
+  for (const auto& c : table.at("cases")) {
+    SCOPED_TRACE(c.at("name").get<std::string>());
+    std::vector<LedgerRow> rows;
+    for (const auto& r : c.at("rows")) rows.push_back(RowOf(r));
+    const auto& party = c.at("party");
+    auto figures =
+        ComputePartyFigures(party.at("id").get<std::string>(), party.at("type").get<std::string>(),
+                            party.at("openingBalancePesewas").get<int64_t>(), rows);
+    ASSERT_TRUE(figures.ok());
+    const auto& expected = c.at("expected");
+    EXPECT_EQ(figures->receivable_pesewas, expected.at("receivablePesewas").get<int64_t>());
+    EXPECT_EQ(figures->payable_pesewas, expected.at("payablePesewas").get<int64_t>());
+    EXPECT_EQ(figures->balance_pesewas, expected.at("balancePesewas").get<int64_t>());
+  }
 }
 
 TEST(PartyLedger, RowsOfOneDayFollowTheirCreationTimeAndAnOpenPeriodTakesEverything) {

@@ -8,6 +8,7 @@ import type { Page } from "@db/repositories/record-shape";
 import { Conditions, pagedQuery, type PageRequest } from "@db/repositories/paged-list";
 import type { SyncDatabase } from "@sync/sync-types";
 import { insertRows } from "@sync/table-columns";
+import { partyFigures, type LedgerRow, type PartyFigures } from "@money/party-ledger";
 
 export interface PartyListFilters extends PageRequest {
   type?: string | undefined;
@@ -26,6 +27,47 @@ export class PartyRepository extends LocalRepository {
       .search(filters.search, "name");
     return pagedQuery(this.db, "parties", "*", where, "name ASC", filters);
   }
+
+  /**
+   * The receivable, payable and net balance of each given party row, from the live documents and
+   * payments this device holds, by the service's ledger rules. A payment takes the side of the
+   * document it pays, as the service reads it (a deleted document included).
+   */
+  async withFigures(rows: readonly Row[]): Promise<Row[]> {
+    if (rows.length === 0) return [];
+    const ids = rows.map((row) => String(row["id"]));
+    const marks = ids.map(() => "?").join(", ");
+    const ledger = await this.db.queryAll<LedgerRow>(
+      `SELECT 'document' AS kind, party_id AS partyId, total_pesewas AS amountPesewas,
+              document_type AS documentType, status, NULL AS direction,
+              NULL AS linkedDocumentType
+         FROM invoices WHERE _is_deleted = 0 AND party_id IN (${marks})
+       UNION ALL
+       SELECT 'payment', pm.party_id, pm.amount_pesewas, NULL, NULL, pm.direction, d.document_type
+         FROM payments pm LEFT JOIN invoices d ON d.id = pm.invoice_id
+        WHERE pm._is_deleted = 0 AND pm.party_id IN (${marks})`,
+      [...ids, ...ids],
+    );
+    return rows.map((row) => ({ ...row, ...figureColumns(partyOf(row), ledger) }));
+  }
+}
+
+function partyOf(row: Row) {
+  const opening = row["opening_balance_pesewas"];
+  return {
+    id: String(row["id"]),
+    type: String(row["type"]),
+    openingBalancePesewas: typeof opening === "number" ? opening : 0,
+  };
+}
+
+function figureColumns(party: ReturnType<typeof partyOf>, ledger: readonly LedgerRow[]): Row {
+  const f: PartyFigures = partyFigures(party, ledger);
+  return {
+    balance_pesewas: f.balancePesewas,
+    total_receivable_pesewas: f.receivablePesewas,
+    total_payable_pesewas: f.payablePesewas,
+  };
 }
 
 export interface ItemListFilters extends PageRequest {

@@ -34,8 +34,9 @@ const optionalText = z.string().optional().catch(undefined);
 const optionalInt = z.number().int().optional().catch(undefined);
 
 /**
- * A party as screens see it, from either path. The local path leaves out the service's figures:
- * there the balance is the opening balance and receivable and payable are 0.
+ * A party as screens see it, from either path. Both carry its receivable, payable and net
+ * balance: the service's, or on the local path the same rules over the device's documents and
+ * payments (`@money/party-ledger`).
  */
 export const partySchema = z.object({
   id: z.string(),
@@ -59,7 +60,7 @@ export const partySchema = z.object({
 });
 export type Party = z.infer<typeof partySchema>;
 
-/** The net balance: the service's figure, or the opening balance on the local path. */
+/** The net balance; the opening balance for a party read without its figures. */
 export function balanceOf(party: Party): number {
   return party.balancePesewas ?? party.openingBalancePesewas;
 }
