@@ -102,11 +102,8 @@ Status StockService::DecoratePull(const domain::Actor& actor,
   for (auto& change : changes) {
     if (change.entity_type != "item" || !change.payload) continue;
     const auto it = sums->find(change.entity_id);
-    if (it == sums->end()) continue;  // never adjusted: the opening stock is the stock
     json item = json::parse(*change.payload);
-    const int64_t current = OpeningStock(item) + it->second;
-    item["openingStock"] = current;
-    item["currentStock"] = current;
+    item["currentStock"] = OpeningStock(item) + (it == sums->end() ? 0 : it->second);
     change.payload = item.dump();
   }
   return Status::Ok();

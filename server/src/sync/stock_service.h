@@ -6,8 +6,8 @@
 // and each movement's balance are derived from the ledger whenever they are read.
 //
 // An adjustment also logs an update of the item in the change log, and the copy of an item that
-// devices pull carries its current stock as `openingStock` (their local stock figure) and as
-// `currentStock`. A device's later copy never changes the stored opening stock.
+// devices pull carries its current stock as `currentStock` beside the opening stock it was
+// created with. A device's later copy never changes the stored opening stock.
 
 #include <nlohmann/json.hpp>
 #include <string>

@@ -154,10 +154,13 @@ TEST_P(ItemStock, DevicesPullTheCurrentStockAndNeverMoveTheOpeningStock) {
     if (c["entityId"] == id) copy = c["payload"];
   }
   ASSERT_TRUE(copy.is_object()) << pulled.body;
-  EXPECT_EQ(copy["openingStock"], 15);
+  EXPECT_EQ(copy["openingStock"], 10);
+  EXPECT_EQ(copy["currentStock"], 15);
 
-  // The device edits its copy and pushes it back with that figure: the stock stays 15, not 20.
+  // A device edits its copy and pushes it back carrying its stock as the opening stock (as
+  // devices that keep no current stock of their own do): the stock stays 15, not 20.
   copy["name"] = "Rice 5kg bag";
+  copy["openingStock"] = 15;
   auto pushed = Call("POST", "/sync/push",
                      {{"deviceId", "device-b"},
                       {"changes", json::array({{{"entityType", "item"},
@@ -168,6 +171,19 @@ TEST_P(ItemStock, DevicesPullTheCurrentStockAndNeverMoveTheOpeningStock) {
   const json item = Item(id);
   EXPECT_EQ(item["name"], "Rice 5kg bag");
   EXPECT_EQ(item["currentStock"], 15);
+  EXPECT_EQ(item["openingStock"], 10);
+
+  // An item never adjusted is pulled with its opening stock as its current stock.
+  const std::string fresh = MakeItem(
+      {{"name", "Salt"}, {"type", "Product"}, {"salePricePesewas", 200}, {"openingStock", 4}});
+  pulled = Call("POST", "/sync/pull", {{"deviceId", "device-b"}, {"sinceVersion", 0}});
+  ASSERT_EQ(pulled.status, 200) << pulled.body;
+  for (const auto& c : pulled.data()["changes"]) {
+    if (c["entityId"] == fresh) {
+      EXPECT_EQ(c["payload"]["currentStock"], 4) << pulled.body;
+      EXPECT_EQ(c["payload"]["openingStock"], 4) << pulled.body;
+    }
+  }
 }
 
 TEST_P(ItemStock, AdjustingNeedsEditItemAndStaysInItsCompany) {
