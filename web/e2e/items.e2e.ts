@@ -122,18 +122,23 @@ describe("items and stock in Chromium against the service", () => {
     await expect(serviceItem()).resolves.toMatchObject({
       envelope: { data: { currentStock: 4, isLowStock: true } },
     });
-    // The sync that follows brings the service's copy, with its current stock, to the device.
+    // The sync that follows brings the service's copy, with its current stock, to the device;
+    // the opening stock stays as typed.
     await page.waitForTimeout(4_000);
     await expect
       .poll(
         async () => {
           await page.reload();
           await page.waitForSelector("text=Current Stock");
-          return page.locator("text=Opening Stock:").textContent();
+          return page
+            .locator("div", { hasText: /^Current Stock/ })
+            .last()
+            .textContent();
         },
         { timeout: 30_000, interval: 2_000 },
       )
-      .toBe("Opening Stock: 4");
+      .toContain("4");
+    await page.waitForSelector("text=Opening Stock: 6");
     await page.waitForSelector("text=Low Stock");
     await page.screenshot({ path: `${SHOTS}/item-detail.png`, fullPage: true });
 

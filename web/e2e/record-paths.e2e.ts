@@ -115,8 +115,6 @@ afterAll(async () => {
 /** Fields only the service holds, by entity and operation. */
 const SERVICE_ONLY: Partial<Record<string, readonly string[]>> = {
   "invoices:read": ["partyName", "partyEmail", "partyPhone", "payments"],
-  "parties:list": ["balancePesewas", "totalReceivablePesewas", "totalPayablePesewas"],
-  "parties:read": ["balancePesewas", "totalReceivablePesewas", "totalPayablePesewas"],
   "items:list": ["currentStock", "isLowStock"],
   "items:read": ["currentStock", "isLowStock", "recentStockMovements"],
   "accounts:list": ["balancePesewas"],

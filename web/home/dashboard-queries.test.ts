@@ -277,6 +277,12 @@ describe("over the local database", () => {
         track_inventory: 0,
       });
       await item("i6", "Soap", { opening_stock: -1, low_stock_threshold: 2, _is_deleted: 1 });
+      // The service's last figure counts, not the opening stock the item was made with.
+      await item("i7", "Tin Tomatoes", {
+        opening_stock: 1,
+        current_stock: 9,
+        low_stock_threshold: 3,
+      });
       const found = (await readDashboard(db, MAY_20)).lowStock;
       expect(found).toEqual([
         {

@@ -1,4 +1,5 @@
 import { z } from "zod";
+import { ITEM_STOCK } from "@db/repositories/item-stock";
 
 /*
  * The home dashboard's figures, read from the company's local database alone, so that they show
@@ -153,17 +154,18 @@ const lowStockSchema = z.object({
 export type LowStockItem = z.infer<typeof lowStockSchema>;
 
 /**
- * Up to ten items at or below their threshold, lowest stock first. The stored stock is the
- * item's opening stock, which each copy pulled from the service brings up to date.
+ * Up to ten items at or below their threshold, lowest stock first. The stock is the service's
+ * last figure, which each pulled copy brings up to date, or for an item not yet sent back its
+ * opening stock.
  */
 export async function readLowStock(db: DashboardReader): Promise<LowStockItem[]> {
   const rows = await db.queryAll(
-    `SELECT id, name, sku, opening_stock AS currentStock, low_stock_threshold AS threshold,
+    `SELECT id, name, sku, ${ITEM_STOCK} AS currentStock, low_stock_threshold AS threshold,
        sale_price_pesewas AS salePricePesewas
      FROM items
      WHERE _is_deleted = 0 AND track_inventory = 1 AND low_stock_threshold IS NOT NULL
-       AND opening_stock <= low_stock_threshold
-     ORDER BY opening_stock ASC, name ASC LIMIT 10`,
+       AND ${ITEM_STOCK} <= low_stock_threshold
+     ORDER BY ${ITEM_STOCK} ASC, name ASC LIMIT 10`,
   );
   return rows.map((row) => lowStockSchema.parse(row));
 }

@@ -1,5 +1,5 @@
 /*
- * The schema at version 9, written out column by column for the tests to compare the migrated
+ * The schema at version 10, written out column by column for the tests to compare the migrated
  * database against: each column as "name TYPE [PRIMARY KEY] [NOT NULL] [DEFAULT x]",
  * in physical order.
  */
@@ -60,6 +60,7 @@ export const EXPECTED_COLUMNS: Readonly<Record<string, readonly string[]>> = {
     "requires_prescription INTEGER NOT NULL DEFAULT 0",
     "nhia_code TEXT",
     "storage_condition TEXT",
+    "current_stock INTEGER",
   ],
   invoices: [
     "id TEXT PRIMARY KEY",

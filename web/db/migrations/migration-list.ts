@@ -9,6 +9,7 @@ import {
 import { VERSION_7 } from "@db/migrations/version-7";
 import { VERSION_8 } from "@db/migrations/version-8";
 import { VERSION_9 } from "@db/migrations/version-9";
+import { VERSION_10 } from "@db/migrations/version-10";
 
 export interface Migration {
   readonly version: number;
@@ -17,7 +18,7 @@ export interface Migration {
 }
 
 /** The schema version this client writes and reads. */
-export const CURRENT_SCHEMA_VERSION = 9;
+export const CURRENT_SCHEMA_VERSION = 10;
 
 /** The migrations, in ascending order. */
 export const MIGRATIONS: readonly Migration[] = [
@@ -30,4 +31,5 @@ export const MIGRATIONS: readonly Migration[] = [
   { version: 7, sql: VERSION_7 },
   { version: 8, sql: VERSION_8 },
   { version: 9, sql: VERSION_9 },
+  { version: 10, sql: VERSION_10 },
 ];

@@ -67,11 +67,11 @@ describe("a new company database", () => {
     await runMigrations();
   });
 
-  it("ends with fifteen tables (sqlite_sequence included) and schema_version 9", async () => {
+  it("ends with fifteen tables (sqlite_sequence included) and schema_version 10", async () => {
     const tables = await tableNames();
     expect(tables).toHaveLength(15);
     expect(tables.sort()).toEqual([...TABLES, "sqlite_sequence"].sort());
-    await expect(schemaVersion()).resolves.toBe("9");
+    await expect(schemaVersion()).resolves.toBe("10");
   });
 
   it.each(TABLES)("has every column of %s in the required order and declaration", async (table) => {
@@ -120,7 +120,7 @@ describe("a new company database", () => {
 });
 
 describe("runMigrations on existing databases", () => {
-  it.each(["9", "10"])("runs no statement when schema_version is %s", async (version) => {
+  it.each(["10", "11"])("runs no statement when schema_version is %s", async (version) => {
     await runMigrations();
     await execSQL("DROP INDEX idx_parties_name");
     await execSQL("UPDATE _sync_meta SET value = ? WHERE key = 'schema_version'", [version]);
@@ -134,26 +134,45 @@ describe("runMigrations on existing databases", () => {
   it("opens a database from a later version and leaves its data alone", async () => {
     await runMigrations();
     await execSQL(`
-      UPDATE _sync_meta SET value = '10' WHERE key = 'schema_version';
+      UPDATE _sync_meta SET value = '11' WHERE key = 'schema_version';
       CREATE TABLE from_the_future (x);
       INSERT INTO from_the_future VALUES ('kept')`);
     await closeDatabase();
     await initDatabase("company-a");
     await runMigrations();
-    await expect(schemaVersion()).resolves.toBe("10");
+    await expect(schemaVersion()).resolves.toBe("11");
     await expect(queryAll("SELECT x FROM from_the_future")).resolves.toEqual([{ x: "kept" }]);
   });
 
-  it("runs versions 4 to 9 only on a version-3 database, recording each in turn", async () => {
+  it("runs versions 4 to 10 only on a version-3 database, recording each in turn", async () => {
     await databaseAtVersion(3);
     await execSQL("DROP INDEX idx_parties_name"); // would come back if version 1 ran again
     await logVersionWrites();
     await runMigrations();
-    await expect(versionWrites()).resolves.toEqual(["4", "5", "6", "7", "8", "9"]);
+    await expect(versionWrites()).resolves.toEqual(["4", "5", "6", "7", "8", "9", "10"]);
     expect((await indexes()).some((index) => index.startsWith("idx_parties_name"))).toBe(false);
     await expect(columnsOf("invoices")).resolves.toEqual(EXPECTED_COLUMNS["invoices"]);
     await expect(tableNames()).resolves.toContain("expenses");
     expect(warnings).toEqual([]);
+  });
+
+  it("moves the stock a version-9 device pulled into the items' current stock", async () => {
+    await databaseAtVersion(9);
+    const item = (id: string, stock: number, version: number) =>
+      execSQL(
+        `INSERT INTO items (id, name, type, sale_price_pesewas, opening_stock, created_at,
+           updated_at, _sync_version) VALUES (?, ?, 'Product', 100, ?, 'x', 'x', ?)`,
+        [id, id, stock, version],
+      );
+    await item("pulled", 12, 3);
+    await item("made-here", 5, 0);
+    await runMigrations();
+    await expect(
+      queryAll("SELECT id, opening_stock, current_stock FROM items ORDER BY id"),
+    ).resolves.toEqual([
+      { id: "made-here", opening_stock: 5, current_stock: null },
+      { id: "pulled", opening_stock: 12, current_stock: 12 },
+    ]);
   });
 
   it("completes an interrupted version 4 with one warning per existing column", async () => {
@@ -169,7 +188,7 @@ describe("runMigrations on existing databases", () => {
         (statement) => `[migrations] Skipping (already applied): ${statement.slice(0, 80)}`,
       ),
     );
-    await expect(versionWrites()).resolves.toEqual(["4", "5", "6", "7", "8", "9"]);
+    await expect(versionWrites()).resolves.toEqual(["4", "5", "6", "7", "8", "9", "10"]);
     await expect(columnsOf("payments")).resolves.toEqual(EXPECTED_COLUMNS["payments"]);
   });
 
@@ -191,7 +210,7 @@ describe("runMigrations on existing databases", () => {
   it("shares one run between simultaneous callers", async () => {
     await Promise.all([runMigrations(), runMigrations()]);
     expect(warnings).toEqual([]);
-    await expect(schemaVersion()).resolves.toBe("9");
+    await expect(schemaVersion()).resolves.toBe("10");
   });
 });
 

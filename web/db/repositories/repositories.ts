@@ -5,6 +5,7 @@ import {
   type Row,
 } from "@db/repositories/local-repository";
 import type { Page } from "@db/repositories/record-shape";
+import { ITEM_STOCK } from "@db/repositories/item-stock";
 import { Conditions, pagedQuery, type PageRequest } from "@db/repositories/paged-list";
 import type { SyncDatabase } from "@sync/sync-types";
 import { insertRows } from "@sync/table-columns";
@@ -88,7 +89,8 @@ export class ItemRepository extends LocalRepository {
       .search(filters.search, "name", "sku", "barcode");
     if (filters.lowStockOnly) {
       where.add(
-        "track_inventory = 1 AND low_stock_threshold IS NOT NULL AND opening_stock <= low_stock_threshold",
+        `track_inventory = 1 AND low_stock_threshold IS NOT NULL
+           AND ${ITEM_STOCK} <= low_stock_threshold`,
       );
     }
     return pagedQuery(this.db, "items", "*", where, "name ASC", filters);

@@ -2,16 +2,17 @@ import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { z } from "zod";
 import { firstErrorMessage } from "@api/envelope";
 import { apiClient } from "@api/session";
+import { useDatabaseReady } from "@db/database-ready";
 import { localRecords, serviceRecords, type ListFilters } from "@db/offline-entities";
 import { useRecordChange, useRecordRead } from "@db/record-source";
 import { useSyncEngine } from "@sync/sync-engine-context";
 import type { Page } from "@db/repositories/record-shape";
 import type { ServiceRecord } from "@db/service-records";
 import type { ItemRequest } from "./item-form";
-import { itemSchema, type Item } from "./item-model";
+import { itemSchema, stockFiguresSchema, type Item, type StockFigures } from "./item-model";
 
 // The item operations: the company's local database while it is ready, the service otherwise.
-// Stock adjustment and the stock summary are the service's only.
+// Stock adjustment, the stock movements and the stock summary are the service's only.
 
 export interface ItemListFilters {
   page?: number;
@@ -140,9 +141,35 @@ export function useDeleteItem() {
   });
 }
 
+const stockKey = (id: string) => ["items", "one", id, "stock"] as const;
+
 /**
- * POST /items/:id/adjust-stock; afterwards items and the low-stock badge are read again, and a
- * sync brings the item's new stock to the local database.
+ * The service's stock figures and movements of one item, read beside the local path whenever the
+ * service answers (the device keeps no movements, and its stock is only as new as its last pull).
+ * Without an answer the page shows the device's copy. On the service path the item's own read
+ * already carries them.
+ */
+export function useServiceStock(id: string) {
+  const ready = useDatabaseReady();
+  return useQuery({
+    queryKey: stockKey(id),
+    queryFn: async () =>
+      stockFiguresSchema.parse(
+        await service()
+          .read("items", id)
+          .then((r) => parseOne(r, "Failed to fetch item")),
+      ),
+    enabled: ready,
+    retry: false,
+  });
+}
+
+const adjustAnswerSchema = z.object({ currentStock: z.number() });
+
+/**
+ * POST /items/:id/adjust-stock. The new stock the service answers is shown at once; then the
+ * item, its movements and the low-stock badge are read again, and a sync brings the item's new
+ * stock to the local database.
  */
 export function useAdjustStock() {
   const queryClient = useQueryClient();
@@ -162,8 +189,12 @@ export function useAdjustStock() {
         ...(notes ? { notes } : {}),
       });
       if (!envelope.success) throw new Error(firstErrorMessage(envelope, "Failed to adjust stock"));
+      return adjustAnswerSchema.parse(envelope.data).currentStock;
     },
-    onSuccess: async () => {
+    onSuccess: async (currentStock, { id }) => {
+      queryClient.setQueryData<StockFigures>(stockKey(id), (known) =>
+        known ? { ...known, currentStock } : known,
+      );
       engine.scheduleCycle();
       await Promise.all([
         queryClient.invalidateQueries({ queryKey: ["items"] }),

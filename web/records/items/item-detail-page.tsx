@@ -11,7 +11,7 @@ import { DataTable, type Column } from "@ui/data-table";
 import { formatDate, formatDateTime } from "@ui/date";
 import { LoadingState } from "@ui/states";
 import { BarcodeLabelDialog } from "./barcode-label-dialog";
-import { useDeleteItem, useItem } from "./item-data";
+import { useDeleteItem, useItem, useServiceStock } from "./item-data";
 import { itemTypeBadgeClass, stockValuePesewas, type Item, type StockMovement } from "./item-model";
 import { PartyPricesSection } from "@records/parties/party-prices-section";
 import { StockAdjustDialog } from "./stock-adjust-dialog";
@@ -37,8 +37,11 @@ const MOVEMENT_COLUMNS: Column<StockMovement>[] = [
 export function ItemDetailPage() {
   const { id = "" } = useParams();
   const item = useItem(id);
-  // A read again (after a sync, say) keeps the page and its open dialogs in place.
-  if (item.data) return <ItemDetail item={item.data} />;
+  const stock = useServiceStock(id);
+  // A read again (after a sync, say) keeps the page and its open dialogs in place. The page, the
+  // adjust dialog and its check all use one stock figure: the service's whenever it answers.
+  if (item.data)
+    return <ItemDetail item={stock.data ? { ...item.data, ...stock.data } : item.data} />;
   if (item.isLoading) return <LoadingState text="Loading item..." />;
   return (
     <div className="flex flex-col items-center gap-3 py-10">

@@ -70,8 +70,8 @@ const itemShape = z.object({
 });
 
 /**
- * An item as screens use it. A local row has no stock figures of its own: its current stock is
- * its stored opening stock, it has no movements, and the low-stock mark follows the one rule.
+ * An item as screens use it. A local row carries the current stock the service last sent (an item
+ * not yet sent back has its opening stock), no movements, and the low-stock mark by the one rule.
  */
 export const itemSchema = itemShape.transform((item) => {
   const currentStock = item.currentStock ?? item.openingStock;
@@ -84,6 +84,15 @@ export const itemSchema = itemShape.transform((item) => {
   };
 });
 export type Item = z.output<typeof itemSchema>;
+
+/** What only the service knows of an item's stock, laid over the device's copy on its page. */
+export const stockFiguresSchema = z.object({
+  openingStock: z.number(),
+  currentStock: z.number(),
+  isLowStock: z.boolean(),
+  recentStockMovements: z.array(movementSchema),
+});
+export type StockFigures = z.output<typeof stockFiguresSchema>;
 
 /** Low when the item tracks stock, has a threshold, and its stock is at or below it. */
 export function isLowStock(
