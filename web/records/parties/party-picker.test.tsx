@@ -3,6 +3,8 @@ import { act, fireEvent, render, screen } from "@testing-library/react";
 import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { PermissionsProvider } from "@team/permissions-context";
+import { ThemeProvider } from "@ui/theme";
+import { Toaster } from "@ui/toaster";
 import { PartyPicker } from "./party-picker";
 
 // The picker on the service path (the company database is not ready in these tests): the
@@ -25,6 +27,14 @@ vi.mock("@api/session", () => ({
     },
     post: (path: string, body: Record<string, unknown>) => {
       calls.push({ method: "POST", path, body });
+      if (body["name"] === "Refused") {
+        return Promise.resolve({
+          success: false,
+          errors: [
+            { code: "FORBIDDEN", message: "You do not have permission to perform this action." },
+          ],
+        });
+      }
       return Promise.resolve({ success: true, data: { id: "new-1", ...body }, errors: [] });
     },
     put: () => Promise.reject(new Error("unused")),
@@ -50,9 +60,12 @@ function renderPicker() {
   const cache = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   render(
     <QueryClientProvider client={cache}>
-      <PermissionsProvider permissions={new Set()}>
-        <Harness onChange={onChange} />
-      </PermissionsProvider>
+      <ThemeProvider>
+        <PermissionsProvider permissions={new Set()}>
+          <Harness onChange={onChange} />
+        </PermissionsProvider>
+        <Toaster />
+      </ThemeProvider>
     </QueryClientProvider>,
   );
   return { onChange, input: screen.getByRole("combobox") };
@@ -112,6 +125,22 @@ describe("PartyPicker", () => {
       path: "/parties",
       body: { name: "Kwesi", type: "Customer", phone: "0244", openingBalancePesewas: 0 },
     });
+  });
+
+  it("shows the service's refusal of a quick create and keeps the dialog as typed", async () => {
+    const { input, onChange } = renderPicker();
+    fireEvent.change(input, { target: { value: "Refused" } });
+    await act(() => vi.advanceTimersByTimeAsync(300));
+    fireEvent.mouseDown(await screen.findByText("Create new customer “Refused”"));
+    fireEvent.change(screen.getByLabelText("Phone (optional)"), { target: { value: "0244" } });
+    fireEvent.click(screen.getByRole("button", { name: "Create customer" }));
+    expect(
+      await screen.findByText("You do not have permission to perform this action."),
+    ).toBeTruthy();
+    expect(screen.getByRole("heading", { name: "New customer" })).toBeTruthy();
+    expect((screen.getByLabelText("Phone (optional)") as HTMLInputElement).value).toBe("0244");
+    expect(screen.getByRole("button", { name: "Create customer" })).toBeTruthy();
+    expect(onChange).not.toHaveBeenCalledWith(expect.stringMatching(/.+/), "Refused");
   });
 
   it("refuses a quick create without a name", async () => {

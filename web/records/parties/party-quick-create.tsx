@@ -2,6 +2,7 @@ import { useState, type FormEvent } from "react";
 import { Button } from "@ui/button";
 import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from "@ui/dialog";
 import { FieldError, Input, Label } from "@ui/input";
+import { notify } from "@ui/toaster";
 import { useCreateParty } from "./party-data";
 import { NAME_REQUIRED } from "./party-form";
 import type { Party, PartyType } from "./party-model";
@@ -46,8 +47,9 @@ export function PartyQuickCreateDialog({
         ...(email.trim() ? { email: email.trim() } : {}),
         openingBalancePesewas: 0,
       },
-      // A failure leaves the dialog open as it is.
-      { onSuccess: onCreated, onError: () => undefined },
+      // A refusal (no right to create parties, a duplicate, the service down) keeps the dialog
+      // open as typed and says why, so the user can correct it or cancel.
+      { onSuccess: onCreated, onError: (failure) => notify.error(failure.message) },
     );
   };
 
