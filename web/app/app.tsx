@@ -4,6 +4,7 @@ import { BrowserRouter } from "react-router";
 import { queryClient } from "@app/query-client";
 import { AppRoutes } from "@app/routes";
 import { ConfirmDialogHost } from "@ui/confirm-dialog";
+import { ScreenBoundary } from "@ui/error-boundary";
 import { ThemeProvider } from "@ui/theme";
 import { Toaster } from "@ui/toaster";
 
@@ -14,7 +15,10 @@ export function App() {
       <ThemeProvider>
         <Tooltip.Provider>
           <BrowserRouter>
-            <AppRoutes />
+            {/* The last resort for faults outside the frame's own boundary. */}
+            <ScreenBoundary>
+              <AppRoutes />
+            </ScreenBoundary>
           </BrowserRouter>
           <Toaster />
           <ConfirmDialogHost />

@@ -32,10 +32,17 @@ export function EmptyState({
 interface ErrorStateProps {
   message: string;
   onRetry?: () => void;
+  /** The retry button's text; "Try again" unless told. */
+  retryText?: string;
   className?: string;
 }
 
-export function ErrorState({ message, onRetry, className }: ErrorStateProps) {
+export function ErrorState({
+  message,
+  onRetry,
+  retryText = "Try again",
+  className,
+}: ErrorStateProps) {
   return (
     <div
       role="alert"
@@ -45,7 +52,7 @@ export function ErrorState({ message, onRetry, className }: ErrorStateProps) {
       <p className="text-sm text-destructive">{message}</p>
       {onRetry && (
         <Button variant="outline" size="sm" onClick={onRetry}>
-          Try again
+          {retryText}
         </Button>
       )}
     </div>

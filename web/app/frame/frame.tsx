@@ -4,6 +4,7 @@ import { Header } from "@app/frame/header";
 import { Sidebar } from "@app/frame/sidebar";
 import { SidebarProvider } from "@app/frame/sidebar-state";
 import type { NavContext } from "@app/frame/navigation";
+import { ScreenBoundary } from "@ui/error-boundary";
 
 interface FrameProps extends NavContext {
   badges?: Readonly<Record<string, number>>;
@@ -25,7 +26,10 @@ export function Frame({ badges, sidebarFooter, banners, extras, ...context }: Fr
           <Header />
           {banners}
           <main className="flex-1 p-6">
-            <Outlet />
+            {/* A screen's fault leaves the sidebar and header in place, so there is a way on. */}
+            <ScreenBoundary>
+              <Outlet />
+            </ScreenBoundary>
           </main>
           {extras}
         </div>

@@ -33,10 +33,27 @@ export interface Draft {
   foreignDiscountMinorUnits: number;
 }
 
-/** A typed quantity; text that is not a number counts as 0. */
-export function parseQuantity(text: string): number {
+/**
+ * The largest quantity a line takes. The service refuses more than 10^12, and a quantity near
+ * that times an ordinary price already leaves the range where amounts stay exact.
+ */
+export const MAX_QUANTITY = 1_000_000_000;
+export const QUANTITY_TOO_LARGE = "Quantity cannot be more than 1,000,000,000";
+export const AMOUNTS_TOO_LARGE = "The document's amounts are too large";
+
+function typedQuantity(text: string): number {
   const value = Number(text.trim());
   return text.trim() !== "" && Number.isFinite(value) ? value : 0;
+}
+
+/** Why a typed quantity is refused, or undefined when it is taken. */
+export function quantityError(text: string): string | undefined {
+  return typedQuantity(text) > MAX_QUANTITY ? QUANTITY_TOO_LARGE : undefined;
+}
+
+/** A typed quantity; text that is not a number, or a refused quantity, counts as 0. */
+export function parseQuantity(text: string): number {
+  return quantityError(text) ? 0 : typedQuantity(text);
 }
 
 export function draftOf(values: FormValues, pricing: EditorPricing): Draft {
@@ -69,13 +86,40 @@ export function draftOf(values: FormValues, pricing: EditorPricing): Draft {
 export interface RunningTotals extends DocumentTotals {
   /** The foreign total in the document's currency, for a foreign document with a rate. */
   foreignTotalMinorUnits: number | null;
+  /** The figures left the exact range: every amount is 0 and the document cannot be saved. */
+  tooLarge: boolean;
 }
 
+const NO_TOTALS: RunningTotals = {
+  subtotalPesewas: 0,
+  vatPesewas: 0,
+  nhilPesewas: 0,
+  getfundPesewas: 0,
+  covidLevyPesewas: 0,
+  totalPesewas: 0,
+  foreignTotalMinorUnits: null,
+  tooLarge: true,
+};
+
+/**
+ * The totals shown while typing. They are computed at every keystroke during render, so amounts
+ * too large to add up exactly are reported in the totals rather than thrown, which would take
+ * the form and its unsaved document down with it.
+ */
 export function runningTotals(
   draft: Draft,
   pricing: EditorPricing,
   rates?: TaxRateSet,
 ): RunningTotals {
+  try {
+    return exactTotals(draft, pricing, rates);
+  } catch (error) {
+    if (error instanceof RangeError) return NO_TOTALS;
+    throw error;
+  }
+}
+
+function exactTotals(draft: Draft, pricing: EditorPricing, rates?: TaxRateSet): RunningTotals {
   const totals = calculateTotals(
     draft.lines,
     draft.discountPesewas,
@@ -93,7 +137,7 @@ export function runningTotals(
         draft.foreignDiscountMinorUnits,
       ).foreignTotalMinorUnits
     : null;
-  return { ...totals, foreignTotalMinorUnits: foreign };
+  return { ...totals, foreignTotalMinorUnits: foreign, tooLarge: false };
 }
 
 /** What a save sends: the same shape to the local write and to the service. */
@@ -160,6 +204,7 @@ export interface FormErrors {
   partyId?: string;
   invoiceDate?: string;
   exchangeRate?: string;
+  lineItems?: string;
 }
 
 /** Why the form cannot be saved yet; empty when it can. */
@@ -175,5 +220,7 @@ export function validateForm(
   if (values.invoiceDate === "") errors.invoiceDate = "Please enter a date";
   if (isForeignCurrency(values, pricing) && parseRate(values.exchangeRate) === null)
     errors.exchangeRate = "Please enter a valid exchange rate";
+  const refused = values.lineItems.map((line) => quantityError(line.quantity)).find(Boolean);
+  if (refused) errors.lineItems = refused;
   return errors;
 }

@@ -1,7 +1,9 @@
-import { useCallback, useMemo, useState, type FormEvent } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type FormEvent } from "react";
 import { useNavigate } from "react-router";
 import type { TaxRateSet } from "@money/levies";
 import { Button } from "@ui/button";
+import { ErrorBoundary } from "@ui/error-boundary";
+import { ErrorState } from "@ui/states";
 import { notify } from "@ui/toaster";
 import {
   buildSaveRequest,
@@ -50,10 +52,24 @@ interface DocumentFormProps {
   editing?: { id: string; number: string };
 }
 
+export const EDITOR_FAULT_MESSAGE = "Something went wrong while showing this document.";
+
+/** Tells the form the values it was rendered with once they reached the screen. */
+function Shown({ values, onShown }: { values: FormValues; onShown: (values: FormValues) => void }) {
+  useEffect(() => onShown(values), [values, onShown]);
+  return null;
+}
+
 /** The general form and the purchase-bill form: one build, configured by the document type. */
 export function DocumentForm({ config, initial, pricing, rates, editing }: DocumentFormProps) {
   const navigate = useNavigate();
   const [values, setValues] = useState(initial);
+  // The cards render inside a boundary that the typed values sit above: a fault while showing
+  // them brings back the last values that showed, so the unsaved document is not lost.
+  const lastShown = useRef(values);
+  const markShown = useCallback((shown: FormValues) => {
+    lastShown.current = shown;
+  }, []);
   const [errors, setErrors] = useState<FormErrors>({});
   const [saving, setSaving] = useState(false);
   const creating = editing === undefined;
@@ -154,7 +170,8 @@ export function DocumentForm({ config, initial, pricing, rates, editing }: Docum
     event.preventDefault();
     const found = validateForm(values, pricing, config.counterparty);
     setErrors(found);
-    if (Object.keys(found).length > 0) return;
+    // Refused quantities and amounts too large to add up are shown where they are.
+    if (Object.keys(found).length > 0 || totals.tooLarge) return;
     setSaving(true);
     save().then(
       () => setSaving(false),
@@ -185,49 +202,61 @@ export function DocumentForm({ config, initial, pricing, rates, editing }: Docum
           Cancel
         </Button>
       </div>
-      <DetailsCard
-        config={config}
-        values={values}
-        errors={errors}
-        nextNumber={nextNumber.data}
-        creating={creating}
-        multiCurrency={multiCurrency}
-        latestRate={latest}
-        onChange={change}
-      />
-      <LineItemsCard
-        lines={values.lineItems}
-        currencyCode={currencyCode}
-        actions={lineActions}
-        onAdd={() => change({ lineItems: [...values.lineItems, newLine()] })}
-      />
-      <div className="grid gap-4 md:grid-cols-[1fr_22rem]">
-        <NotesCard notes={values.notes} terms={values.termsAndConditions} onChange={change} />
-        <TotalsCard
-          totals={totals}
-          currencyCode={currencyCode}
-          discount={values.discount}
-          onDiscountChange={(discount) => change({ discount })}
-        />
-      </div>
-      {config.withFulfillment && (
-        <FulfillmentCard
-          checked={values.requiresFulfillment}
-          onChange={(requiresFulfillment) => change({ requiresFulfillment })}
-        />
-      )}
-      {withPayments && (
-        <PaymentCard
+      <ErrorBoundary
+        resetKey={values}
+        fallback={() => (
+          <ErrorState
+            message={EDITOR_FAULT_MESSAGE}
+            retryText="Undo last change"
+            onRetry={() => setValues(lastShown.current)}
+          />
+        )}
+      >
+        <Shown values={values} onShown={markShown} />
+        <DetailsCard
+          config={config}
           values={values}
-          accounts={(accounts.data?.rows ?? []).map((a) => ({
-            value: String(a["id"]),
-            label: String(a["name"] ?? ""),
-          }))}
-          fullAmountMinorUnits={paymentTotal}
-          currencyCode={currencyCode}
+          errors={errors}
+          nextNumber={nextNumber.data}
+          creating={creating}
+          multiCurrency={multiCurrency}
+          latestRate={latest}
           onChange={change}
         />
-      )}
+        <LineItemsCard
+          lines={values.lineItems}
+          currencyCode={currencyCode}
+          actions={lineActions}
+          onAdd={() => change({ lineItems: [...values.lineItems, newLine()] })}
+        />
+        <div className="grid gap-4 md:grid-cols-[1fr_22rem]">
+          <NotesCard notes={values.notes} terms={values.termsAndConditions} onChange={change} />
+          <TotalsCard
+            totals={totals}
+            currencyCode={currencyCode}
+            discount={values.discount}
+            onDiscountChange={(discount) => change({ discount })}
+          />
+        </div>
+        {config.withFulfillment && (
+          <FulfillmentCard
+            checked={values.requiresFulfillment}
+            onChange={(requiresFulfillment) => change({ requiresFulfillment })}
+          />
+        )}
+        {withPayments && (
+          <PaymentCard
+            values={values}
+            accounts={(accounts.data?.rows ?? []).map((a) => ({
+              value: String(a["id"]),
+              label: String(a["name"] ?? ""),
+            }))}
+            fullAmountMinorUnits={paymentTotal}
+            currencyCode={currencyCode}
+            onChange={change}
+          />
+        )}
+      </ErrorBoundary>
       <div className="flex justify-end gap-2">
         <Button type="button" variant="outline" onClick={() => void navigate(-1)}>
           Cancel

@@ -4,8 +4,9 @@ import type { TaxCategory } from "@money/levies";
 import { ItemPicker, type PickedItem } from "@records/items/item-picker";
 import { Button } from "@ui/button";
 import { Card, CardContent, CardHeader, CardTitle } from "@ui/card";
-import { Input } from "@ui/input";
+import { FieldError, Input } from "@ui/input";
 import { Select } from "@ui/select";
+import { quantityError } from "@documents/editor/document-draft";
 import { TAX_CATEGORIES, type LineValues } from "@documents/editor/form-values";
 
 export interface LineActions {
@@ -67,6 +68,7 @@ interface LineRowProps {
 // Rows are memoised: a keystroke in one row of a long document re-renders that row only.
 const LineRow = memo(function LineRow({ line, position, removable, actions }: LineRowProps) {
   const { key } = line;
+  const refused = quantityError(line.quantity);
   return (
     <div className={GRID} data-testid="line-row">
       <ItemPicker
@@ -81,6 +83,7 @@ const LineRow = memo(function LineRow({ line, position, removable, actions }: Li
         min="0"
         placeholder="1"
         aria-label={`Quantity, line ${position}`}
+        aria-invalid={refused !== undefined}
         value={line.quantity}
         onChange={(e) => actions.change(key, { quantity: e.target.value })}
       />
@@ -110,6 +113,11 @@ const LineRow = memo(function LineRow({ line, position, removable, actions }: Li
       >
         <Trash2Icon />
       </Button>
+      {refused && (
+        <div className="col-span-full">
+          <FieldError>{refused}</FieldError>
+        </div>
+      )}
     </div>
   );
 });

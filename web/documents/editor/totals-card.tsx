@@ -1,7 +1,7 @@
 import { formatCurrency, formatGhs } from "@money/format";
 import { Card, CardContent, CardHeader, CardTitle } from "@ui/card";
-import { Input, Label } from "@ui/input";
-import type { RunningTotals } from "@documents/editor/document-draft";
+import { FieldError, Input, Label } from "@ui/input";
+import { AMOUNTS_TOO_LARGE, type RunningTotals } from "@documents/editor/document-draft";
 
 interface TotalsCardProps {
   totals: RunningTotals;
@@ -61,6 +61,7 @@ export function TotalsCard({ totals, currencyCode, discount, onDiscountChange }:
             strong
           />
         )}
+        {totals.tooLarge && <FieldError>{AMOUNTS_TOO_LARGE}</FieldError>}
       </CardContent>
     </Card>
   );

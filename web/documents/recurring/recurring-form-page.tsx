@@ -121,7 +121,8 @@ function RecurringForm({ initial, editingId, pricing, rates }: RecurringFormProp
     event.preventDefault();
     const found = validateRecurring(values);
     setErrors(found);
-    if (Object.keys(found).length > 0) return;
+    // Refused quantities and amounts too large to add up are shown where they are.
+    if (Object.keys(found).length > 0 || totals.tooLarge) return;
     save.mutate(buildRecurringRequest(values), {
       onSuccess: (saved) => {
         notify.success(creating ? "Recurring invoice created" : "Recurring invoice updated");

@@ -136,6 +136,18 @@ describe("the form's rules", () => {
     expect(validateRecurring({ ...newRecurringValues(TODAY), partyId: "p1" })).toEqual({});
   });
 
+  it("refuses a quantity beyond a billion, which the running totals would count as 0", () => {
+    const values = { ...newRecurringValues(TODAY), partyId: "p1" };
+    const typed = (quantity: string) => ({
+      ...values,
+      lineItems: values.lineItems.map((line) => ({ ...line, quantity })),
+    });
+    expect(validateRecurring(typed("1e12"))).toEqual({
+      lineItems: "Quantity cannot be more than 1,000,000,000",
+    });
+    expect(validateRecurring(typed("1000000000"))).toEqual({});
+  });
+
   it("starts on day 1, today, due in 30 days", () => {
     const values = newRecurringValues(TODAY);
     expect([values.dayOfMonth, values.startDate, values.endDate, values.dueDays]).toEqual([

@@ -1,7 +1,7 @@
 import type { TaxCategory } from "@money/levies";
 import { formatMinorUnits } from "@money/format";
 import { toMinorUnits } from "@money/parse";
-import { parseQuantity, type Draft } from "@documents/editor/document-draft";
+import { parseQuantity, quantityError, type Draft } from "@documents/editor/document-draft";
 import { newLine, type LineValues } from "@documents/editor/form-values";
 import type {
   RecurringInvoice,
@@ -36,6 +36,7 @@ export interface RecurringFormValues {
 export interface RecurringFormErrors {
   partyId?: string;
   startDate?: string;
+  lineItems?: string;
 }
 
 export function newRecurringValues(today: string): RecurringFormValues {
@@ -141,6 +142,8 @@ export function validateRecurring(values: RecurringFormValues): RecurringFormErr
   const errors: RecurringFormErrors = {};
   if (values.partyId === "") errors.partyId = "Please select a customer";
   if (values.startDate === "") errors.startDate = "Please enter a start date";
+  const refused = values.lineItems.map((line) => quantityError(line.quantity)).find(Boolean);
+  if (refused) errors.lineItems = refused;
   return errors;
 }
 

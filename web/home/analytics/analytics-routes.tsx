@@ -1,5 +1,6 @@
-import { Component, lazy, Suspense, useState, type ComponentType, type ReactNode } from "react";
+import { lazy, Suspense, useState, type ComponentType } from "react";
 import { Route } from "react-router";
+import { ErrorBoundary } from "@ui/error-boundary";
 import { ErrorState, LoadingState } from "@ui/states";
 import { OFFLINE_ANALYTICS_MESSAGE } from "./widget-card";
 
@@ -8,43 +9,24 @@ import { OFFLINE_ANALYTICS_MESSAGE } from "./widget-card";
 const lazyAnalyticsPage = (): ComponentType =>
   lazy(() => import("./analytics-page").then((module) => ({ default: module.AnalyticsPage })));
 
-interface LoadFailureProps {
-  onRetry: () => void;
-  children: ReactNode;
-}
-
-/**
- * Catches a chunk that could not be downloaded (no connection): without it the failed import
- * would take the whole frame down. The page needs a connection anyway, so it says so.
- */
-class LoadFailure extends Component<LoadFailureProps, { failed: boolean }> {
-  override state = { failed: false };
-
-  static getDerivedStateFromError(): { failed: boolean } {
-    return { failed: true };
-  }
-
-  override render() {
-    if (this.state.failed) {
-      return <ErrorState message={OFFLINE_ANALYTICS_MESSAGE} onRetry={this.props.onRetry} />;
-    }
-    return this.props.children;
-  }
-}
-
 /** "/analytics": the page once its chunk is in; a failed download can be tried again. */
 function AnalyticsRoute() {
-  // A lazy component keeps a failed import for good, so a retry makes a new one (and a new
-  // boundary, through the key).
+  // A lazy component keeps a failed import for good, so a retry makes a new one (and clears
+  // the boundary, through its reset key).
   const [attempt, setAttempt] = useState(() => ({ Page: lazyAnalyticsPage(), count: 0 }));
   const { Page } = attempt;
   const retry = () => setAttempt({ Page: lazyAnalyticsPage(), count: attempt.count + 1 });
   return (
-    <LoadFailure key={attempt.count} onRetry={retry}>
+    // Catches a chunk that could not be downloaded (no connection), which would otherwise show
+    // the frame's general fault; the page needs a connection anyway, so it says so.
+    <ErrorBoundary
+      resetKey={attempt.count}
+      fallback={() => <ErrorState message={OFFLINE_ANALYTICS_MESSAGE} onRetry={retry} />}
+    >
       <Suspense fallback={<LoadingState text="Loading analytics..." />}>
         <Page />
       </Suspense>
-    </LoadFailure>
+    </ErrorBoundary>
   );
 }
 
