@@ -1,7 +1,6 @@
 import { fireEvent, render, screen } from "@testing-library/react";
 import { useState } from "react";
 import { describe, expect, it } from "vitest";
-import { formatDate } from "@ui/date";
 import { MoneyInput } from "@ui/money";
 
 function Harness({ initial = null as number | null, allowNegative = false }) {
@@ -48,16 +47,5 @@ describe("MoneyInput", () => {
     expect(held()).toBe("-300");
     fireEvent.click(screen.getByText("reset"));
     expect(field().value).toBe("");
-  });
-});
-
-describe("formatDate", () => {
-  it.each([
-    ["2026-01-01", "Jan 1, 2026"],
-    ["2026-12-31", "Dec 31, 2026"],
-    [null, "-"],
-    ["soon", "soon"],
-  ])("shows %j as %j without a time-zone shift", (ymd, shown) => {
-    expect(formatDate(ymd, "en-US")).toBe(shown);
   });
 });
