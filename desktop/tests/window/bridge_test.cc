@@ -81,6 +81,27 @@ TEST_F(BridgeTest, TheStoreKeepsProtectedValuesAcrossARestart) {
   EXPECT_EQ(Call("store_delete", {{"rid", again}, {"key", "auth-storage"}}), (json{{"ok", true}}));
 }
 
+// The bridge's channel reaches every page the main view shows, and the view can be led to any
+// page: the host answers the application's own origin only. The content scheme serves any host,
+// which makes "lumeno-app://elsewhere" a page of another origin with the client in it.
+TEST_F(BridgeTest, APageOfAnotherOriginGetsNoAnswer) {
+  Start();
+  ASSERT_TRUE(Call("path_temp_dir", json::object()).contains("ok"));
+  host_->Eval("setTimeout(() => { location.href = 'lumeno-app://elsewhere/'; }); return true;");
+  EXPECT_EQ(host_->WaitEvent("first-paint").value("url", "").rfind("lumeno-app://elsewhere/", 0),
+            0u);
+  EXPECT_EQ(Call("path_temp_dir", json::object()),
+            (json{{"error", "Not allowed: path_temp_dir from lumeno-app://elsewhere"}}));
+  // Posting to the channel without the page script fares no better.
+  EXPECT_EQ(host_->Eval("return await window.webkit.messageHandlers.lumenoBridge.postMessage("
+                        "{ id: 5, command: 'path_temp_dir', args: {} });"),
+            (json{{"id", 5}, {"error", "Not allowed: path_temp_dir from lumeno-app://elsewhere"}}));
+
+  host_->Eval("setTimeout(() => { location.href = 'lumeno-app://localhost/'; }); return true;");
+  host_->WaitEvent("first-paint");
+  EXPECT_TRUE(Call("path_temp_dir", json::object()).contains("ok")) << "its own pages still do";
+}
+
 // The company database lives in the web view's IndexedDB, which must outlive the process.
 TEST_F(BridgeTest, TheLocalDatabaseKeepsRowsAcrossARestart) {
   const auto open_company = [this] {
