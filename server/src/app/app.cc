@@ -189,7 +189,10 @@ int RunApp(const Config& config) {
       LogError("route without a permission rule: " + method + " " + pattern);
     }
   }
-  http::Dispatcher dispatcher(router, http::StaticFiles(config.web_root), config.allowed_origins);
+  http::Dispatcher dispatcher(
+      router,
+      http::StaticFiles(config.web_root, http::ClientContentSecurityPolicy(config.public_url)),
+      config.allowed_origins);
 
   http::ServerOptions options;
   options.address = config.address;
