@@ -79,7 +79,7 @@ const std::vector<Option>& Options() {
        Text(&Config::public_url)},
       {"--allowed-origins", "LUMENO_ALLOWED_ORIGINS",
        "comma-separated origins allowed to call the API from a browser (default "
-       "http://localhost:5173,http://127.0.0.1:5173,lumeno://localhost)",
+       "http://localhost:5173,http://127.0.0.1:5173,lumeno-app://localhost,lumeno://localhost)",
        [](Config& c, const std::string& v) {
          c.allowed_origins = SplitList(v);
          return true;
@@ -155,8 +155,9 @@ std::string HelpText() {
 }
 
 bool ParseConfig(int argc, char** argv, Config* config, std::string* error, std::string* help) {
+  // lumeno-app://localhost is the desktop window's own origin (the host serves the client there).
   config->allowed_origins = {"http://localhost:5173", "http://127.0.0.1:5173",
-                             "lumeno://localhost"};
+                             "lumeno-app://localhost", "lumeno://localhost"};
   for (const auto& o : Options()) {
     if (const char* v = std::getenv(o.env.c_str()); v != nullptr && *v != '\0') {
       if (!o.set(*config, v)) {

@@ -107,6 +107,24 @@ TEST_F(Transport, KnownOriginsMayCallFromABrowser) {
             0u);
 }
 
+// The desktop window serves the client from its own scheme; a service started with no origins
+// configured, as the run command starts it, must let that window call it.
+TEST(TransportDefaults, TheDesktopWindowsOriginIsAllowedOutOfTheBox) {
+  ServerProcess server("", {});
+  for (const char* origin : {"lumeno-app://localhost", "http://localhost:5173"}) {
+    auto preflight = SendHttp(server.port(), "OPTIONS", "/api/v1/auth/send-otp",
+                              {{"Origin", origin},
+                               {"Access-Control-Request-Method", "POST"},
+                               {"Access-Control-Request-Headers", "content-type"}});
+    EXPECT_EQ(preflight.status / 100, 2) << origin;
+    EXPECT_EQ(preflight.headers["access-control-allow-origin"], origin);
+  }
+  auto stranger =
+      SendHttp(server.port(), "OPTIONS", "/api/v1/auth/send-otp",
+               {{"Origin", "https://evil.example"}, {"Access-Control-Request-Method", "POST"}});
+  EXPECT_EQ(stranger.status, 403);
+}
+
 TEST_F(Transport, TheBuiltClientIsServedWithTheSinglePageFallback) {
   struct Case {
     std::string target;
