@@ -29,7 +29,7 @@ export default defineConfig({
   test: {
     environment: "jsdom",
     include: ["**/*.test.{ts,tsx}"],
-    exclude: ["node_modules", "dist", "e2e"],
+    exclude: ["node_modules", "dist", "dist-test", "e2e"],
     setupFiles: ["./vitest.setup.ts"],
   },
 });

@@ -1,4 +1,4 @@
-import type { ReactNode } from "react";
+import { lazy, Suspense, type ComponentType, type ReactNode } from "react";
 import { Outlet, Route, Routes } from "react-router";
 import { LoginPage } from "@account/login-page";
 import { SelectCompanyPage } from "@account/select-company-page";
@@ -11,7 +11,6 @@ import { RequirePermission } from "@app/guards/require-permission";
 import { DashboardPage } from "@home/dashboard-page";
 import { SignedInLayout } from "@app/signed-in-layout";
 import { apiClient } from "@api/session";
-import { DatabaseDiagnosticsPage } from "@db/diagnostics/database-diagnostics-page";
 import { analyticsRoutes } from "@home/analytics/analytics-routes";
 import { pdfSettingsRoutes } from "@pdf/pdf-routes";
 import { documentEditorRoutes } from "@documents/editor/editor-routes";
@@ -26,6 +25,7 @@ import { TaxRateClientProvider } from "@records/tax-rates/tax-rate-queries";
 import { taxRateRoutes } from "@records/tax-rates/tax-rate-routes";
 import { exchangeRateSettingsRoute, taxRoutes } from "@records/tax/tax-routes";
 import { teamRoutes } from "@team/team-routes";
+import { LoadingState } from "@ui/states";
 
 function Settings() {
   const { data } = useCompanySettings();
@@ -35,6 +35,32 @@ function Settings() {
 function SettingsHome() {
   const { data } = useCompanySettings();
   return <SettingsIndex multiCurrencyEnabled={data?.multiCurrencyEnabled === true} />;
+}
+
+/**
+ * "/diagnostics/database" exists in development and test builds only (`vite build --mode test`
+ * for the browser flows and benchmarks): it opens any company's database without signing in and
+ * puts the database module on `window`. The production build replaces the mode with
+ * "production", so the branch and the page's chunk are left out of it.
+ */
+const diagnosticsRoutes: ReactNode =
+  import.meta.env.MODE === "production" ? null : (
+    <Route path="/diagnostics/database" Component={lazyDiagnosticsPage()} />
+  );
+
+function lazyDiagnosticsPage(): ComponentType {
+  const Page = lazy(() =>
+    import("@db/diagnostics/database-diagnostics-page").then((module) => ({
+      default: module.DatabaseDiagnosticsPage,
+    })),
+  );
+  return function DiagnosticsPage() {
+    return (
+      <Suspense fallback={<LoadingState />}>
+        <Page />
+      </Suspense>
+    );
+  };
 }
 
 /** Signed-in screens without the frame or the company database ("/pos" when it is built). */
@@ -50,7 +76,7 @@ export function AppRoutes() {
     <Routes>
       <Route path="/login" element={<LoginPage />} />
       <Route path="/select-company" element={<SelectCompanyPage />} />
-      <Route path="/diagnostics/database" element={<DatabaseDiagnosticsPage />} />
+      {diagnosticsRoutes}
       <Route element={<RequireAuth />}>
         <Route element={<SignedInLayout />}>
           <Route element={<RequirePermission />}>

@@ -5,6 +5,7 @@ import { tmpdir } from "node:os";
 import { launchPersistent } from "../e2e/browser";
 import { lastSignInCode } from "../e2e/outbox";
 import { SyncService } from "../e2e/sync-service";
+import { builtClient, TEST_CLIENT } from "../e2e/client-builds";
 
 /*
  * The document editor with a 200-line document, in Debian's Chromium with the built client served
@@ -23,7 +24,7 @@ function percentile(sorted: number[], p: number): number {
 }
 
 it(`edits and saves a ${LINES}-line invoice`, async () => {
-  const service = new SyncService("sqlite", join(import.meta.dirname, "..", "dist"));
+  const service = new SyncService("sqlite", builtClient(TEST_CLIENT));
   await service.start();
   // A profile on disk, as a user's browser has: IndexedDB then really writes and flushes.
   const profile = mkdtempSync(join(tmpdir(), "lumeno-bench-profile-"));

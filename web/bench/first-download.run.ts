@@ -5,6 +5,7 @@ import { tmpdir } from "node:os";
 import { launchPersistent } from "../e2e/browser";
 import { lastSignInCode } from "../e2e/outbox";
 import { SyncService, type StoreKind } from "../e2e/sync-service";
+import { builtClient, TEST_CLIENT } from "../e2e/client-builds";
 
 /*
  * The first download of a company into an empty client, in Debian's Chromium with the built
@@ -86,7 +87,7 @@ function printTopFunctions(profile: CpuProfile): void {
 it("downloads a large company into an empty client in Chromium", async () => {
   const total = Number(process.env["LUMENO_BENCH_RECORDS"] ?? 100_000);
   const store = (process.env["LUMENO_BENCH_STORE"] ?? "sqlite") as StoreKind;
-  const service = new SyncService(store, join(import.meta.dirname, "..", "dist"));
+  const service = new SyncService(store, builtClient(TEST_CLIENT));
   await service.start();
   // A profile on disk, as a user's browser has: IndexedDB then really writes and flushes.
   const profile = mkdtempSync(join(tmpdir(), "lumeno-bench-profile-"));

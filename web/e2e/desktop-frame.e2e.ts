@@ -51,7 +51,12 @@ describe("the frame inside the desktop host's bridge", () => {
 
   beforeAll(async () => {
     browser = await launchBrowser();
-    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+    // The service's policy is the browser's, which keeps calls on the service's own origin; inside
+    // the host the host's policy applies instead, which lets the client call its built-in address.
+    const context = await browser.newContext({
+      viewport: { width: 1280, height: 800 },
+      bypassCSP: true,
+    });
     await context.addInitScript({ content: PLAYED_HOST });
     // Inside the host the client calls the service at its built-in address; the test's service
     // listens elsewhere, so those calls are passed on to it.

@@ -206,4 +206,30 @@ describe("the document editor in Chromium against the service", () => {
     const stored = await onService(id, (doc) => doc.paidPesewas > 0);
     expect(stored).toMatchObject({ totalPesewas: 1200, paidPesewas: 1200 });
   });
+
+  it("refuses a quantity too large on its line and keeps the document being typed", async () => {
+    const errors: string[] = [];
+    page.on("pageerror", (error) => errors.push(error.message));
+    await open(page, "/invoices/new");
+    await page.waitForSelector("h1:has-text('New Invoice')");
+    await choose(page, "#doc-party", "Ama Mensah");
+    const row = page.locator("[data-testid=line-row]").first();
+    await row.locator("input[role=combobox]").fill("Rice 5kg");
+    await page.click("[role=option]:has-text('Rice 5kg')");
+    await row.getByLabel("Price, line 1").fill("1000");
+    for (const quantity of ["99999999999", "1e12"]) {
+      await row.getByLabel("Quantity, line 1").fill(quantity);
+      await page.waitForSelector("text=Quantity cannot be more than 1,000,000,000");
+      await expect(totalText(page, "Total")).resolves.toBe("GHS 0.00");
+    }
+    await page.click("button:has-text('Create Invoice')");
+    await expect(row.getByLabel("Price, line 1").inputValue()).resolves.toBe("1000");
+    await expect(page.locator("#doc-party").inputValue()).resolves.toBe("Ama Mensah");
+    await page.screenshot({ path: `${SHOTS}/document-editor-quantity.png`, fullPage: true });
+
+    await row.getByLabel("Quantity, line 1").fill("2");
+    await expect(page.locator("text=Quantity cannot be more than").count()).resolves.toBe(0);
+    await expect(totalText(page, "Total")).resolves.not.toBe("GHS 0.00");
+    expect(errors).toEqual([]);
+  });
 });

@@ -3,9 +3,10 @@ import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import type { TestProject } from "vitest/node";
+import { builtClient, TEST_CLIENT } from "./client-builds";
 
 // The end-to-end harness: the freshly built service (build/server/lumeno-server) on a free
-// loopback port with a fresh data folder, serving the built client (web/dist). Tests read the
+// loopback port with a fresh data folder, serving the client's test build (web/dist-test). Tests read the
 // sign-in codes from the service's outbox.
 const ROOT = resolve(import.meta.dirname, "..", "..");
 const SERVER_BIN = resolve(
@@ -52,7 +53,7 @@ export default async function setup(project: TestProject): Promise<() => Promise
       "--data-dir",
       dataDir,
       "--web-root",
-      join(ROOT, "web", "dist"),
+      builtClient(TEST_CLIENT),
       "--otp-cooldown",
       "0",
     ],

@@ -2,6 +2,7 @@ import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
+import { builtClient, TEST_CLIENT } from "./client-builds";
 
 const ROOT = resolve(import.meta.dirname, "..", "..");
 const SERVER_BIN = resolve(
@@ -18,15 +19,18 @@ export interface OwnService {
 }
 
 /**
- * A service of the test's own, serving the built client, for flows that need other settings
+ * A service of the test's own, serving the built client (the test build unless told), for flows that need other settings
  * than the shared one (code lifetimes, cool-downs) or that stop it halfway.
  */
-export async function startOwnService(extraArgs: readonly string[]): Promise<OwnService> {
+export async function startOwnService(
+  extraArgs: readonly string[],
+  client: string = TEST_CLIENT,
+): Promise<OwnService> {
   const dataDir = mkdtempSync(join(tmpdir(), "lumeno-own-e2e-"));
   const child = spawn(
     SERVER_BIN,
     ["--port", "0", "--address", "127.0.0.1", "--data-dir", dataDir]
-      .concat(["--web-root", join(ROOT, "web", "dist")])
+      .concat(["--web-root", builtClient(client)])
       .concat(extraArgs),
     { stdio: ["ignore", "pipe", "pipe"] },
   );

@@ -50,12 +50,26 @@ describe("invoice template screen in Chromium against the service", () => {
 
   it("previews the first document on the device in the chosen template", async () => {
     await page.waitForSelector("text=Select a template or change a setting to see a preview");
+    // The preview's bytes are read from the Blob behind its address: the content security policy
+    // lets the page show blob: addresses in frames, not fetch them.
+    await page.evaluate(() => {
+      const original = URL.createObjectURL.bind(URL);
+      const kept = new Map<string, Blob>();
+      (window as unknown as { previewBlobs: Map<string, Blob> }).previewBlobs = kept;
+      URL.createObjectURL = (object: Blob | MediaSource) => {
+        const url = original(object);
+        if (object instanceof Blob) kept.set(url, object);
+        return url;
+      };
+    });
     await page.click("button[aria-pressed]:has-text('Modern')");
     const frame = page.locator('iframe[title="Invoice PDF Preview"]');
     await frame.waitFor({ timeout: 30_000 });
     const base64 = await frame.evaluate(async (element) => {
-      const response = await fetch((element as HTMLIFrameElement).src);
-      const bytes = new Uint8Array(await response.arrayBuffer());
+      const { previewBlobs } = window as unknown as { previewBlobs: Map<string, Blob> };
+      const blob = previewBlobs.get((element as HTMLIFrameElement).src);
+      if (!blob) throw new Error("the preview's address was not made from a Blob");
+      const bytes = new Uint8Array(await blob.arrayBuffer());
       let text = "";
       for (const b of bytes) text += String.fromCharCode(b);
       return btoa(text);

@@ -3,6 +3,8 @@
 #include <exception>
 #include <memory>
 
+#include "lib/page_origin.h"
+
 namespace lumeno::bridge {
 namespace {
 
@@ -63,8 +65,8 @@ std::vector<std::string> Dispatcher::Unregistered() const {
   return missing;
 }
 
-void Dispatcher::Dispatch(std::string_view window_label, const json& message,
-                          const std::function<void(json)>& send) {
+void Dispatcher::Dispatch(std::string_view window_label, std::string_view page_url,
+                          const json& message, const std::function<void(json)>& send) {
   const json id = message.is_object() ? message.value("id", json()) : json();
   const auto fail = [&](std::string text) {
     send(Reply(id, CommandResult::Error(std::move(text))));
@@ -74,9 +76,15 @@ void Dispatcher::Dispatch(std::string_view window_label, const json& message,
     return;
   }
   const auto command = message["command"].get<std::string>();
-  // Permission check, steps 1 and 2: the main window only, and only commands of the contract.
+  // Permission check, steps 1 to 3: the main window only, showing one of the application's own
+  // pages, and only commands of the contract.
   if (window_label != kMainWindow) {
     fail("Not allowed: " + command + " from window " + std::string(window_label));
+    return;
+  }
+  if (!IsApplicationPage(page_url, app_origin_)) {
+    const std::string origin = PageOrigin(page_url);
+    fail("Not allowed: " + command + " from " + (origin.empty() ? "this page" : origin));
     return;
   }
   const CommandSpec* entry = Find(command);

@@ -41,10 +41,11 @@ class DispatcherTest : public ::testing::Test {
             .ok());
   }
 
-  json Call(const json& message, std::string_view window = "main") {
+  json Call(const json& message, std::string_view window = "main",
+            std::string_view page = "lumeno-app://localhost/invoices?status=Paid") {
     json reply;
     int replies = 0;
-    dispatcher_.Dispatch(window, message, [&](json r) {
+    dispatcher_.Dispatch(window, page, message, [&](json r) {
       reply = std::move(r);
       ++replies;
     });
@@ -52,7 +53,7 @@ class DispatcherTest : public ::testing::Test {
     return reply;
   }
 
-  Dispatcher dispatcher_{kTable};
+  Dispatcher dispatcher_{kTable, "lumeno-app://localhost"};
   Done later_;
 };
 
@@ -61,6 +62,7 @@ struct BadCall {
   json message;
   const char* window;
   const char* error;
+  const char* page = "lumeno-app://localhost/";
 };
 
 TEST_F(DispatcherTest, RefusesWithAClearErrorAndRunsNothing) {
@@ -96,9 +98,35 @@ TEST_F(DispatcherTest, RefusesWithAClearErrorAndRunsNothing) {
        "main",
        "Invalid arguments for print_pdf: expected an object"},
       {"handler throws", {{"id", 8}, {"command", "throws"}}, "main", "throws failed: boom"},
+      // The main view led to a page of another origin: the same channel, refused.
+      {"another origin",
+       {{"id", 9}, {"command", "print_pdf"}, {"args", {{"path", "/a.pdf"}}}},
+       "main",
+       "Not allowed: print_pdf from https://pay.example.com",
+       "https://pay.example.com/checkout"},
+      {"another host of the app's scheme",
+       {{"id", 10}, {"command", "print_pdf"}, {"args", {{"path", "/a.pdf"}}}},
+       "main",
+       "Not allowed: print_pdf from lumeno-app://elsewhere",
+       "lumeno-app://elsewhere/"},
+      {"the development server's origin in a packaged host",
+       {{"id", 11}, {"command", "print_pdf"}, {"args", {{"path", "/a.pdf"}}}},
+       "main",
+       "Not allowed: print_pdf from http://localhost:5173",
+       "http://localhost:5173/"},
+      {"a page without an origin",
+       {{"id", 12}, {"command", "print_pdf"}, {"args", {{"path", "/a.pdf"}}}},
+       "main",
+       "Not allowed: print_pdf from this page",
+       "data:text/html,<script>1</script>"},
+      {"no page yet",
+       {{"id", 13}, {"command", "print_pdf"}, {"args", {{"path", "/a.pdf"}}}},
+       "main",
+       "Not allowed: print_pdf from this page",
+       ""},
   };
   for (const auto& c : cases) {
-    const json reply = Call(c.message, c.window);
+    const json reply = Call(c.message, c.window, c.page);
     EXPECT_EQ(reply.value("error", ""), c.error) << c.name;
     EXPECT_FALSE(reply.contains("ok")) << c.name;
   }
@@ -113,7 +141,7 @@ TEST_F(DispatcherTest, AnswersWithTheCallsId) {
 
 TEST_F(DispatcherTest, ALaterAnswerIsSentOnce) {
   std::vector<json> replies;
-  dispatcher_.Dispatch("main", {{"id", 7}, {"command", "later"}},
+  dispatcher_.Dispatch("main", "lumeno-app://localhost/", {{"id", 7}, {"command", "later"}},
                        [&](json r) { replies.push_back(std::move(r)); });
   ASSERT_TRUE(later_);
   EXPECT_TRUE(replies.empty());
@@ -126,7 +154,7 @@ TEST(ContractTest, HandlersCoverTheContractExactly) {
   HostCommandDeps deps;
   deps.temp_dir = std::filesystem::temp_directory_path();
   HostCommands commands(std::move(deps));
-  Dispatcher dispatcher(kCommands);
+  Dispatcher dispatcher(kCommands, "lumeno-app://localhost");
   commands.RegisterAll(dispatcher);
   EXPECT_TRUE(dispatcher.Unregistered().empty());
   EXPECT_FALSE(dispatcher.Register("fs_remove", [](const json&, Done) {}).ok())

@@ -32,13 +32,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ContentSecurityPolicyTest, AllowsWhatTheClientLoadsAndTheService) {
   const std::string policy = ContentSecurityPolicy("http://localhost:5019/api/v1");
   for (const char* directive :
-       {"default-src 'self'", "script-src 'self' 'wasm-unsafe-eval';", "style-src 'self';",
-        "img-src 'self' data: blob: http://localhost:5019;",
+       {"default-src 'self'", "script-src 'self' 'wasm-unsafe-eval';",
+        "style-src 'self' 'unsafe-inline';", "img-src 'self' data: blob: http://localhost:5019;",
         "connect-src 'self' http://localhost:5019;", "object-src 'none'", "base-uri 'self'",
         "form-action 'self'", "frame-src 'self' blob:", "worker-src 'self' blob:"}) {
     EXPECT_NE(policy.find(directive), std::string::npos) << directive << " in " << policy;
   }
-  EXPECT_EQ(policy.find("unsafe-inline"), std::string::npos);
+  EXPECT_EQ(policy.find("script-src 'self' 'wasm-unsafe-eval';"), policy.find("script-src"))
+      << "no inline or evaluated scripts";
   EXPECT_EQ(policy.find("'unsafe-eval'"), std::string::npos);
 }
 

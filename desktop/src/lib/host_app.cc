@@ -12,7 +12,7 @@ HostApp::HostApp(Platform platform)
     : platform_(std::move(platform)),
       process_(*platform_.shell),
       window_state_(platform_.data_dir / ".window-state.json"),
-      dispatcher_(bridge::kCommands) {}
+      dispatcher_(bridge::kCommands, platform_.app_origin) {}
 
 Status HostApp::Run() {
   if (Status s = RegisterFacilities(); !s.ok()) return s;
@@ -75,17 +75,19 @@ Status HostApp::InstallBridge() {
   if (const auto missing = dispatcher_.Unregistered(); !missing.empty()) {
     return Status::Error("no handler for the command " + missing.front());
   }
-  return platform_.shell->InstallBridge([this](const std::string& label, const std::string& message,
-                                               std::function<void(const std::string&)> reply) {
-    OnBridgeMessage(label, message, std::move(reply));
-  });
+  return platform_.shell->InstallBridge(
+      [this](const std::string& label, const std::string& page_url, const std::string& message,
+             std::function<void(const std::string&)> reply) {
+        OnBridgeMessage(label, page_url, message, std::move(reply));
+      });
 }
 
-void HostApp::OnBridgeMessage(const std::string& window_label, const std::string& message,
+void HostApp::OnBridgeMessage(const std::string& window_label, const std::string& page_url,
+                              const std::string& message,
                               std::function<void(const std::string&)> reply) {
   const auto parsed = nlohmann::json::parse(message, nullptr, false);
   dispatcher_.Dispatch(
-      window_label, parsed,
+      window_label, page_url, parsed,
       [reply = std::move(reply)](const nlohmann::json& answer) { reply(answer.dump()); });
 }
 

@@ -30,6 +30,9 @@ struct Platform {
   std::function<Status(std::filesystem::path& dir)> make_temp_dir;  // the private temp folder
   std::function<bridge::StoreKey()> store_key;                      // may throw std::runtime_error
   std::string spooler;  // absolute path of the print spooler
+  // The origin whose pages may call the host: the embedded client's, or the development
+  // server's when the host loads from it.
+  std::string app_origin;
   // Runs a task on the main thread; callable from any thread and holding no object, so a
   // background task may call it while the host shuts down (the task then never runs).
   std::function<void(std::function<void()>)> post_to_main;
@@ -69,8 +72,8 @@ class HostApp {
   Status RegisterFacilities();
   Status SetUp();
   Status InstallBridge();
-  void OnBridgeMessage(const std::string& window_label, const std::string& message,
-                       std::function<void(const std::string&)> reply);
+  void OnBridgeMessage(const std::string& window_label, const std::string& page_url,
+                       const std::string& message, std::function<void(const std::string&)> reply);
   void OpenExternal(const std::string& url);
 
   Platform platform_;

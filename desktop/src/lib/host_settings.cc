@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "lib/page_origin.h"
+
 namespace lumeno {
 
 HostSettings ReadHostSettings(bool dev_build, const std::string& default_service_url,
@@ -10,6 +12,7 @@ HostSettings ReadHostSettings(bool dev_build, const std::string& default_service
   s.dev_server = dev_build;
   if (const auto dev = env("LUMENO_DEV_SERVER")) s.dev_server = *dev == "1";
   s.start_url = s.dev_server ? kDevServerUrl : std::string(kContentOrigin) + "/";
+  s.app_origin = PageOrigin(s.start_url);
   s.service_url = env("LUMENO_SERVICE_URL").value_or(default_service_url);
   s.url_opener = env("LUMENO_URL_OPENER").value_or("");
   s.test_control = env("LUMENO_TEST_CONTROL").value_or("") == "stdio";

@@ -16,6 +16,7 @@ inline constexpr const char* kDevServerUrl = "http://localhost:5173/";
 struct HostSettings {
   std::string start_url;      // the page the main window opens
   bool dev_server = false;    // true when start_url is the development server
+  std::string app_origin;     // the origin of start_url: only its pages may call the host
   std::string service_url;    // the Lumeno service's base URL (CSP connect-src)
   std::string url_opener;     // program that opens external links; empty = the system handler
   bool test_control = false;  // LUMENO_TEST_CONTROL=stdio: the test driver's hook

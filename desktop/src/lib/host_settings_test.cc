@@ -18,6 +18,7 @@ EnvLookup Env(std::map<std::string, std::string> vars) {
 TEST(HostSettingsTest, ReleaseBuildServesTheEmbeddedClient) {
   const auto s = ReadHostSettings(false, "http://localhost:5019", Env({}));
   EXPECT_EQ(s.start_url, "lumeno-app://localhost/");
+  EXPECT_EQ(s.app_origin, "lumeno-app://localhost");
   EXPECT_FALSE(s.dev_server);
   EXPECT_EQ(s.service_url, "http://localhost:5019");
   EXPECT_TRUE(s.url_opener.empty());
@@ -27,6 +28,7 @@ TEST(HostSettingsTest, ReleaseBuildServesTheEmbeddedClient) {
 TEST(HostSettingsTest, DevelopmentBuildLoadsPort5173) {
   const auto s = ReadHostSettings(true, "http://localhost:5019", Env({}));
   EXPECT_EQ(s.start_url, "http://localhost:5173/");
+  EXPECT_EQ(s.app_origin, "http://localhost:5173");
   EXPECT_TRUE(s.dev_server);
 }
 

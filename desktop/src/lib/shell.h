@@ -17,11 +17,11 @@ class WindowStateKeeper;
 class Shell {
  public:
   using LaunchHandler = std::function<void(const std::vector<std::string>& args)>;
-  // A bridge message (JSON text) from the page of the window `window_label`, and the function
-  // that answers it once (JSON text), now or later, on the main thread.
-  using BridgeHandler =
-      std::function<void(const std::string& window_label, const std::string& message,
-                         std::function<void(const std::string& reply)> reply)>;
+  // A bridge message (JSON text) from the page at `page_url` in the window `window_label`, and
+  // the function that answers it once (JSON text), now or later, on the main thread.
+  using BridgeHandler = std::function<void(const std::string& window_label,
+                                           const std::string& page_url, const std::string& message,
+                                           std::function<void(const std::string& reply)> reply)>;
 
   virtual ~Shell() = default;
 

@@ -81,31 +81,56 @@ TEST_F(BridgeTest, TheStoreKeepsProtectedValuesAcrossARestart) {
   EXPECT_EQ(Call("store_delete", {{"rid", again}, {"key", "auth-storage"}}), (json{{"ok", true}}));
 }
 
-// The company database lives in the web view's IndexedDB, which must outlive the process.
-TEST_F(BridgeTest, TheLocalDatabaseKeepsRowsAcrossARestart) {
-  const auto open_company = [this] {
-    host_->Eval(
-        "history.pushState({}, '', '/diagnostics/database?company=host-test');"
-        "dispatchEvent(new PopStateEvent('popstate')); return true;");
-    return WaitUntil(
-        [this] {
-          return host_->Eval(
-                     "try { await window.lumenoDb.queryOne('SELECT 1'); return true; }"
-                     " catch { return false; }") == true;
-        },
-        milliseconds(30000));
-  };
+// The bridge's channel reaches every page the main view shows, and the view can be led to any
+// page: the host answers the application's own origin only. The content scheme serves any host,
+// which makes "lumeno-app://elsewhere" a page of another origin with the client in it.
+TEST_F(BridgeTest, APageOfAnotherOriginGetsNoAnswer) {
   Start();
-  ASSERT_TRUE(open_company()) << "the database did not open in the host";
-  host_->Eval(
-      "await window.lumenoDb.execSQL(\"INSERT OR REPLACE INTO _sync_meta (key, value) VALUES "
-      "('host-test', 'kept')\"); return true;");
+  ASSERT_TRUE(Call("path_temp_dir", json::object()).contains("ok"));
+  host_->Eval("setTimeout(() => { location.href = 'lumeno-app://elsewhere/'; }); return true;");
+  EXPECT_EQ(host_->WaitEvent("first-paint").value("url", "").rfind("lumeno-app://elsewhere/", 0),
+            0u);
+  EXPECT_EQ(Call("path_temp_dir", json::object()),
+            (json{{"error", "Not allowed: path_temp_dir from lumeno-app://elsewhere"}}));
+  // Posting to the channel without the page script fares no better.
+  EXPECT_EQ(host_->Eval("return await window.webkit.messageHandlers.lumenoBridge.postMessage("
+                        "{ id: 5, command: 'path_temp_dir', args: {} });"),
+            (json{{"id", 5}, {"error", "Not allowed: path_temp_dir from lumeno-app://elsewhere"}}));
+
+  host_->Eval("setTimeout(() => { location.href = 'lumeno-app://localhost/'; }); return true;");
+  host_->WaitEvent("first-paint");
+  EXPECT_TRUE(Call("path_temp_dir", json::object()).contains("ok")) << "its own pages still do";
+}
+
+// The company databases live in the web view's IndexedDB (the client's page store), which must
+// outlive the process.
+TEST_F(BridgeTest, IndexedDbKeepsItsRecordsAcrossARestart) {
+  const std::string open_database =
+      "const db = await new Promise((resolve, reject) => {"
+      "  const request = indexedDB.open('lumeno-host-test', 1);"
+      "  request.onupgradeneeded = () => request.result.createObjectStore('pages');"
+      "  request.onsuccess = () => resolve(request.result);"
+      "  request.onerror = () => reject(request.error);"
+      "});";
+  Start();
+  EXPECT_EQ(host_->Eval(open_database + "await new Promise((resolve, reject) => {"
+                                        "  const tx = db.transaction('pages', 'readwrite');"
+                                        "  tx.objectStore('pages').put('kept', 'host-test');"
+                                        "  tx.oncomplete = resolve;"
+                                        "  tx.onerror = () => reject(tx.error);"
+                                        "});"
+                                        "db.close(); return true;"),
+            true);
   host_->Terminate();
 
   Start();
-  ASSERT_TRUE(open_company());
-  EXPECT_EQ(host_->Eval("return (await window.lumenoDb.queryOne("
-                        "\"SELECT value FROM _sync_meta WHERE key = 'host-test'\"))?.value"),
+  EXPECT_EQ(host_->Eval(open_database +
+                        "return await new Promise((resolve, reject) => {"
+                        "  const request ="
+                        "    db.transaction('pages').objectStore('pages').get('host-test');"
+                        "  request.onsuccess = () => resolve(request.result);"
+                        "  request.onerror = () => reject(request.error);"
+                        "});"),
             "kept");
 }
 

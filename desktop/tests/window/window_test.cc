@@ -224,11 +224,16 @@ TEST_F(WindowTest, ServesTheClientWithItsTypesAndAContentSecurityPolicy) {
     try { await WebAssembly.compile(module); wasm = true; } catch {}
     let outside = 'allowed';
     try { await fetch('https://example.com/'); } catch { outside = 'blocked'; }
+    // The toast library's stylesheet, which it adds as a <style> element when it loads.
+    const toastStyles = [...document.styleSheets].some((sheet) => {
+      try { return [...sheet.cssRules].some((r) => r.cssText.includes('data-sonner-toaster')); }
+      catch { return false; }
+    });
     return {
       type: page.headers.get('content-type'),
       policy: page.headers.get('content-security-policy'),
       body: (await page.text()).includes('<div id="root">'),
-      evalBlocked, wasm, outside,
+      evalBlocked, wasm, outside, toastStyles,
     };
   )");
   EXPECT_EQ(checks["type"], "text/html; charset=utf-8");
@@ -238,6 +243,7 @@ TEST_F(WindowTest, ServesTheClientWithItsTypesAndAContentSecurityPolicy) {
   EXPECT_EQ(checks["evalBlocked"], true);
   EXPECT_EQ(checks["wasm"], true);
   EXPECT_EQ(checks["outside"], "blocked");
+  EXPECT_EQ(checks["toastStyles"], true);
 }
 
 TEST(HostFailureTest, NoDisplayIsAFatalErrorWithNoWindow) {

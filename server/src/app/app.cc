@@ -11,6 +11,7 @@
 #include <stop_token>
 #include <thread>
 
+#include "common/key_file.h"
 #include "common/log.h"
 #include "domain/access.h"
 #include "domain/auth_service.h"
@@ -123,7 +124,16 @@ int RunApp(const Config& config) {
       storage::MakeDiskFileStore((std::filesystem::path(config.data_dir) / "uploads").string());
   SystemClock clock;
   auto gateway = MakeGateway(config, clock);
-  domain::AuthService auth(*store, *gateway, clock, AuthSettingsFrom(config));
+  const auto code_key = LoadOrCreateKey(
+      config.sign_in_code_key,
+      (std::filesystem::path(config.data_dir) / "sign-in-code.key").string(), "sign-in code key");
+  if (!code_key.ok()) {
+    LogError("cannot open the sign-in code key: " + code_key.status().message());
+    return 1;
+  }
+  domain::AuthSettings auth_settings = AuthSettingsFrom(config);
+  auth_settings.code_key.assign(code_key->begin(), code_key->end());
+  domain::AuthService auth(*store, *gateway, clock, auth_settings);
   domain::AccessService access(*store, clock);
   domain::CompanyService companies(*store, *files, clock);
   domain::TaxRateService tax_rates(*store, clock);
@@ -179,7 +189,10 @@ int RunApp(const Config& config) {
       LogError("route without a permission rule: " + method + " " + pattern);
     }
   }
-  http::Dispatcher dispatcher(router, http::StaticFiles(config.web_root), config.allowed_origins);
+  http::Dispatcher dispatcher(
+      router,
+      http::StaticFiles(config.web_root, http::ClientContentSecurityPolicy(config.public_url)),
+      config.allowed_origins);
 
   http::ServerOptions options;
   options.address = config.address;

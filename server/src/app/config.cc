@@ -114,6 +114,10 @@ const std::vector<Option>& Options() {
        "64 hex digits sealing stored gateway keys (default: settings.key in the data folder, "
        "made on first start)",
        Text(&Config::settings_key)},
+      {"--sign-in-code-key", "LUMENO_SIGN_IN_CODE_KEY",
+       "64 hex digits keying the stored hashes of sign-in codes (default: sign-in-code.key in the "
+       "data folder, made on first start)",
+       Text(&Config::sign_in_code_key)},
       {"--tax-authority-url", "LUMENO_TAX_AUTHORITY_URL",
        "base address of the revenue authority's TIN service (none: TINs are checked by form only)",
        Text(&Config::tax_authority_url)},

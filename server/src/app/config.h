@@ -33,6 +33,7 @@ struct Config {
   std::string paystack_base_url = "https://api.paystack.co";
   std::string paystack_customer_email = "payments@lumeno.app";
   std::string settings_key;       // seals the companies' gateway keys; default: a file in data_dir
+  std::string sign_in_code_key;   // keys the sign-in codes' hashes; default: a file in data_dir
   std::string tax_authority_url;  // revenue authority's TIN service; none: form checks only
   std::string tax_authority_key;
   // Folder with DejaVuSans.ttf and DejaVuSans-Bold.ttf, the fonts document PDFs embed.

@@ -16,6 +16,8 @@ std::string NewUuid();
 std::string RandomDigits(std::size_t n);
 // SHA-256 of `data`, lower-case hex.
 std::string Sha256Hex(std::string_view data);
+// HMAC-SHA-256 of `data` under `key`, lower-case hex.
+std::string HmacSha256Hex(std::string_view key, std::string_view data);
 // Comparison whose time does not depend on where the inputs differ.
 bool ConstantTimeEquals(std::string_view a, std::string_view b);
 

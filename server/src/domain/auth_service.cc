@@ -1,5 +1,7 @@
 #include "domain/auth_service.h"
 
+#include <stdexcept>
+
 #include "common/crypto.h"
 #include "domain/validation.h"
 
@@ -17,8 +19,8 @@ Status TooManyAttempts() {
   return Status(ErrorCode::kRateLimited, "Too many attempts. Please request a new code.");
 }
 
-std::string CodeHash(const std::string& phone, const std::string& code) {
-  return Sha256Hex("lumeno-otp:" + phone + ":" + code);
+std::string CodeHash(const std::string& key, const std::string& phone, const std::string& code) {
+  return HmacSha256Hex(key, "lumeno-otp:" + phone + ":" + code);
 }
 
 bool IsSixDigits(const std::string& code) {
@@ -37,7 +39,9 @@ AuthService::AuthService(storage::Store& store, messaging::MessageGateway& gatew
       gateway_(gateway),
       clock_(clock),
       settings_(settings),
-      cache_(settings.token_cache_ttl) {}
+      cache_(settings.token_cache_ttl) {
+  if (settings_.code_key.empty()) throw std::invalid_argument("AuthService needs a code key");
+}
 
 StatusOr<OtpSent> AuthService::SendOtp(const SendOtpInput& in) {
   if (!IsGhanaPhone(in.phone_number)) {
@@ -73,7 +77,7 @@ StatusOr<OtpSent> AuthService::SendOtp(const SendOtpInput& in) {
 
   const std::string code = RandomDigits(6);
   storage::OtpRecord record{in.phone_number,
-                            CodeHash(in.phone_number, code),
+                            CodeHash(settings_.code_key, in.phone_number, code),
                             in.channel,
                             now + settings_.otp_ttl,
                             0,
@@ -108,7 +112,7 @@ StatusOr<SignedIn> AuthService::VerifyOtp(const std::string& phone, const std::s
     return Status(ErrorCode::kOtpExpired, "Code expired. Please request a new one.");
   }
   if (otp.attempts >= settings_.max_attempts) return TooManyAttempts();
-  const std::string hash = CodeHash(phone, code);
+  const std::string hash = CodeHash(settings_.code_key, phone, code);
   if (!ConstantTimeEquals(hash, otp.code_hash)) {
     auto attempts = store_.AddOtpAttempt(phone);
     if (!attempts.ok()) return attempts.status();

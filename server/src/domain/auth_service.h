@@ -2,12 +2,13 @@
 
 // Sign-in by one-time code, sessions and their renewal.
 //
-// Codes: 6 digits, stored as a hash, valid for `otp_ttl`, used once, at most `max_attempts`
-// wrong guesses, at most one send per number every `otp_cooldown` and `max_sends_per_hour`.
-// Tokens: random, stored as SHA-256 hashes. The access token lives `access_ttl`; the refresh
-// token `refresh_ttl` and is rotated at each renewal. A refresh token that was replaced less than
-// `refresh_grace` ago still renews (concurrent renewals with one token must not sign the user
-// out); one replaced longer ago is a reuse, and revokes the whole session.
+// Codes: 6 digits, stored as HMAC-SHA-256 under the service's sign-in code key (a copy of the
+// database alone cannot be searched for them: there are only a million codes), valid for `otp_ttl`,
+// used once, at most `max_attempts` wrong guesses, at most one send per number every `otp_cooldown`
+// and `max_sends_per_hour`. Tokens: random, stored as SHA-256 hashes. The access token lives
+// `access_ttl`; the refresh token `refresh_ttl` and is rotated at each renewal. A refresh token
+// that was replaced less than `refresh_grace` ago still renews (concurrent renewals with one token
+// must not sign the user out); one replaced longer ago is a reuse, and revokes the whole session.
 // Thread-safe.
 
 #include <chrono>
@@ -25,6 +26,8 @@
 namespace lumeno::domain {
 
 struct AuthSettings {
+  // The key codes are hashed under (32 random bytes, `LoadOrCreateKey`); must not be empty.
+  std::string code_key;
   std::chrono::seconds access_ttl{900};
   std::chrono::seconds refresh_ttl{30 * 24 * 3600};
   std::chrono::seconds refresh_grace{30};

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace lumeno::http {
@@ -51,7 +52,58 @@ std::string_view MimeTypeFor(std::string_view path) {
   return "application/octet-stream";
 }
 
-StaticFiles::StaticFiles(fs::path root) {
+namespace {
+
+bool IsHostChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '-';
+}
+
+// "scheme://host[:port]" of an http(s) address, lower-cased; empty for anything else, so that no
+// text of the setting can reach the policy but an origin.
+std::string HttpOrigin(std::string_view url) {
+  const auto sep = url.find("://");
+  if (sep == std::string_view::npos) return {};
+  std::string scheme(url.substr(0, sep));
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (scheme != "http" && scheme != "https") return {};
+  std::string_view authority = url.substr(sep + 3);
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  const auto colon = authority.rfind(':');
+  const std::string_view host = authority.substr(0, colon);
+  const std::string_view port =
+      colon == std::string_view::npos ? std::string_view{} : authority.substr(colon + 1);
+  if (host.empty() || !std::all_of(host.begin(), host.end(), IsHostChar)) return {};
+  if (colon != std::string_view::npos &&
+      (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char c) {
+         return std::isdigit(static_cast<unsigned char>(c)) != 0;
+       }))) {
+    return {};
+  }
+  std::string origin = scheme + "://";
+  for (char c : host) origin += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!port.empty()) origin.append(":").append(port);
+  return origin;
+}
+
+}  // namespace
+
+std::string ClientContentSecurityPolicy(std::string_view public_url) {
+  std::string files = HttpOrigin(public_url);
+  if (!files.empty()) files.insert(0, 1, ' ');
+  std::string policy =
+      "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; "
+      "style-src 'self' 'unsafe-inline'; ";
+  policy.append("img-src 'self' data: blob:").append(files).append("; ");
+  policy.append("font-src 'self' data:; ");
+  policy.append("connect-src 'self'").append(files).append("; ");
+  policy.append(
+      "worker-src 'self' blob:; frame-src 'self' blob:; object-src 'none'; base-uri 'self'; "
+      "form-action 'self'; frame-ancestors 'none'");
+  return policy;
+}
+
+StaticFiles::StaticFiles(fs::path root, std::string content_security_policy)
+    : content_security_policy_(std::move(content_security_policy)) {
   if (root.empty()) return;
   std::error_code ec;
   root_ = fs::canonical(root, ec);
@@ -69,6 +121,9 @@ std::optional<Response> StaticFiles::ServeFile(const fs::path& file, bool fallba
   const bool immutable = !fallback && rel.rfind("assets/", 0) == 0;
   r.headers.emplace_back("Cache-Control",
                          immutable ? "public, max-age=31536000, immutable" : "no-cache");
+  if (!content_security_policy_.empty()) {
+    r.headers.emplace_back("Content-Security-Policy", content_security_policy_);
+  }
   return r;
 }
 

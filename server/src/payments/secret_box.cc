@@ -1,14 +1,11 @@
 #include "payments/secret_box.h"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
+
+#include "common/key_file.h"
 
 namespace lumeno::payments {
 namespace {
@@ -45,48 +42,14 @@ std::optional<std::string> Unhex(const std::string& hex) {
   return out;
 }
 
-std::optional<SecretBox::Key> KeyFromHex(const std::string& hex) {
-  auto bytes = Unhex(hex);
-  if (!bytes || bytes->size() != 32) return std::nullopt;
-  SecretBox::Key key{};
-  std::copy(bytes->begin(), bytes->end(), key.begin());
-  return key;
-}
-
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
 }  // namespace
 
 StatusOr<SecretBox> SecretBox::Open(const std::string& hex_key, const std::string& key_path) {
-  if (!hex_key.empty()) {
-    auto key = KeyFromHex(hex_key);
-    if (!key) return Status(ErrorCode::kValidation, "The settings key must be 64 hex digits");
-    return SecretBox(*key);
-  }
-  std::ifstream in(key_path);
-  if (in) {
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string hex = text.str();
-    while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r')) hex.pop_back();
-    auto key = KeyFromHex(hex);
-    if (!key)
-      return Status(ErrorCode::kInternal, "The settings key file " + key_path + " is damaged");
-    return SecretBox(*key);
-  }
-  Key key{};
-  if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) {
-    return Status(ErrorCode::kInternal, "No random bytes for the settings key");
-  }
-  const int fd = ::open(key_path.c_str(), O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
-  if (fd < 0)
-    return Status(ErrorCode::kInternal, "Cannot create the settings key file " + key_path);
-  const std::string hex = Hex(key.data(), key.size()) + "\n";
-  const bool written = ::write(fd, hex.data(), hex.size()) == static_cast<ssize_t>(hex.size());
-  ::close(fd);
-  if (!written)
-    return Status(ErrorCode::kInternal, "Cannot write the settings key file " + key_path);
-  return SecretBox(key);
+  auto key = LoadOrCreateKey(hex_key, key_path, "settings key");
+  if (!key.ok()) return key.status();
+  return SecretBox(*key);
 }
 
 std::string SecretBox::Seal(const std::string& plain) const {

@@ -8,17 +8,19 @@
 #include <optional>
 #include <string>
 
+#include "common/key_file.h"
 #include "common/status.h"
 
 namespace lumeno::payments {
 
 class SecretBox {
  public:
-  using Key = std::array<unsigned char, 32>;
+  using Key = ServiceKey;
   explicit SecretBox(const Key& key) : key_(key) {}
 
   // The key from `hex_key` (64 hex digits) when given, else from the file `key_path`, which is
-  // made with a new random key (readable by the owner only) when it does not exist yet.
+  // made with a new random key (readable by the owner only) when it does not exist yet
+  // (`LoadOrCreateKey`).
   static StatusOr<SecretBox> Open(const std::string& hex_key, const std::string& key_path);
 
   std::string Seal(const std::string& plain) const;

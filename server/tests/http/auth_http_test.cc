@@ -3,8 +3,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
 
+#include "common/crypto.h"
 #include "http/http_fixture.h"
 
 namespace lumeno::testing {
@@ -206,6 +208,61 @@ TEST_P(SignIn, BadRequestsAreRefusedWithAnEnvelopeAndSendNothing) {
 }
 
 LUMENO_ON_BOTH_ENGINES(SignIn);
+
+// Six-digit codes stored under a plain digest would fall to a table of a million digests if the
+// database leaked; they are stored under a key of the service's own, kept outside the database.
+class SignInCodeKey : public HttpTest {};
+
+TEST_P(SignInCodeKey, OnlyAServiceWithTheSameKeyAcceptsAStoredCode) {
+  const std::string phone = "0241234567";
+  ASSERT_TRUE(server().Call("POST", "/auth/send-otp", {{"phoneNumber", phone}}).ok());
+  const std::string code = server().LastCode(phone);
+  ASSERT_EQ(code.size(), 6u);
+
+  const std::filesystem::path key_file = server().data_dir() + "/sign-in-code.key";
+  ASSERT_TRUE(std::filesystem::exists(key_file)) << "made on first start";
+  EXPECT_EQ(std::filesystem::status(key_file).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::string key;
+  std::getline(std::ifstream(key_file), key);
+  ASSERT_EQ(key.size(), 64u);
+
+  auto stored = OpenSameStore()->FindOtp(phone);
+  ASSERT_TRUE(stored.ok() && stored->has_value());
+  for (const auto& unkeyed : {Sha256Hex("lumeno-otp:" + phone + ":" + code),
+                              Sha256Hex(phone + ":" + code), Sha256Hex(code)}) {
+    EXPECT_NE((*stored)->code_hash, unkeyed);
+  }
+  EXPECT_EQ((*stored)->code_hash.find(code), std::string::npos);
+
+  // The same database behind a service with another key: the right code does not match.
+  {
+    ServerProcess other(db_->url());
+    auto refused =
+        other.Call("POST", "/auth/verify-otp", {{"phoneNumber", phone}, {"otpCode", code}});
+    EXPECT_EQ(refused.error_code(), "INVALID_OTP") << refused.body;
+  }
+  // Given the first service's key, as every instance of one deployment must be, it does.
+  ServerProcess same(db_->url(), {"--sign-in-code-key", key});
+  auto verified =
+      same.Call("POST", "/auth/verify-otp", {{"phoneNumber", phone}, {"otpCode", code}});
+  EXPECT_EQ(verified.status, 200) << verified.body;
+  EXPECT_FALSE(std::filesystem::exists(same.data_dir() + "/sign-in-code.key"))
+      << "a key given by flag is not written";
+}
+
+TEST_P(SignInCodeKey, AKeyThatIsNot64HexDigitsStopsTheStart) {
+  try {
+    ServerProcess bad(db_->url(), {"--sign-in-code-key", "abc"});
+    ADD_FAILURE() << "the service started";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("The sign-in code key must be 64 hex digits"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
+LUMENO_ON_BOTH_ENGINES(SignInCodeKey);
 
 }  // namespace
 }  // namespace lumeno::testing

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "http/static_files.h"
 #include "support/server_process.h"
 #include "support/test_databases.h"
 
@@ -148,6 +149,19 @@ TEST_F(Transport, TheBuiltClientIsServedWithTheSinglePageFallback) {
   EXPECT_EQ(SendHttp(port(), "GET", "/assets/app-1234.js").headers["cache-control"],
             "public, max-age=31536000, immutable");
   EXPECT_EQ(SendHttp(port(), "POST", "/invoices").status, 405);
+}
+
+// The client in a browser holds the signed-in session and shows texts from other users: its
+// pages load and run only what it is built from (the policy's content is checked in unit tests).
+TEST_F(Transport, TheClientIsServedWithItsContentSecurityPolicy) {
+  for (const char* target :
+       {"/", "/invoices/new", "/index.html", "/assets/app-1234.js", "/assets/sqlite3.wasm"}) {
+    auto a = SendHttp(port(), "GET", target);
+    EXPECT_EQ(a.status, 200) << target;
+    EXPECT_EQ(a.headers["content-security-policy"], http::ClientContentSecurityPolicy(""))
+        << target;
+  }
+  EXPECT_EQ(SendHttp(port(), "GET", "/health").headers.count("content-security-policy"), 0u);
 }
 
 TEST_F(Transport, KeepAliveServesManyRequestsOnOneConnection) {

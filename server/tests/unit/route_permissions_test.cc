@@ -34,7 +34,9 @@ TEST(RouteTable, CoversEveryRegisteredRouteAndNothingElse) {
   SystemClock clock;
   auto gateway = messaging::MakeOutboxGateway((dir / "outbox.jsonl").string(), clock);
   auto files = storage::MakeDiskFileStore((dir / "files").string());
-  domain::AuthService auth(**store, *gateway, clock, domain::AuthSettings{});
+  domain::AuthSettings auth_settings;
+  auth_settings.code_key = std::string(32, 'k');
+  domain::AuthService auth(**store, *gateway, clock, auth_settings);
   domain::AccessService access(**store, clock);
   domain::CompanyService companies(**store, *files, clock);
   domain::TaxRateService tax_rates(**store, clock);

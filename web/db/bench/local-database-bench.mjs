@@ -1,7 +1,7 @@
 // Benchmarks of the local database in Chromium (docs/benchmarks.md, "Local database"). Not part
-// of the test suite. Run from web/ after `npm run build`:
+// of the test suite. Run from web/ after `npm run build:test`:
 //   node db/bench/local-database-bench.mjs
-// It serves web/dist with `vite preview`, opens "/diagnostics/database" in Debian's Chromium
+// It serves the test build (web/dist-test) with `vite preview`, opens "/diagnostics/database" in Debian's Chromium
 // (headless, a fresh profile) and times, inside the page, with performance.now():
 //   1. inserting 10,000 rows in one transaction (runInTransaction): items with time-ordered ids,
 //      three times; then parties with random UUIDs (as the client makes ids), ten times, to
@@ -141,7 +141,17 @@ const root = new URL("../..", import.meta.url).pathname;
 const port = await freePort();
 const server = spawn(
   "npx",
-  ["vite", "preview", "--host", "127.0.0.1", "--port", String(port), "--strictPort"],
+  [
+    "vite",
+    "preview",
+    "--outDir",
+    "dist-test",
+    "--host",
+    "127.0.0.1",
+    "--port",
+    String(port),
+    "--strictPort",
+  ],
   { cwd: root, stdio: "ignore", detached: true },
 );
 const profile = await mkdtemp(join(tmpdir(), "lumeno-db-bench-"));

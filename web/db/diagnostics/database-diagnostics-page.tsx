@@ -5,12 +5,12 @@ import { DatabaseGate } from "@db/database-gate";
 import { runInTransaction } from "@db/transaction";
 
 /*
- * "/diagnostics/database?company=ID": opens one company's local database through the real
- * `DatabaseGate` and shows its schema version and tables with their row counts. While the page is
- * shown it also puts the module's operations on `window.lumenoDb`, so that the end-to-end tests and
- * the benchmarks can drive the database inside the built client before the real screens exist.
- * That gives page scripts nothing they could not already reach (the same origin's IndexedDB); the
- * page never talks to the service.
+ * "/diagnostics/database?company=ID", in development and test builds only (the route table leaves
+ * it out of the production build): opens one company's local database through the real
+ * `DatabaseGate`, outside the sign-in guard, and shows its schema version and tables with their
+ * row counts. While the page is shown it also puts the module's operations on `window.lumenoDb`,
+ * so that the browser flows and the benchmarks can drive the database inside the built client.
+ * The page never talks to the service.
  */
 
 const diagnosticsApi = { execSQL, queryAll, queryOne, runInTransaction, closeDatabase, getDb };

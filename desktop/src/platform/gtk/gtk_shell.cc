@@ -59,9 +59,9 @@ Status GtkShell::InstallNotifications() {
 
 Status GtkShell::InstallBridge(BridgeHandler handler) {
   // Every grant names the main window only; this shell has no other page.
-  bridge_ = [handler = std::move(handler)](const std::string& message,
+  bridge_ = [handler = std::move(handler)](const std::string& page_url, const std::string& message,
                                            std::function<void(const std::string&)> reply) {
-    handler("main", message, std::move(reply));
+    handler("main", page_url, message, std::move(reply));
   };
   return Status::Ok();
 }

@@ -159,7 +159,7 @@ void MainWindow::ToggleDevTools() {
 }
 
 void MainWindow::BuildWebView(WebKitUserContentManager* manager) {
-  if (options_.bridge != nullptr) InstallBridge(manager, options_.bridge);
+  if (options_.bridge != nullptr) InstallBridge(manager, options_.bridge, &bridge_page_);
   if (options_.open_link != nullptr) {
     OnPageMessage(manager, "lumenoOpenLink", options_.open_link);
     AddPageScript(manager, scripts::kLinkOpenerJs);
@@ -169,6 +169,8 @@ void MainWindow::BuildWebView(WebKitUserContentManager* manager) {
     AddPageScript(manager, scripts::kTestEventsJs);
   }
   view_ = WEBKIT_WEB_VIEW(NewWebView(options_.context, manager));
+  bridge_page_.view = view_;
+  TrackBridgePage(view_, &bridge_page_);
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_developer_extras(settings, kMainWindow.developer_tools);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -283,6 +285,7 @@ void MainWindow::OnDestroy(GtkWidget* /*widget*/, gpointer self) {
   auto* window = static_cast<MainWindow*>(self);
   window->window_ = nullptr;
   window->view_ = nullptr;
+  window->bridge_page_.view = nullptr;
   window->menu_bar_ = nullptr;
 }
 

@@ -67,6 +67,7 @@ class MainWindow {
   MainWindowOptions options_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
+  BridgePage bridge_page_;  // what the bridge knows of the page that posts to it
   GtkMenuShell* menu_bar_ = nullptr;
   // Size and position of the window when neither maximised nor fullscreen, and the one before
   // it: should a window manager send a maximise's size before its state, that size is undone.

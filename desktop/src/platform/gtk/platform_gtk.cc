@@ -56,6 +56,7 @@ Platform CreatePlatform(int argc, char** argv, const HostSettings& settings,
     return LoadStoreKey(key_file, file_only);
   };
   platform.spooler = settings.spooler;
+  platform.app_origin = settings.app_origin;
   platform.post_to_main = gtk::RunOnMainThread;
   return platform;
 }
