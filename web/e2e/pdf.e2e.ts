@@ -141,7 +141,7 @@ describe("a document's PDF and WhatsApp link from the document view in Chromium"
     expect(fontRequests).toEqual([]);
     const download = page.waitForEvent("download");
     await page.click("button[aria-label='Download PDF']");
-    const file = `${SHOTS}/okɔ-invoice.pdf`;
+    const file = `${SHOTS}/ghanaian-invoice.pdf`;
     await (await download).saveAs(file);
     const text = execFileSync("pdftotext", ["-layout", file, "-"], { encoding: "utf8" });
     expect(text).toContain("Ɔkɔ Mensah");
