@@ -7,13 +7,15 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 RESULTS="$BUILD_DIR/test-results"
 FAILED_STAGES=()
 
+# Runs one stage, notes its failure and prints how long it took (the times add up to the run's).
 stage() {
-  local name="$1"; shift
+  local name="$1" start=$SECONDS; shift
   log "$name"
   if ! "$@"; then
     FAILED_STAGES+=("$name")
     printf '\033[1;31mFAILED: %s\033[0m\n' "$name" >&2
   fi
+  printf '%5d s  %s\n' $((SECONDS - start)) "$name" | tee -a "$RESULTS/stage-times.txt" >&2
 }
 
 lint_cpp() {
@@ -78,13 +80,12 @@ run_server_fuzz() {
 }
 
 main() {
-  "$ROOT/scripts/setup.sh"
   rm -rf "$RESULTS" && mkdir -p "$RESULTS"
+  stage "setup" "$ROOT/scripts/setup.sh"
   stage "lint: C++ format" lint_cpp
   stage "lint: client" lint_web
-  if ! LUMENO_CMAKE_ARGS="-DLUMENO_WERROR=ON ${LUMENO_CMAKE_ARGS:-}" "$ROOT/scripts/build.sh"; then
-    FAILED_STAGES+=("build")
-  else
+  stage "build" env LUMENO_CMAKE_ARGS="-DLUMENO_WERROR=ON ${LUMENO_CMAKE_ARGS:-}" "$ROOT/scripts/build.sh"
+  if [[ " ${FAILED_STAGES[*]} " != *" build "* ]]; then
     # shellcheck source=scripts/test-services.sh
     source "$ROOT/scripts/test-services.sh"
     start_test_services

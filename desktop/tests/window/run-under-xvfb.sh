@@ -4,6 +4,20 @@
 # window manager, and with a temporary HOME and XDG folders so that no test touches user data.
 set -euo pipefail
 
+# LUMENO_PRIVATE_NETWORK=1: a network of its own too, with only a loopback device, so that a
+# service the test starts on its fixed port meets no other program's. The default route through
+# the loopback makes the system's network monitor (and so navigator.onLine) report a network, as
+# on any connected machine. It takes a user namespace; where those are not allowed, the machine's
+# network is shared (and the test says so when the port is taken).
+ip_bin=$(PATH="$PATH:/usr/sbin:/sbin" command -v ip || true)
+if [ "${LUMENO_PRIVATE_NETWORK:-}" = 1 ] && [ -z "${LUMENO_IN_NETNS:-}" ] && [ -n "$ip_bin" ] &&
+  unshare --user --map-root-user --net true 2>/dev/null; then
+  export LUMENO_IN_NETNS=1
+  # shellcheck disable=SC2016 # expanded by the inner shell, inside the namespace
+  exec unshare --user --map-root-user --net -- \
+    sh -c '"$0" link set lo up && "$0" route add default dev lo && exec "$@"' "$ip_bin" "$0" "$@"
+fi
+
 if [ -z "${LUMENO_IN_XVFB:-}" ]; then
   export LUMENO_IN_XVFB=1
   exec dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$0" "$@"
