@@ -1,6 +1,8 @@
 // @vitest-environment node
+import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
-import { isGhanaPhoneNumber } from "@account/phone-number";
+import { z } from "zod";
+import { internationalPhoneNumber, isGhanaPhoneNumber } from "@account/phone-number";
 
 describe("Ghana phone numbers", () => {
   it.each([
@@ -15,4 +17,28 @@ describe("Ghana phone numbers", () => {
   ])("%s is valid: %s", (text, valid) => {
     expect(isGhanaPhoneNumber(text)).toBe(valid);
   });
+});
+
+// The same table drives the service's tests: both send a number out in the same form.
+const table = z
+  .object({
+    cases: z.array(
+      z.object({
+        typed: z.string(),
+        international: z.string().nullable(),
+        client: z.string().nullable().optional(),
+      }),
+    ),
+  })
+  .parse(
+    JSON.parse(readFileSync(new URL("../../testdata/phone-numbers.json", import.meta.url), "utf8")),
+  );
+
+describe("phone numbers in international form", () => {
+  it.each(table.cases.map((c) => [c.typed, c.client === undefined ? c.international : c.client]))(
+    "sends %j out as %j",
+    (typed, international) => {
+      expect(internationalPhoneNumber(typed)).toBe(international);
+    },
+  );
 });

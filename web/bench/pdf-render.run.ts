@@ -1,6 +1,6 @@
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { basename, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { build } from "vite";
 import { it } from "vitest";
@@ -15,6 +15,9 @@ it("renders documents to PDF in Chromium", async () => {
     configFile: false,
     logLevel: "warn",
     resolve: viteConfig.resolve,
+    // The renderer reaches React through the rich-text sanitiser's module; a library build leaves
+    // React's `process.env.NODE_ENV` switch to the page, which has no `process`.
+    define: { "process.env.NODE_ENV": JSON.stringify("production") },
     build: {
       outDir: out,
       emptyOutDir: true,
@@ -29,7 +32,15 @@ it("renders documents to PDF in Chromium", async () => {
   const browser = await launchBrowser();
   try {
     const page = await browser.newPage();
-    await page.setContent("<!doctype html><title>bench</title>");
+    // A page with an origin of its own, which serves the client's PDF fonts as the client does.
+    const fonts = fileURLToPath(new URL("../public/fonts/", import.meta.url));
+    await page.route("http://bench.localhost/**", (route) => {
+      const path = new URL(route.request().url()).pathname;
+      return path.startsWith("/fonts/")
+        ? route.fulfill({ body: readFileSync(join(fonts, basename(path))) })
+        : route.fulfill({ contentType: "text/html", body: "<!doctype html><title>bench</title>" });
+    });
+    await page.goto("http://bench.localhost/");
     await page.addScriptTag({ content: readFileSync(join(out, "bench.js"), "utf8") });
     const rows: string[] = [];
     for (const template of ["Classic", "Modern", "Minimal", "Branded", "Thermal"]) {

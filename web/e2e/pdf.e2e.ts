@@ -4,7 +4,8 @@ import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { callApi, type ApiUser } from "./accounts";
 import { launchBrowser } from "./browser";
-import { sharedService, ownerWithCompany, signInAt } from "./sign-in";
+import { open } from "./client-page";
+import { sharedService, ownerWithCompany, signInAndSync, signInAt } from "./sign-in";
 
 const SHOTS = "/tmp/lumeno-e2e-shots";
 
@@ -104,5 +105,85 @@ describe("invoice template screen in Chromium against the service", () => {
       footerText: "Thank you for your business!",
       paperSize: "A4",
     });
+  });
+});
+
+describe("a document's PDF and WhatsApp link from the document view in Chromium", () => {
+  let browser: Browser;
+  let page: Page;
+  let invoiceId: string;
+  const fontRequests: string[] = [];
+
+  beforeAll(async () => {
+    mkdirSync(SHOTS, { recursive: true });
+    browser = await launchBrowser();
+    page = await (await browser.newContext({ acceptDownloads: true })).newPage();
+    page.on("request", (request) => {
+      if (new URL(request.url()).pathname.startsWith("/fonts/")) fontRequests.push(request.url());
+    });
+    const signedUp = await ownerWithCompany(page, sharedService(), "0201110052", "Abena Ventures");
+    const headers = { ...signedUp.owner.auth, "X-Company-Id": signedUp.companyId };
+    const party = await callApi<{ id: string }>(
+      page,
+      "POST",
+      "/parties",
+      { name: "Ɔkɔ Mensah", type: "Customer", phone: "0244 000 000" },
+      headers,
+    );
+    const made = await callApi<{ id: string }>(
+      page,
+      "POST",
+      "/invoices",
+      {
+        documentType: "SaleInvoice",
+        partyId: party.envelope.data.id,
+        invoiceDate: "2026-03-01",
+        lineItems: [{ description: "Ɛsi's ₵5 top-up", quantity: 2, unitPricePesewas: 500 }],
+      },
+      headers,
+    );
+    invoiceId = made.envelope.data.id;
+    await signInAndSync(page, sharedService(), "0201110052", "/invoices");
+  });
+  afterAll(async () => {
+    await browser.close();
+  });
+
+  it("reads the fonts only for the first PDF, which prints the party's name as written", async () => {
+    await open(page, `/invoices/${invoiceId}`);
+    await page.waitForSelector("text=Ɔkɔ Mensah");
+    expect(fontRequests).toEqual([]);
+    const download = page.waitForEvent("download");
+    await page.click("button[aria-label='Download PDF']");
+    const file = `${SHOTS}/ghanaian-invoice.pdf`;
+    await (await download).saveAs(file);
+    const text = execFileSync("pdftotext", ["-layout", file, "-"], { encoding: "utf8" });
+    expect(text).toContain("Ɔkɔ Mensah");
+    expect(text).toContain("Ɛsi's ₵5 top-up");
+    expect(fontRequests.map((url) => new URL(url).pathname).sort()).toEqual([
+      "/fonts/DejaVuSans-Bold.ttf",
+      "/fonts/DejaVuSans.ttf",
+    ]);
+  });
+
+  it("opens the customer's WhatsApp chat at the number's international form", async () => {
+    await page.evaluate(() => {
+      // No share sheet in this browser: the click-to-chat link is what opens.
+      Object.assign(navigator, { share: undefined, canShare: undefined });
+    });
+    await page.click("button:has-text('Share')");
+    expect(await page.inputValue("#share-recipient")).toBe("0244 000 000");
+    // WhatsApp itself is not reachable from here: the link it is asked for is answered locally.
+    const chats: URL[] = [];
+    await page.context().route("https://wa.me/**", async (route) => {
+      chats.push(new URL(route.request().url()));
+      await route.fulfill({ contentType: "text/plain", body: "chat" });
+    });
+    const download = page.waitForEvent("download");
+    await page.click("button:has-text('Share via WhatsApp')");
+    await download;
+    await expect.poll(() => chats.length).toBe(1);
+    expect(chats[0]?.pathname).toBe("/233244000000");
+    expect(chats[0]?.searchParams.get("text")).toMatch(/^Hi Ɔkɔ Mensah,/);
   });
 });

@@ -8,6 +8,7 @@ vi.setConfig({ testTimeout: 30_000 });
 const slow = { timeout: 20_000 };
 import { installFakeHost, type FakeHost } from "@desktop/fake-host";
 import { COMPANY, invoiceWithLines } from "./fixtures";
+import { serveFontFiles } from "./testing/font-files";
 
 const wrap = (node: ReactNode) =>
   render(<QueryClientProvider client={new QueryClient()}>{node}</QueryClientProvider>);
@@ -16,11 +17,16 @@ const company = { ...COMPANY, logoUrl: null, signatureUrl: null };
 
 describe("document share actions on the desktop", () => {
   let host: FakeHost;
+  let fonts: ReturnType<typeof serveFontFiles>;
   beforeEach(() => {
     host = installFakeHost();
+    fonts = serveFontFiles();
     vi.resetModules();
   });
-  afterEach(() => host.remove());
+  afterEach(() => {
+    host.remove();
+    fonts.mockRestore();
+  });
 
   it("prints a document whose number climbs folders from the temporary folder only", async () => {
     const { DocumentShareActions } = await import("./document-share-actions");
@@ -50,6 +56,7 @@ describe("share dialog", () => {
   let opened: string[];
   beforeEach(() => {
     vi.resetModules();
+    serveFontFiles();
     opened = [];
     vi.spyOn(window, "open").mockImplementation((url) => {
       opened.push(String(url));

@@ -2,15 +2,21 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { afterAll, describe, expect, it } from "vitest";
+import { afterAll, describe, expect, it, vi } from "vitest";
 import { COMPANY, LOGO_PNG, dollarInvoice, invoiceWithLines } from "./fixtures";
+import { serveFontFiles } from "./testing/font-files";
 import { generateInvoicePdf } from "./generate-invoice-pdf";
 import { TEMPLATE_NAMES, type PdfCompany, type PdfDocument } from "./render-model";
+
+// Each render parses the two embedded font files; on a busy machine that takes seconds.
+vi.setConfig({ testTimeout: 60_000 });
 
 // Set LUMENO_PDF_KEEP to a folder to keep the rendered files for looking at.
 const keep = process.env["LUMENO_PDF_KEEP"];
 const folder = keep ?? mkdtempSync(join(tmpdir(), "lumeno-pdf-"));
+const fonts = serveFontFiles();
 afterAll(() => {
+  fonts.mockRestore();
   if (!keep) rmSync(folder, { recursive: true, force: true });
 });
 
@@ -26,7 +32,7 @@ async function render(name: string, document: PdfDocument, company: PdfCompany) 
   const pages = Number(/Pages:\s+(\d+)/.exec(info)?.[1]);
   const size = /Page size:\s+([\d.]+) x ([\d.]+) pts/.exec(info);
   const mm = (pt: string | undefined) => Math.round((Number(pt) * 25.4) / 72);
-  return { text, pages, width: mm(size?.[1]), height: mm(size?.[2]) };
+  return { text, file, pages, width: mm(size?.[1]), height: mm(size?.[2]) };
 }
 
 const withTemplate = (template: string, settings: Record<string, unknown> = {}): PdfCompany => ({
@@ -68,6 +74,23 @@ describe.each(TEMPLATE_NAMES)("the %s template", (template) => {
     expect(text).toMatch(new RegExp(`${balance} \\(USD\\)\\s+\\$2\\.10`));
   });
 
+  it("prints Ghanaian letters and the cedi sign in the embedded DejaVu Sans", async () => {
+    const base = invoiceWithLines(1);
+    const doc: PdfDocument = {
+      ...base,
+      partyName: "Ɔkɔ Mensah",
+      lineItems: [{ ...firstLine(base), description: "Ɛsi's ₵5 top-up" }],
+      notes: "<p>Paid in <em>₵</em> to Ɔkɔ</p>",
+    };
+    const { text, file } = await render(`${template}-ghanaian`, doc, withTemplate(template));
+    expect(text).toContain("Ɔkɔ Mensah");
+    expect(text).toContain("Ɛsi's ₵5 top-up");
+    const faces = execFileSync("pdffonts", [file], { encoding: "utf8" });
+    const dejaVu = faces.split("\n").filter((line) => line.startsWith("DejaVuSans "));
+    expect(dejaVu).toHaveLength(2); // regular and bold
+    for (const line of dejaVu) expect(line).toMatch(/CID TrueType\s+Identity-H\s+yes\s+no\s+yes/);
+  });
+
   it("carries all 300 lines of a long document and the totals at the end", async () => {
     const doc = invoiceWithLines(300);
     const { text, pages } = await render(`${template}-long`, doc, withTemplate(template));
@@ -91,6 +114,24 @@ describe("page templates", () => {
     expect(text).toContain("Terms & Conditions");
     expect(text).toMatch(/Payment within 30 days\.\s*\n\s*Cheques to Adom Traders Ltd\./);
     expect(text).toContain("Authorized Signature");
+  });
+
+  it("slants italic runs in their place on the line", async () => {
+    const doc = {
+      ...invoiceWithLines(1),
+      notes: "<p>Paid in <em>cash</em> today</p>",
+      termsAndConditions: "",
+    };
+    const { file } = await render("italic", doc, withTemplate("Classic"));
+    const words = execFileSync("pdftotext", ["-bbox", file, "-"], { encoding: "utf8" });
+    const left = (word: string) =>
+      Number(new RegExp(`xMin="([\\d.]+)"[^>]*>${word}<`).exec(words)?.[1]);
+    const right = (word: string) =>
+      Number(new RegExp(`xMax="([\\d.]+)"[^>]*>${word}<`).exec(words)?.[1]);
+    expect(left("cash")).toBeGreaterThan(right("in"));
+    expect(left("cash") - right("in")).toBeLessThan(6); // one space at 9 points
+    expect(left("today")).toBeGreaterThan(right("cash"));
+    expect(left("today") - right("cash")).toBeLessThan(6);
   });
 
   it("drops markup that is not allowed, and script contents entirely", async () => {

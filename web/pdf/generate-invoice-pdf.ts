@@ -1,3 +1,4 @@
+import { loadPdfFonts, type PdfFonts } from "./fonts";
 import { loadCompanyImage, type ImageCacheDeps } from "./image-cache";
 import {
   buildRenderModel,
@@ -15,7 +16,7 @@ import {
 } from "./templates/page-templates";
 import { renderThermal } from "./templates/thermal";
 
-const TEMPLATES: Record<string, (m: RenderModel) => Sheet> = {
+const TEMPLATES: Record<string, (m: RenderModel, fonts: PdfFonts) => Sheet> = {
   Classic: renderClassic,
   Modern: renderModern,
   Minimal: renderMinimal,
@@ -24,22 +25,27 @@ const TEMPLATES: Record<string, (m: RenderModel) => Sheet> = {
 };
 
 /** Draws a built model in the named template (an unknown name draws "Classic"). */
-export function renderPdf(model: RenderModel, template: string | null | undefined): Uint8Array {
+export function renderPdf(
+  model: RenderModel,
+  template: string | null | undefined,
+  fonts: PdfFonts,
+): Uint8Array {
   const render = TEMPLATES[template ?? "Classic"] ?? renderClassic;
-  const sheet = render(model);
+  const sheet = render(model, fonts);
   return new Uint8Array(sheet.doc.output("arraybuffer"));
 }
 
 export interface GenerateOptions {
   /** Overrides for the image cache's fetch, storage and decoder. */
-  imageDeps?: ImageCacheDeps;
+  imageDeps?: Partial<ImageCacheDeps>;
   /** Images already at hand; the cache is not consulted for these. */
   images?: { logo: PdfImage | null; signature: PdfImage | null };
 }
 
 /**
- * The document as PDF bytes in the company's template. The logo and signature are loaded in
- * parallel first (from the offline cache when possible); drawing itself does no input or output.
+ * The document as PDF bytes in the company's template. The fonts, the logo and the signature are
+ * loaded in parallel first (fonts once per page, images from the offline cache when possible);
+ * drawing itself does no input or output.
  */
 export async function generateInvoicePdf(
   document: PdfDocument,
@@ -47,14 +53,13 @@ export async function generateInvoicePdf(
   options: GenerateOptions = {},
 ): Promise<Uint8Array> {
   const c = company ?? { name: "", invoiceTemplate: "Classic" };
-  let images = options.images;
-  if (!images) {
-    const [logo, signature] = await Promise.all([
-      loadCompanyImage("logo", c.logoUrl, c.id, options.imageDeps),
-      loadCompanyImage("signature", c.signatureUrl, c.id, options.imageDeps),
-    ]);
-    images = { logo, signature };
-  }
-  const model = buildRenderModel(document, c, images);
-  return renderPdf(model, c.invoiceTemplate);
+  const images = options.images
+    ? Promise.resolve(options.images)
+    : Promise.all([
+        loadCompanyImage("logo", c.logoUrl, c.id, options.imageDeps),
+        loadCompanyImage("signature", c.signatureUrl, c.id, options.imageDeps),
+      ]).then(([logo, signature]) => ({ logo, signature }));
+  const [fonts, loaded] = await Promise.all([loadPdfFonts(), images]);
+  const model = buildRenderModel(document, c, loaded);
+  return renderPdf(model, c.invoiceTemplate, fonts);
 }

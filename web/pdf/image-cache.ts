@@ -1,23 +1,28 @@
 import type { PdfImage } from "./render-model";
 
 /**
- * The company logo and signature, kept in local storage so that documents still render when the
- * device is offline. Each image keeps its address, its data URL, its natural size and the
- * company it belongs to; an image cached for one company is never drawn on another's documents.
+ * The company logo and signature, kept on the device so that documents still render offline.
+ * Each company's images live in IndexedDB ("lumeno-images"), one record per company and image
+ * with its address, its data URL and its natural size: local storage's quota of a few megabytes
+ * is less than two large images, and an image cached for one company is never drawn on another's
+ * documents. Entries that older versions left in local storage are moved over once.
  */
 export type ImageKind = "logo" | "signature";
 
-const PREFIX: Record<ImageKind, string> = { logo: "lumeno_logo", signature: "lumeno_sig" };
+/** One cached image: the address it came from, its data URL and its natural size. */
+export interface CachedImage {
+  url: string;
+  dataUrl: string;
+  width: number;
+  height: number;
+}
 
-export const cacheKeys = (kind: ImageKind) => {
-  const p = PREFIX[kind];
-  return {
-    url: `${p}_url`,
-    image: `${p}_base64`,
-    dims: `${p}_dims`,
-    company: `${p}_company`,
-  };
-};
+/** Where the images are kept, per company. Any operation may reject; callers carry on without. */
+export interface ImageStore {
+  get(companyId: string, kind: ImageKind): Promise<CachedImage | null>;
+  put(companyId: string, kind: ImageKind, image: CachedImage): Promise<void>;
+  remove(companyId: string, kind: ImageKind): Promise<void>;
+}
 
 /** What an image needs from the page: its natural size, and a PNG copy for other formats. */
 export interface DecodedImage {
@@ -29,20 +34,94 @@ export interface DecodedImage {
 
 export interface ImageCacheDeps {
   fetch: (url: string) => Promise<Response>;
-  storage: Pick<Storage, "getItem" | "setItem" | "removeItem">;
+  store: ImageStore;
+  /** Local storage, read once for the entries older versions kept there. */
+  legacy: Pick<Storage, "getItem" | "removeItem"> | null;
   /** Loads a data URL as an image; rejects when it is no image. */
   decode: (dataUrl: string) => Promise<DecodedImage>;
 }
 
-const isStoredKind = (dataUrl: string, kind: ImageKind): boolean =>
-  dataUrl.startsWith("data:image/png") ||
-  dataUrl.startsWith("data:image/jpeg") ||
-  (kind === "logo" && dataUrl.startsWith("data:image/jpg"));
+const IMAGES_DB = "lumeno-images";
+const IMAGES_STORE = "images";
 
-const isDrawable = (dataUrl: string): boolean =>
-  dataUrl.startsWith("data:image/png") ||
-  dataUrl.startsWith("data:image/jpeg") ||
-  dataUrl.startsWith("data:image/jpg");
+function request<T>(req: IDBRequest<T>): Promise<T> {
+  return new Promise((resolve, reject) => {
+    req.onsuccess = () => resolve(req.result);
+    req.onerror = () => reject(req.error ?? new Error("IndexedDB request failed"));
+  });
+}
+
+function done(tx: IDBTransaction): Promise<void> {
+  return new Promise((resolve, reject) => {
+    tx.oncomplete = () => resolve();
+    tx.onerror = () => reject(tx.error ?? new Error("IndexedDB transaction failed"));
+    tx.onabort = () => reject(tx.error ?? new Error("IndexedDB transaction aborted"));
+  });
+}
+
+function isCachedImage(value: unknown): value is CachedImage {
+  const v = value as Partial<CachedImage> | null | undefined;
+  return (
+    typeof v?.url === "string" &&
+    typeof v.dataUrl === "string" &&
+    typeof v.width === "number" &&
+    typeof v.height === "number"
+  );
+}
+
+/** The images in an IndexedDB database of their own, keyed by company and kind. */
+export function idbImageStore(factory?: IDBFactory): ImageStore {
+  let opened: Promise<IDBDatabase> | null = null;
+  const open = (): Promise<IDBDatabase> => {
+    opened ??= new Promise<IDBDatabase>((resolve, reject) => {
+      const idb = factory ?? (globalThis.indexedDB as IDBFactory | undefined);
+      if (!idb) throw new Error("No IndexedDB here");
+      const req = idb.open(IMAGES_DB, 1);
+      req.onupgradeneeded = () => req.result.createObjectStore(IMAGES_STORE);
+      req.onsuccess = () => {
+        const db = req.result;
+        // Another page upgrading the database gets it; this page opens it anew when next needed.
+        db.onversionchange = () => {
+          db.close();
+          opened = null;
+        };
+        resolve(db);
+      };
+      req.onerror = () => reject(req.error ?? new Error("Cannot open the image cache"));
+      req.onblocked = () => reject(new Error("The image cache is blocked"));
+    }).catch((error: unknown) => {
+      opened = null;
+      throw error;
+    });
+    return opened;
+  };
+  const write = async (action: (store: IDBObjectStore) => void) => {
+    const tx = (await open()).transaction(IMAGES_STORE, "readwrite");
+    action(tx.objectStore(IMAGES_STORE));
+    await done(tx);
+  };
+  return {
+    async get(companyId, kind) {
+      const tx = (await open()).transaction(IMAGES_STORE, "readonly");
+      const value: unknown = await request(tx.objectStore(IMAGES_STORE).get([companyId, kind]));
+      return isCachedImage(value) ? value : null;
+    },
+    put: (companyId, kind, image) =>
+      write((store) => {
+        store.put({ ...image }, [companyId, kind]);
+      }),
+    remove: (companyId, kind) =>
+      write((store) => {
+        store.delete([companyId, kind]);
+      }),
+  };
+}
+
+/** The local storage keys older versions kept an image under. */
+export const legacyKeys = (kind: ImageKind) => {
+  const p = kind === "logo" ? "lumeno_logo" : "lumeno_sig";
+  return { url: `${p}_url`, image: `${p}_base64`, dims: `${p}_dims`, company: `${p}_company` };
+};
 
 function readDims(raw: string | null): { w: number; h: number } | null {
   if (!raw) return null;
@@ -56,19 +135,60 @@ function readDims(raw: string | null): { w: number; h: number } | null {
   }
 }
 
-function safely(action: () => void): void {
-  try {
-    action();
-  } catch {
-    // Full or refused storage never stops a document from rendering.
+async function moveLegacyImages(deps: ImageCacheDeps): Promise<void> {
+  const storage = deps.legacy;
+  if (!storage) return;
+  for (const kind of ["logo", "signature"] as const) {
+    const keys = legacyKeys(kind);
+    try {
+      const url = storage.getItem(keys.url);
+      const dataUrl = storage.getItem(keys.image);
+      const dims = readDims(storage.getItem(keys.dims));
+      const company = storage.getItem(keys.company);
+      // An entry that names no company cannot be given to one: it is dropped.
+      if (url !== null && dataUrl !== null && dims !== null && company !== null && company !== "")
+        await deps.store.put(company, kind, { url, dataUrl, width: dims.w, height: dims.h });
+      for (const key of Object.values(keys)) storage.removeItem(key);
+    } catch {
+      // Kept where it is; the next start tries again.
+    }
   }
 }
 
-function read(storage: ImageCacheDeps["storage"], key: string): string | null {
+// The move runs once per store (so once per page with the default store), before the first read.
+const moved = new WeakMap<ImageStore, Promise<void>>();
+
+function movedOnce(deps: ImageCacheDeps): Promise<void> {
+  let move = moved.get(deps.store);
+  if (!move) {
+    move = moveLegacyImages(deps);
+    moved.set(deps.store, move);
+  }
+  return move;
+}
+
+const isStoredKind = (dataUrl: string, kind: ImageKind): boolean =>
+  dataUrl.startsWith("data:image/png") ||
+  dataUrl.startsWith("data:image/jpeg") ||
+  (kind === "logo" && dataUrl.startsWith("data:image/jpg"));
+
+const isDrawable = (dataUrl: string): boolean =>
+  dataUrl.startsWith("data:image/png") ||
+  dataUrl.startsWith("data:image/jpeg") ||
+  dataUrl.startsWith("data:image/jpg");
+
+const asPdfImage = (image: CachedImage): PdfImage => ({
+  dataUrl: image.dataUrl,
+  width: image.width,
+  height: image.height,
+});
+
+async function quietly<T>(action: () => Promise<T>, fallback: T): Promise<T> {
   try {
-    return storage.getItem(key);
+    return await action();
   } catch {
-    return null;
+    // A full, refused or missing store never stops a document from rendering.
+    return fallback;
   }
 }
 
@@ -108,10 +228,14 @@ export function browserDecode(dataUrl: string): Promise<DecodedImage> {
   });
 }
 
+let pageStore: ImageStore | null = null;
+
 export function defaultImageCacheDeps(): ImageCacheDeps {
+  pageStore ??= idbImageStore();
   return {
     fetch: (url) => fetch(url),
-    storage: window.localStorage,
+    store: pageStore,
+    legacy: typeof localStorage === "undefined" ? null : localStorage,
     decode: browserDecode,
   };
 }
@@ -125,25 +249,18 @@ export async function loadCompanyImage(
   kind: ImageKind,
   url: string | null | undefined,
   companyId: string | null | undefined,
-  deps: ImageCacheDeps = defaultImageCacheDeps(),
+  overrides: Partial<ImageCacheDeps> = {},
 ): Promise<PdfImage | null> {
   if (!url) return null;
-  const keys = cacheKeys(kind);
+  const deps: ImageCacheDeps = { ...defaultImageCacheDeps(), ...overrides };
   const owner = companyId ?? "";
-  const { storage } = deps;
-  const storedImage = read(storage, keys.image);
-  const storedDims = readDims(read(storage, keys.dims));
-  const storedOwner = read(storage, keys.company);
-  const ownStored = storedImage !== null && storedDims !== null && storedOwner === owner;
+  const { store } = deps;
+  await movedOnce(deps);
+  const stored = await quietly(() => store.get(owner, kind), null);
 
-  if (read(storage, keys.url) === url && ownStored) {
-    if (isStoredKind(storedImage, kind))
-      return { dataUrl: storedImage, width: storedDims.w, height: storedDims.h };
-    if (kind === "logo")
-      safely(() => {
-        storage.removeItem(keys.image);
-        storage.removeItem(keys.dims);
-      });
+  if (stored?.url === url) {
+    if (isStoredKind(stored.dataUrl, kind)) return asPdfImage(stored);
+    if (kind === "logo") await quietly(() => store.remove(owner, kind), undefined);
   }
 
   let response: Response;
@@ -151,28 +268,21 @@ export async function loadCompanyImage(
     response = await deps.fetch(url);
   } catch {
     // Offline: this company's last image, whatever address it came from.
-    return ownStored && isDrawable(storedImage)
-      ? { dataUrl: storedImage, width: storedDims.w, height: storedDims.h }
-      : null;
+    return stored && isDrawable(stored.dataUrl) ? asPdfImage(stored) : null;
   }
   if (!response.ok) return null;
 
-  let image: PdfImage;
+  let image: CachedImage;
   try {
     const fetched = await blobToDataUrl(await response.blob());
     const decoded = await deps.decode(fetched);
     const dataUrl = isDrawable(fetched) ? fetched : (decoded.toPng() ?? fetched);
-    image = { dataUrl, width: decoded.width, height: decoded.height };
+    image = { url, dataUrl, width: decoded.width, height: decoded.height };
   } catch {
     return null;
   }
-  safely(() => {
-    storage.setItem(keys.url, url);
-    storage.setItem(keys.image, image.dataUrl);
-    storage.setItem(keys.dims, JSON.stringify({ w: image.width, h: image.height }));
-    storage.setItem(keys.company, owner);
-  });
-  return image;
+  await quietly(() => store.put(owner, kind, image), undefined);
+  return asPdfImage(image);
 }
 
 /** Starts caching a company's images in the background, so they are there before going offline. */
@@ -181,7 +291,7 @@ export function warmCompanyImages(company: {
   logoUrl?: string | null;
   signatureUrl?: string | null;
 }): void {
-  if (typeof window === "undefined") return;
+  if (typeof window === "undefined" || typeof indexedDB === "undefined") return;
   if (company.logoUrl) void loadCompanyImage("logo", company.logoUrl, company.id ?? null);
   if (company.signatureUrl)
     void loadCompanyImage("signature", company.signatureUrl, company.id ?? null);

@@ -1,6 +1,7 @@
 import { jsPDF } from "jspdf";
 import { autoTable, type CellInput, type Styles } from "jspdf-autotable";
 import { formatGhs } from "@money/format";
+import { FONT_FILES, type PdfFonts } from "./fonts";
 import type { PdfImage, RenderModel } from "./render-model";
 import { richTextLines } from "./rich-text";
 
@@ -18,9 +19,22 @@ export interface Sheet {
   mx: number;
   /** Vertical margin. */
   my: number;
+  /** Whether text is drawn slanted (the italic styles). */
+  italic: boolean;
 }
 
-export function newSheet(width: number, height: number, mx: number, my: number): Sheet {
+const FACE = "DejaVuSans";
+// DejaVu Sans has no italic faces here: italics are the upright ones slanted by about 12 degrees,
+// as on the service.
+const ITALIC_SLANT = 0.21;
+
+export function newSheet(
+  width: number,
+  height: number,
+  mx: number,
+  my: number,
+  fonts: PdfFonts,
+): Sheet {
   const doc = new jsPDF({
     unit: "mm",
     format: [width, height],
@@ -28,7 +42,12 @@ export function newSheet(width: number, height: number, mx: number, my: number):
     compress: true,
   });
   doc.setProperties({ creator: "Lumeno" });
-  return { doc, width, height, mx, my };
+  doc.addFileToVFS(FONT_FILES.regular, fonts.regular);
+  doc.addFileToVFS(FONT_FILES.bold, fonts.bold);
+  doc.addFont(FONT_FILES.regular, FACE, "normal");
+  doc.addFont(FONT_FILES.bold, FACE, "bold");
+  doc.setFont(FACE, "normal");
+  return { doc, width, height, mx, my, italic: false };
 }
 
 export const right = (s: Sheet): number => s.width - s.mx;
@@ -36,7 +55,8 @@ export const right = (s: Sheet): number => s.width - s.mx;
 type FontStyle = "normal" | "bold" | "italic" | "bolditalic";
 
 export function font(s: Sheet, size: number, style: FontStyle = "normal", color: Rgb = BLACK) {
-  s.doc.setFont("helvetica", style);
+  s.doc.setFont(FACE, style === "bold" || style === "bolditalic" ? "bold" : "normal");
+  s.italic = style === "italic" || style === "bolditalic";
   s.doc.setFontSize(size);
   s.doc.setTextColor(...color);
 }
@@ -48,7 +68,15 @@ export function text(
   y: number,
   align: "left" | "center" | "right" = "left",
 ) {
-  s.doc.text(value, x, y, { align });
+  if (s.italic) {
+    // jsPDF puts the slant after the move to the text's place, which would shift the text right
+    // by the slant times its height above the page's foot; the matrix moves it back.
+    const fromFoot = (s.height - y) * s.doc.internal.scaleFactor;
+    const slant = s.doc.Matrix(1, 0, ITALIC_SLANT, 1, -ITALIC_SLANT * fromFoot, 0);
+    s.doc.text(value, x, y, { align, angle: slant });
+  } else {
+    s.doc.text(value, x, y, { align });
+  }
 }
 
 export function rule(s: Sheet, x1: number, y: number, x2: number, width: number, color: Rgb) {
@@ -258,7 +286,7 @@ export function drawLineTable(s: Sheet, m: RenderModel, startY: number, style: T
     startY,
     theme: "plain",
     margin: { left: s.mx, right: s.mx, top: s.my + 5, bottom: s.my + 8 },
-    styles: { font: "helvetica", fontSize: style.bodySize, cellPadding: style.padding },
+    styles: { font: FACE, fontSize: style.bodySize, cellPadding: style.padding },
     headStyles,
     bodyStyles: { textColor: style.bodyText ?? BLACK },
     ...(style.alternateFill ? { alternateRowStyles: { fillColor: style.alternateFill } } : {}),

@@ -20,9 +20,12 @@ describe("share texts and links", () => {
 
   it.each([
     ["+233 20 123 4567", "233201234567"],
-    ["024-400-0000", "024-400-0000"],
+    ["0244 000 000", "233244000000"],
+    ["024-400-0000", "233244000000"],
+    ["+234 803 123 4567", "2348031234567"],
     ["", ""],
-    ["233/../x?y=1&z", "2331"],
+    ["024400000", ""],
+    ["233/../x?y=1&z", ""],
   ])("puts %j into the WhatsApp path as %j", (recipient, path) => {
     const url = new URL(whatsappUrl(recipient, "Hi & bye"));
     expect(url.pathname).toBe(`/${path}`);

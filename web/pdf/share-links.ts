@@ -1,3 +1,4 @@
+import { internationalPhoneNumber } from "@account/phone-number";
 import { safeFileName } from "@desktop/file-name";
 import { formatGhs } from "@money/format";
 import { printedDate } from "./render-model";
@@ -24,9 +25,13 @@ export function shareMessage(doc: ShareSubject, companyName: string | null | und
   );
 }
 
-/** A WhatsApp click-to-chat address; the path keeps only the number's digits and hyphens. */
+/**
+ * A WhatsApp click-to-chat address. WhatsApp knows numbers only in international form: a local
+ * "0244…" would open another chat or none, so the number goes in as "233244…". A recipient that is
+ * no phone number opens the link without one, and WhatsApp asks whom to send the message to.
+ */
 export function whatsappUrl(recipient: string, message: string): string {
-  const path = [...recipient].filter((c) => /[0-9-]/.test(c)).join("");
+  const path = internationalPhoneNumber(recipient) ?? "";
   return `https://wa.me/${path}?text=${encodeURIComponent(message)}`;
 }
 

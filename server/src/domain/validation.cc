@@ -19,6 +19,39 @@ bool IsGhanaPhone(std::string_view p) {
          AllDigits(p);
 }
 
+std::optional<std::string> InternationalPhone(std::string_view typed) {
+  const std::string text = Trim(typed);
+  if (text.empty()) return std::nullopt;
+  // Digits and the separators people type, with at most one leading "+"; anything else (letters,
+  // an extension, a slash) is refused rather than read around.
+  std::string digits;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      digits += c;
+    } else if (!(c == ' ' || c == '-' || c == '.' || c == '(' || c == ')' ||
+                 (c == '+' && i == 0))) {
+      return std::nullopt;
+    }
+  }
+  std::string_view national = digits;
+  if (text[0] == '+') {
+    if (national.substr(0, 3) != "233") return std::nullopt;
+    national.remove_prefix(3);
+  } else if (national.substr(0, 5) == "00233") {
+    national.remove_prefix(5);
+  } else if (national.substr(0, 3) == "233" && (national.size() == 12 || national.size() == 13)) {
+    national.remove_prefix(3);  // the country code without "+", maybe followed by the trunk 0
+  }
+  if (!national.empty() && national[0] == '0') national.remove_prefix(1);
+  // Mobile and fixed lines: nine digits starting with 2, 3 or 5 (toll-free 800 numbers take no
+  // messages).
+  if (national.size() != 9 || !(national[0] == '2' || national[0] == '3' || national[0] == '5')) {
+    return std::nullopt;
+  }
+  return "233" + std::string(national);
+}
+
 bool IsEmail(std::string_view e) {
   if (e.size() < 3 || e.size() > 254) return false;
   const auto at = e.find('@');

@@ -2,6 +2,7 @@
 
 // Small checks on values that arrive from outside.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,11 @@ namespace lumeno::domain {
 
 // The Ghanaian mobile format: a 0, then 2, 3 or 5, then exactly eight digits.
 bool IsGhanaPhone(std::string_view phone);
+// A Ghanaian phone number as typed ("0244 000 000", "+233 24 400 0000", "233244000000", with
+// blanks, hyphens, dots or brackets) in the international form it is sent out in:
+// "233244000000". Nothing when the text is not a Ghanaian number that can take a message. The
+// client reads numbers the same way; both follow testdata/phone-numbers.json.
+std::optional<std::string> InternationalPhone(std::string_view typed);
 // A plausible e-mail address: one "@", something on each side, a dot in the domain, no spaces.
 bool IsEmail(std::string_view email);
 // A calendar date "YYYY-MM-DD" that exists.

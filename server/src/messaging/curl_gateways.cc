@@ -9,6 +9,7 @@
 
 #include "common/crypto.h"
 #include "common/log.h"
+#include "domain/validation.h"
 #include "messaging/gateway.h"
 #include "net/http_client.h"
 
@@ -91,7 +92,15 @@ class HttpProviderGateway : public MessageGateway {
       : url_(std::move(url)), key_(std::move(key)) {}
 
   Status Send(const Message& m) override {
-    nlohmann::json body = {{"channel", m.channel}, {"to", m.to}, {"body", m.body}};
+    std::string to = m.to;
+    if (m.channel != "email") {
+      // Providers, like WhatsApp, know numbers only in international form: a local "0244…"
+      // reaches someone else or no one.
+      auto international = domain::InternationalPhone(m.to);
+      if (!international) return Failed("http: the recipient is not a Ghanaian phone number");
+      to = *international;
+    }
+    nlohmann::json body = {{"channel", m.channel}, {"to", to}, {"body", m.body}};
     if (m.subject) body["subject"] = *m.subject;
     net::HttpRequest request;
     request.method = "POST";

@@ -40,7 +40,8 @@ struct SmtpSettings {
 std::unique_ptr<MessageGateway> MakeSmtpGateway(SmtpSettings settings);
 
 // An HTTP provider API: POST `url` with {"channel", "to", "body"} as JSON and the key as a
-// bearer token; any 2xx answer means accepted.
+// bearer token; any 2xx answer means accepted. A phone number goes out in international form
+// ("233244000000"); a recipient that is no Ghanaian number is refused without calling the provider.
 std::unique_ptr<MessageGateway> MakeHttpProviderGateway(std::string url, std::string key);
 
 // Sends each channel through its configured gateway, and every other channel to `fallback`.

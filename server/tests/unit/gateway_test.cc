@@ -124,8 +124,27 @@ TEST_F(Gateways, TheHttpProviderGetsTheMessageAndTheKey) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].Header("authorization"), "Bearer secret-key");
   auto body = nlohmann::json::parse(requests[0].body);
-  EXPECT_EQ(body, nlohmann::json(
-                      {{"channel", "sms"}, {"to", "0241234567"}, {"body", "Your code is 123456"}}));
+  EXPECT_EQ(body,
+            nlohmann::json(
+                {{"channel", "sms"}, {"to", "233241234567"}, {"body", "Your code is 123456"}}));
+}
+
+TEST_F(Gateways, PhoneNumbersReachTheProviderInInternationalForm) {
+  FakeHttpProvider provider(200);
+  auto gateway = MakeHttpProviderGateway(provider.url(), "k");
+  for (const char* typed : {"0244 000 000", "+233 24 400 0000", "233244000000", "024-400-0000"}) {
+    ASSERT_TRUE(gateway->Send({"whatsapp", typed, std::nullopt, "Hi"}).ok()) << typed;
+  }
+  for (const char* refused : {"024400000", "0244000000x", ""}) {
+    EXPECT_EQ(gateway->Send({"whatsapp", refused, std::nullopt, "Hi"}).code(),
+              ErrorCode::kDeliveryFailed)
+        << refused;
+  }
+  auto requests = provider.requests();
+  ASSERT_EQ(requests.size(), 4u);
+  for (const auto& request : requests) {
+    EXPECT_EQ(nlohmann::json::parse(request.body).at("to"), "233244000000") << request.body;
+  }
 }
 
 TEST_F(Gateways, AProviderFailureIsADeliveryFailure) {

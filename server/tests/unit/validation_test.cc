@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
 #include "domain/image.h"
 
 namespace lumeno::domain {
@@ -12,6 +16,23 @@ TEST(Validation, GhanaPhoneNumbers) {
   for (const char* bad :
        {"0141234567", "241234567", "02412345678", "024123456a", "", "+233241234567"}) {
     EXPECT_FALSE(IsGhanaPhone(bad)) << bad;
+  }
+}
+
+// The client's share links read the same table (testdata/phone-numbers.json).
+TEST(Validation, PhoneNumbersGoOutInInternationalForm) {
+  std::ifstream in(std::string(LUMENO_TESTDATA_DIR) + "/phone-numbers.json");
+  const auto table = nlohmann::json::parse(in);
+  ASSERT_FALSE(table.at("cases").empty());
+  for (const auto& c : table.at("cases")) {
+    const auto typed = c.at("typed").get<std::string>();
+    const auto& expected = c.at("international");
+    const auto got = InternationalPhone(typed);
+    if (expected.is_null()) {
+      EXPECT_FALSE(got.has_value()) << typed << " gave " << got.value_or("");
+    } else {
+      EXPECT_EQ(got.value_or("(nothing)"), expected.get<std::string>()) << typed;
+    }
   }
 }
 

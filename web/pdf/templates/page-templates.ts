@@ -25,6 +25,7 @@ import {
   type Rgb,
   type Sheet,
 } from "../pdf-kit";
+import type { PdfFonts } from "../fonts";
 
 const LIGHT_RULE: Rgb = [220, 220, 220];
 const ROW_FILL: Rgb = [245, 245, 245];
@@ -170,9 +171,9 @@ function drawHeading(
   return y;
 }
 
-export function renderClassic(m: RenderModel): Sheet {
+export function renderClassic(m: RenderModel, fonts: PdfFonts): Sheet {
   const { width, height } = pageSize(m.settings);
-  const s = newSheet(width, height, 15, 10);
+  const s = newSheet(width, height, 15, 10, fonts);
   const left = drawCompanyBlock(
     s,
     m,
@@ -212,9 +213,9 @@ export function renderClassic(m: RenderModel): Sheet {
   return s;
 }
 
-export function renderModern(m: RenderModel): Sheet {
+export function renderModern(m: RenderModel, fonts: PdfFonts): Sheet {
   const { width, height } = pageSize(m.settings);
-  const s = newSheet(width, height, 15, 10);
+  const s = newSheet(width, height, 15, 10, fonts);
   const accent = hexToRgb(m.settings.accentColor);
   fillRect(s, 0, 0, s.width, 38 + s.my, accent);
   drawCompanyBlock(
@@ -255,9 +256,9 @@ export function renderModern(m: RenderModel): Sheet {
   return s;
 }
 
-export function renderMinimal(m: RenderModel): Sheet {
+export function renderMinimal(m: RenderModel, fonts: PdfFonts): Sheet {
   const { width, height } = pageSize(m.settings);
-  const s = newSheet(width, height, 18, 12);
+  const s = newSheet(width, height, 18, 12, fonts);
   const left = drawCompanyBlock(
     s,
     m,
@@ -301,9 +302,9 @@ export function renderMinimal(m: RenderModel): Sheet {
   return s;
 }
 
-export function renderBranded(m: RenderModel): Sheet {
+export function renderBranded(m: RenderModel, fonts: PdfFonts): Sheet {
   const { width, height } = pageSize(m.settings);
-  const s = newSheet(width, height, 15, 10);
+  const s = newSheet(width, height, 15, 10, fonts);
   const accent = hexToRgb(m.settings.brandedAccentColor);
   const logo = drawLogo(s, m, -1, 10, 30, 24);
   const nameY = (logo ? 10 + logo.height + 5 : 10) + 6;

@@ -1,5 +1,6 @@
 import { companyLines, totalRows, type RenderModel } from "../render-model";
 import { BLACK, font, formatGhs, newSheet, text, type Sheet } from "../pdf-kit";
+import type { PdfFonts } from "../fonts";
 
 /** A description cut to fit a receipt line. */
 export function receiptDescription(description: string, narrow: boolean): string {
@@ -8,23 +9,15 @@ export function receiptDescription(description: string, narrow: boolean): string
 }
 
 /** The footer text wrapped to the receipt's width. */
-function footerLines(s: Sheet | null, m: RenderModel, width: number, size: number): string[] {
+function footerLines(s: Sheet, m: RenderModel, width: number, size: number): string[] {
   const footer = m.settings.footerText;
   if (!footer) return [];
-  if (!s) return [footer];
   font(s, size);
   return s.doc.splitTextToSize(footer, width - 6) as string[];
 }
 
-/** Room for a footer that wraps over more than one line (measured on a scratch page). */
-function footerExtra(m: RenderModel, width: number, size: number, step: number): number {
-  if (!m.settings.footerText) return 0;
-  const lines = footerLines(newSheet(width, 50, 3, 3), m, width, size);
-  return Math.max(0, lines.length - 1) * step;
-}
-
 /** One long page for roll printers, 58 or 80 mm wide. */
-export function renderThermal(m: RenderModel): Sheet {
+export function renderThermal(m: RenderModel, fonts: PdfFonts): Sheet {
   const W = m.settings.paperSize === "Thermal58mm" ? 58 : 80;
   const narrow = W === 58;
   const margin = 3;
@@ -57,7 +50,17 @@ export function renderThermal(m: RenderModel): Sheet {
       3 * step +
       10,
   );
-  const s: Sheet = newSheet(W, height + footerExtra(m, W, small, step), margin, margin);
+  const s: Sheet = newSheet(W, height, margin, margin, fonts);
+  // A footer that wraps over more than one line needs more room: measured on the receipt itself,
+  // which gets its final height before anything is drawn.
+  const footer = footerLines(s, m, W, small);
+  if (footer.length > 1) {
+    s.height = height + (footer.length - 1) * step;
+    // jsPDF has the setter; its typings leave it out.
+    (s.doc.internal.pageSize as unknown as { setHeight: (value: number) => void }).setHeight(
+      s.height,
+    );
+  }
   const centre = W / 2;
   const valueX = W - margin;
   const rule = (y: number, line = dashes) => {
@@ -123,7 +126,7 @@ export function renderThermal(m: RenderModel): Sheet {
   rule(y);
   y += step;
   font(s, small);
-  for (const line of footerLines(s, m, W, small)) {
+  for (const line of footer) {
     text(s, line, centre, y, "center");
     y += step;
   }
