@@ -342,7 +342,8 @@ export class SyncEngine {
         await this.current;
         continue;
       }
-      if (!this.deps.online.isOnline()) throw new Error(NOT_PUSHED_MESSAGE);
+      // Tried whatever the online flag says, as the service call after it is: the flag trails
+      // a reconnection by up to one health check.
       const outcome = await this.startCycle();
       if (!outcome.ok) throw new Error(outcome.message);
       if (outcome.settled === 0) throw new Error(NOT_PUSHED_MESSAGE);

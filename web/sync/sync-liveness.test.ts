@@ -5,7 +5,7 @@ import { runMigrations } from "@db/migrations/run-migrations";
 import { ItemRepository, PartyRepository } from "@db/repositories/repositories";
 import { resetMemoryStores } from "@db/testing/memory-engine";
 import { localDatabase, openCompanyId, openDatabase } from "@sync/local-database";
-import { FAILURE_LIMIT, NOT_PUSHED_MESSAGE, SyncEngine } from "@sync/sync-engine";
+import { FAILURE_LIMIT, SyncEngine } from "@sync/sync-engine";
 import { useSyncStatusStore } from "@sync/sync-status-store";
 import type { Envelope, SyncApi } from "@sync/sync-types";
 import { TableColumns } from "@sync/table-columns";
@@ -214,12 +214,19 @@ describe("pushing a record's changes before the service acts on it", () => {
     expect(service.pulls).toHaveLength(0);
   });
 
-  it.each([
-    ["offline", () => (online = false), NOT_PUSHED_MESSAGE],
-    ["the cycle fails", () => (service.failNext = new Error("Push failed")), "Push failed"],
-  ])("fails when %s", async (_, spoil, message) => {
+  it("tries while the online flag still says offline, as the service call after it will", async () => {
     await items.create(item("i1"));
-    spoil();
+    online = false;
+    await engine.pushRecords(["i1"]);
+    expect(service.records.has("i1")).toBe(true);
+  });
+
+  it.each([
+    ["the service is out of reach", new TypeError("Failed to fetch"), "Failed to fetch"],
+    ["the push is refused whole", new Error("Push failed"), "Push failed"],
+  ])("fails with the cycle's message when %s", async (_, failure, message) => {
+    await items.create(item("i1"));
+    service.failNext = failure;
     await expect(engine.pushRecords(["i1"])).rejects.toThrow(message);
   });
 });
