@@ -269,7 +269,7 @@ TEST_P(Sync, TwoDevicesPushingOneNumberLeaveOneDocumentWithIt) {
                           {Change("invoice", "doc-b", "create", Document("doc-b", "party-1", 5000)),
                            Change("invoice", "doc-n", "create", note)});
   EXPECT_EQ(from_b["accepted"], json::array({"doc-n"}));
-  EXPECT_EQ(from_b["rejected"], json::array({{{"entityId", "doc-b"}, {"reason", used}}}));
+  EXPECT_EQ(Reasons(from_b), json::array({{{"entityId", "doc-b"}, {"reason", used}}}));
 
   // In one batch the first keeps the number; a later edit of the holder keeps it too.
   json edited = Document("doc-a", "party-1", 10000);
@@ -278,14 +278,14 @@ TEST_P(Sync, TwoDevicesPushingOneNumberLeaveOneDocumentWithIt) {
                          {Change("invoice", "doc-c", "create", Document("doc-c", "party-1", 2000)),
                           Change("invoice", "doc-a", "update", edited)});
   EXPECT_EQ(batch["accepted"], json::array({"doc-a"}));
-  EXPECT_EQ(batch["rejected"], json::array({{{"entityId", "doc-c"}, {"reason", used}}}));
+  EXPECT_EQ(Reasons(batch), json::array({{{"entityId", "doc-c"}, {"reason", used}}}));
   // Renumbering another document onto it is refused the same way.
   json renumbered = Document("doc-d", "party-1", 2000);
   renumbered["invoiceNumber"] = "INV-0002";
   EXPECT_EQ(push_from("device-b", {Change("invoice", "doc-d", "create", renumbered)})["accepted"],
             json::array({"doc-d"}));
   renumbered["invoiceNumber"] = "INV-0001";
-  EXPECT_EQ(push_from("device-b", {Change("invoice", "doc-d", "update", renumbered)})["rejected"],
+  EXPECT_EQ(Reasons(push_from("device-b", {Change("invoice", "doc-d", "update", renumbered)})),
             json::array({{{"entityId", "doc-d"}, {"reason", used}}}));
 
   int holders = 0;
