@@ -14,6 +14,7 @@ beforeEach(() => {
     refusedChanges: 0,
     syncError: null,
     isInitialSyncDone: false,
+    syncStopped: false,
   });
 });
 
@@ -151,7 +152,7 @@ describe("UnsyncedChangesDialog", () => {
 describe("SyncIndicator", () => {
   it("shows refused changes after pending ones and opens their list from the panel", async () => {
     const refused = refusedSource(REFUSED);
-    render(<SyncIndicator online onSyncNow={vi.fn()} refused={refused} />);
+    render(<SyncIndicator online onSyncNow={vi.fn()} onTryAgain={vi.fn()} refused={refused} />);
     act(() => fireEvent.click(screen.getByText("2 refused")));
     expect(screen.getByText("2 changes refused")).toBeTruthy();
     act(() => fireEvent.click(screen.getByText("Review")));
@@ -160,5 +161,35 @@ describe("SyncIndicator", () => {
     await act(async () => fireEvent.click(screen.getAllByText("Discard")[0] as HTMLElement));
     expect(refused.discardRefused).toHaveBeenCalledWith(7);
     expect(await screen.findByText("1 refused")).toBeTruthy();
+  });
+
+  it("shows a stopped engine with its last error and restarts it on Try again", async () => {
+    useSyncStatusStore.setState({
+      syncStatus: "error",
+      syncError: "The server did not answer in time",
+      syncStopped: true,
+      pendingChanges: 2,
+    });
+    const onSyncNow = vi.fn(async () => undefined);
+    const onTryAgain = vi.fn(async () => {
+      useSyncStatusStore.setState({ syncStopped: false, syncStatus: "syncing", syncError: null });
+    });
+    render(
+      <SyncIndicator
+        online
+        onSyncNow={onSyncNow}
+        onTryAgain={onTryAgain}
+        refused={refusedSource([])}
+      />,
+    );
+    act(() => fireEvent.click(screen.getByText("Sync stopped")));
+    expect(screen.getByText("Automatic sync stopped after repeated failures.")).toBeTruthy();
+    expect(screen.getByText("The server did not answer in time")).toBeTruthy();
+    expect(screen.queryByText("Sync Now")).toBeNull();
+    await act(async () => fireEvent.click(screen.getByText("Try again")));
+    expect(onTryAgain).toHaveBeenCalledOnce();
+    expect(onSyncNow).not.toHaveBeenCalled();
+    expect(screen.getByText("Syncing...")).toBeTruthy();
+    expect(screen.queryByText("Try again")).toBeNull();
   });
 });

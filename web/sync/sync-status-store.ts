@@ -10,12 +10,15 @@ interface SyncStatusState {
   refusedChanges: number;
   syncError: string | null;
   isInitialSyncDone: boolean;
+  /** Automatic sync stopped after too many failed cycles in a row, until the user restarts it. */
+  syncStopped: boolean;
   setSyncing: () => void;
   setSynced: () => void;
   setSyncError: (message: string) => void;
   setPendingChanges: (count: number) => void;
   setRefusedChanges: (count: number) => void;
   setInitialSyncDone: () => void;
+  setSyncStopped: (stopped: boolean) => void;
   /** A different company database was opened: its first synchronisation has not run yet. */
   resetInitialSync: () => void;
 }
@@ -28,11 +31,13 @@ export const useSyncStatusStore = create<SyncStatusState>()((set) => ({
   refusedChanges: 0,
   syncError: null,
   isInitialSyncDone: false,
+  syncStopped: false,
   setSyncing: () => set({ syncStatus: "syncing", syncError: null }),
   setSynced: () => set({ syncStatus: "idle", lastSyncAt: new Date(), syncError: null }),
   setSyncError: (message) => set({ syncStatus: "error", syncError: message }),
   setPendingChanges: (count) => set({ pendingChanges: count }),
   setRefusedChanges: (count) => set({ refusedChanges: count }),
   setInitialSyncDone: () => set({ isInitialSyncDone: true }),
+  setSyncStopped: (stopped) => set({ syncStopped: stopped }),
   resetInitialSync: () => set({ isInitialSyncDone: false, syncError: null, syncStatus: "idle" }),
 }));
