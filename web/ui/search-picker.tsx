@@ -53,6 +53,8 @@ export interface SearchPickerProps<Row> {
   placeholder: string;
   disabled?: boolean;
   id?: string | undefined;
+  /** The input's name where no label element points at it. */
+  label?: string | undefined;
 }
 
 /** Waits until `value` has stopped changing for `ms`. */
@@ -87,6 +89,7 @@ export function SearchPicker<Row>({
   placeholder,
   disabled = false,
   id,
+  label,
 }: SearchPickerProps<Row>) {
   const [text, setText] = useState("");
   // The last choice made here; a choice made elsewhere comes as `value` and `displayName`.
@@ -183,6 +186,7 @@ export function SearchPicker<Row>({
       <PickerInput
         inputRef={input}
         id={id}
+        aria-label={label}
         expanded={listShown}
         listId={list?.id}
         placeholder={placeholder}
@@ -261,6 +265,7 @@ export function SearchPicker<Row>({
 interface PickerInputProps {
   inputRef: RefObject<HTMLInputElement | null>;
   id: string | undefined;
+  "aria-label": string | undefined;
   expanded: boolean;
   listId: string | undefined;
   placeholder: string;

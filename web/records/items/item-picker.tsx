@@ -24,6 +24,8 @@ export interface ItemPickerProps {
   placeholder?: string;
   disabled?: boolean;
   id?: string;
+  /** The input's name, for a picker without a label of its own (a document line's). */
+  label?: string;
   /** The chosen item, or null when the choice is cleared. */
   onChange: (item: PickedItem | null) => void;
 }
@@ -75,6 +77,7 @@ export function ItemPicker({
   placeholder = "Search item...",
   disabled = false,
   id,
+  label,
   onChange,
 }: ItemPickerProps) {
   return (
@@ -85,6 +88,7 @@ export function ItemPicker({
       displayName={displayName}
       placeholder={placeholder}
       disabled={disabled}
+      label={label}
       onChoose={(item) => onChange(picked(item))}
       onClear={() => onChange(null)}
     />
