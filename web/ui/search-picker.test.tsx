@@ -2,6 +2,7 @@ import { render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useState } from "react";
 import { describe, expect, it, vi } from "vitest";
+import { Dialog, DialogContent, DialogTitle } from "@ui/dialog";
 import { SearchPicker, type SearchPickerConfig } from "@ui/search-picker";
 
 interface Fruit {
@@ -162,5 +163,27 @@ describe("SearchPicker by keyboard", () => {
     expect(onChoose).toHaveBeenLastCalledWith(null);
     expect(input.value).toBe("Mang");
     await screen.findByRole("option", { name: "Mango" });
+  });
+
+  it("in a dialog, closes its list with the first Escape and leaves the second to the dialog", async () => {
+    const handlers = { onChoose: vi.fn(), onExtra: vi.fn(), onSubmit: vi.fn() };
+    const onOpenChange = vi.fn();
+    render(
+      <Dialog open onOpenChange={onOpenChange}>
+        <DialogContent aria-describedby={undefined}>
+          <DialogTitle>Set price</DialogTitle>
+          <Harness {...handlers} />
+        </DialogContent>
+      </Dialog>,
+    );
+    const input = screen.getByRole("combobox", { name: "Fruit" }) as HTMLInputElement;
+    const user = userEvent.setup();
+    await user.click(input);
+    await typeAndWait(user, "man");
+    await user.keyboard("{Escape}");
+    expect(screen.queryByRole("listbox")).toBeNull();
+    expect(onOpenChange).not.toHaveBeenCalled();
+    await user.keyboard("{Escape}");
+    expect(onOpenChange).toHaveBeenCalledWith(false);
   });
 });
