@@ -15,6 +15,7 @@ beforeEach(() => {
     syncError: null,
     isInitialSyncDone: false,
     syncStopped: false,
+    downloadProgress: null,
   });
 });
 
@@ -73,6 +74,31 @@ describe("StartupDataGate", () => {
     expect(screen.getByText("Setting up your data...")).toBeTruthy();
     expect(screen.getByText(text)).toBeTruthy();
     expect(screen.queryByText("screens")).toBeNull();
+  });
+
+  it("shows the first download's share and the records received in a bar, not a spinner", () => {
+    useSyncStatusStore.setState({
+      syncStatus: "syncing",
+      downloadProgress: { received: 1500, percent: 62 },
+    });
+    const { container } = render(<StartupDataGate>screens</StartupDataGate>);
+    const bar = screen.getByRole("progressbar", { name: "Download progress" });
+    expect(bar.getAttribute("aria-valuenow")).toBe("62");
+    expect(bar.getAttribute("aria-valuemax")).toBe("100");
+    expect(screen.getByText("1,500 records received")).toBeTruthy();
+    expect(screen.getByText("62%")).toBeTruthy();
+    expect(screen.getByText("Downloading data from server...")).toBeTruthy();
+    expect(container.querySelector(".animate-spin")).toBeNull();
+  });
+
+  it.each([
+    ["syncing with no download running", "syncing", null],
+    ["a failed download", "error", { received: 500, percent: 40 }],
+  ] as const)("shows no bar for %s", (_, syncStatus, downloadProgress) => {
+    useSyncStatusStore.setState({ syncStatus, downloadProgress });
+    const { container } = render(<StartupDataGate>screens</StartupDataGate>);
+    expect(screen.queryByRole("progressbar")).toBeNull();
+    expect(container.querySelector(".animate-spin")).not.toBeNull();
   });
 
   it("lets the user go on with local data after an error", () => {

@@ -1,6 +1,7 @@
 import { firstErrorMessage } from "@api/envelope";
 import { refillNumberBlocks } from "@documents/number-series";
 import { applyPulledPage } from "@sync/apply-pulled-change";
+import { downloadPercent } from "@sync/download-progress";
 import { entityPriority, ORPHAN_ORDER, quoteIdentifier, SYNC_ENTITIES } from "@sync/entities";
 import { downloadNumbering, downloadTaxRates } from "@sync/initial-download";
 import { toPushPayload } from "@sync/payload-case";
@@ -49,6 +50,13 @@ export interface SyncEngineDeps {
 }
 
 type CycleOutcome = { ok: true; settled: number } | { ok: false; message: string };
+
+/** What one applied pull page tells the first download's progress. */
+interface PulledPage {
+  received: number;
+  lastVersion: number;
+  currentVersion: number;
+}
 
 /** A failure to reach the service at all, as opposed to an answer that says no. */
 function isNetworkError(error: unknown): boolean {
@@ -311,8 +319,16 @@ export class SyncEngine {
   private async firstDownload(): Promise<boolean> {
     const status = this.deps.status();
     status.setSyncing();
+    status.setDownloadProgress({ received: 0, percent: 0 });
+    let received = 0;
     try {
-      await this.pull();
+      await this.pull((page) => {
+        received += page.received;
+        status.setDownloadProgress({
+          received,
+          percent: downloadPercent(page.lastVersion, page.currentVersion),
+        });
+      });
       await downloadNumbering(this.api, this.db());
       await this.refillNumberBlocks();
       await downloadTaxRates(this.api, this.db());
@@ -474,8 +490,11 @@ export class SyncEngine {
     return copy;
   }
 
-  /** Pulls page after page; each page is applied, with its cursor, as one change. */
-  private async pull(): Promise<void> {
+  /**
+   * Pulls page after page; each page is applied, with its cursor, as one change, and then told to
+   * `onPage` (how many changes it brought, the last version received, where the log ends now).
+   */
+  private async pull(onPage?: (page: PulledPage) => void): Promise<void> {
     const db = this.db();
     const deviceId = await getDeviceId(db);
     for (;;) {
@@ -497,6 +516,11 @@ export class SyncEngine {
         await applyPulledPage(tx, this.columns, pending, page.changes);
         // Another cycle may have moved the cursor meanwhile: it only ever moves forward.
         if (next > (await getCursor(tx))) await setMeta(tx, "last_sync_version", String(next));
+      });
+      onPage?.({
+        received: page.changes.length,
+        lastVersion: next,
+        currentVersion: page.currentVersion,
       });
       if (!page.hasMore) return;
       if (next <= cursor)
