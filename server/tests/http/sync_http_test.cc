@@ -589,6 +589,52 @@ TEST_P(Sync, ARejectedChangeCarriesTheServicesRecord) {
   EXPECT_EQ(current, pulled("party-gone"));
 }
 
+// A device moves a document's paid figures with the payments it records and voids, and a void
+// queues no change of the document. So a refused payment change carries the payment's document
+// too, as a pull would carry it: the service changed nothing and would never send it again.
+TEST_P(Sync, ARefusedPaymentChangeCarriesItsDocument) {
+  const auto bob = server().SignIn("0501234567");
+  auto store = OpenSameStore();
+  ASSERT_TRUE(store
+                  ->AddMember({company_, "", bob.user_id, domain::Role::kSalesperson, std::nullopt,
+                               std::nullopt, true, FromMillis(1)})
+                  .ok());
+  PushAll({Change("party", "party-1", "create", Party("party-1", "Ama")),
+           Change("invoice", "doc-1", "create", Document("doc-1", "party-1", 10000)),
+           Change("payment", "pay-1", "create", Payment("pay-1", "doc-1", 10000))});
+  json altered = Payment("pay-1", "doc-1", 9000);
+  // The service holds pay-1 against doc-1, whatever a change of it names.
+  altered["invoiceId"] = "doc-2";
+  const json doc = Latest("invoice", "doc-1");
+  ASSERT_EQ(doc["payload"]["status"], "Paid");
+  const struct {
+    const char* name;
+    json change;
+    std::string token;
+    const char* reason;
+    json document;
+  } cases[] = {
+      {"a void without the right", Change("payment", "pay-1", "delete"), bob.access_token,
+       "You do not have permission to perform this action", doc},
+      {"an altered payment", Change("payment", "pay-1", "update", altered), "",
+       "A payment cannot be changed; void it and record it again", doc},
+      {"a payment against no document",
+       Change("payment", "pay-3", "create", Payment("pay-3", "doc-9", 1)), "", "Invoice not found",
+       json("absent")},
+      {"a change of another kind", Change("party", "party-1", "update", Party("party-1", "")), "",
+       "name is required", json("absent")},
+  };
+  for (const auto& c : cases) {
+    auto a = Push({c.change}, "", c.token);
+    ASSERT_EQ(a.status, 200) << c.name << ": " << a.body;
+    ASSERT_EQ(a.data()["rejected"].size(), 1u) << c.name << ": " << a.body;
+    const json& rejection = a.data()["rejected"][0];
+    EXPECT_EQ(rejection["reason"], c.reason) << c.name;
+    EXPECT_EQ(rejection.value("document", json("absent")), c.document) << c.name;
+  }
+  EXPECT_EQ(Latest("invoice", "doc-1"), doc);
+}
+
 // A device that recorded a payment offline on a document voided meanwhile sends its whole row of
 // the document and the payment: both are refused, the void stays, and each refusal carries what
 // the device returns to.
@@ -618,6 +664,7 @@ TEST_P(Sync, AVoidIsFinalForADeviceThatPaidOffline) {
   EXPECT_EQ(doc["payload"]["paidPesewas"], 0);
   EXPECT_EQ(a.data()["rejected"][0].value("current", json("absent")), doc);
   EXPECT_EQ(a.data()["rejected"][1].value("current", json("absent")), json());
+  EXPECT_EQ(a.data()["rejected"][1].value("document", json("absent")), doc);
   EXPECT_TRUE(Latest("payment", "pay-1").is_null());
 
   // Sending the service's own copy back is no change at all.
