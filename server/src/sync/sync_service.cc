@@ -586,6 +586,10 @@ Status SyncService::ApplyAll(const domain::Actor& actor, const std::vector<Local
     records[i] = std::move(record).value();
   }
   return store_.RunSyncTransaction([&](SyncTransaction& tx) {
+    // Held before anything is read, as a pushed batch holds it: a document's paid figures are
+    // summed from its payments before the document is written, and a device's payment committed
+    // in between (PostgreSQL reads what is committed when each statement starts) would be lost.
+    tx.LockCompany(actor.company_id);
     for (std::size_t i = 0; i < changes.size(); ++i) {
       const LocalChange& c = changes[i];
       if (c.prepare) LUMENO_RETURN_IF_ERROR(c.prepare(tx, records[i]));
@@ -609,6 +613,7 @@ Status SyncService::RefreshDueStatuses(const std::optional<std::string>& company
   if (!due.ok()) return due.status();
   for (const auto& d : *due) {
     LUMENO_RETURN_IF_ERROR(store_.RunSyncTransaction([&](SyncTransaction& tx) {
+      tx.LockCompany(d.company_id);  // the document read here is the one written back
       auto doc = tx.Find("invoice", d.id);
       if (!doc || doc->is_deleted || doc->company_id != d.company_id) return Status::Ok();
       json record = json::parse(doc->payload);

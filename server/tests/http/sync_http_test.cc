@@ -2,6 +2,8 @@
 // validation, payments against documents, deletes and permissions.
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "domain/records.h"
 #include "http/http_fixture.h"
@@ -670,6 +672,44 @@ TEST_P(Sync, AVoidIsFinalForADeviceThatPaidOffline) {
   // Sending the service's own copy back is no change at all.
   PushAll({Change("invoice", "doc-1", "update", doc["payload"])});
   EXPECT_EQ(Latest("invoice", "doc-1"), doc);
+}
+
+// A device pushes payments while the document is saved through the service's own screens: every
+// payment counts in the document's paid figures, whichever commits first. Each push is long (a
+// payment, then many other records), so saves keep arriving while a payment waits to commit.
+TEST_P(Sync, PaymentsPushedWhileTheDocumentIsSavedElsewhereAllCount) {
+  PushAll({Change("party", "party-1", "create", Party("party-1", "Ama")),
+           Change("invoice", "doc-1", "create", Document("doc-1", "party-1", 1000000))});
+  constexpr int kPushes = 4;
+  std::atomic<bool> pushing = true;
+  std::thread pay([&] {
+    for (int p = 0; p < kPushes; ++p) {
+      const std::string id = "pay-" + std::to_string(p);
+      std::vector<json> changes{Change("payment", id, "create", Payment(id, "doc-1", 100))};
+      for (int i = 0; i < 300; ++i) {
+        const std::string party = "party-" + std::to_string(p) + "-" + std::to_string(i);
+        changes.push_back(Change("party", party, "create", Party(party, "Kofi")));
+      }
+      EXPECT_EQ(Push(changes).data()["accepted"].size(), changes.size());
+    }
+    pushing = false;
+  });
+  int saves = 0;
+  while (pushing) {
+    auto a = server().Call(
+        "PUT", "/invoices/doc-1",
+        {{"partyId", "party-1"},
+         {"invoiceDate", "2026-03-01"},
+         {"notes", "Edit " + std::to_string(++saves)},
+         {"lineItems", {{{"description", "Rice"}, {"quantity", 2}, {"unitPricePesewas", 500000}}}}},
+        owner_.access_token, company_);
+    ASSERT_EQ(a.status, 200) << a.body;
+  }
+  pay.join();
+  const json doc =
+      server().Call("GET", "/invoices/doc-1", nullptr, owner_.access_token, company_).data();
+  EXPECT_EQ(doc["paidPesewas"], kPushes * 100) << saves << " saves";
+  EXPECT_EQ(doc["balancePesewas"], doc["totalPesewas"].get<int64_t>() - kPushes * 100);
 }
 
 // Two changes of one entity in one batch, the first accepted and the second refused: the answer
