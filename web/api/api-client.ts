@@ -74,8 +74,8 @@ export class ApiClient {
     return readEnvelope(exchange.response);
   }
 
-  get(path: string): Promise<ApiEnvelope> {
-    return this.request(path, { method: "GET" });
+  get(path: string, signal?: AbortSignal): Promise<ApiEnvelope> {
+    return this.request(path, { method: "GET", signal });
   }
 
   post(path: string, body: unknown): Promise<ApiEnvelope> {

@@ -55,6 +55,7 @@ function StartedFrame() {
                 <SyncIndicator
                   online={online}
                   onSyncNow={() => syncEngine.runCycle()}
+                  onTryAgain={() => syncEngine.restart()}
                   refused={syncEngine}
                 />
                 <AccountMenu />

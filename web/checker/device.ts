@@ -18,6 +18,9 @@ import { openSyncClient, type SyncClient } from "../e2e/sync-client";
  */
 type MemoryEngine = typeof MemoryEngineModule;
 
+/** Short, so that a request the proxy holds for ever costs the run seconds, not a minute. */
+const REQUEST_TIME_LIMIT_MS = 5_000;
+
 /** Who uses a device: the user's service calls, id, and the rights the device last heard of. */
 export interface DeviceUser {
   readonly name: string;
@@ -48,16 +51,22 @@ export async function openDevice(
   restore?: StoredFiles,
 ): Promise<Device> {
   let storage = { storageName: "", fileName: "" };
-  const client = await openSyncClient(companyId, user.name, user.api, async (databaseName) => {
-    vi.doMock("@db/engine/idb-engine", () => import("@db/testing/memory-engine"));
-    const { storageNamesFor } = await import("@db/company-id");
-    storage = storageNamesFor(databaseName);
-    if (restore) {
-      const engine = (await import("@db/engine/idb-engine")) as unknown as MemoryEngine;
-      for (const { suffix, bytes } of restore)
-        await engine.writeRawFile({ ...storage, fileName: storage.fileName + suffix }, bytes);
-    }
-  });
+  const client = await openSyncClient(
+    companyId,
+    user.name,
+    user.api,
+    async (databaseName) => {
+      vi.doMock("@db/engine/idb-engine", () => import("@db/testing/memory-engine"));
+      const { storageNamesFor } = await import("@db/company-id");
+      storage = storageNamesFor(databaseName);
+      if (restore) {
+        const engine = (await import("@db/engine/idb-engine")) as unknown as MemoryEngine;
+        for (const { suffix, bytes } of restore)
+          await engine.writeRawFile({ ...storage, fileName: storage.fileName + suffix }, bytes);
+      }
+    },
+    REQUEST_TIME_LIMIT_MS,
+  );
   // Imported before the next device resets the modules: these share this device's database.
   return {
     name: user.name,

@@ -12,6 +12,8 @@ export type FaultKind =
   | "drop-answer"
   /** The answer is held back for a while, then delivered. */
   | "delay-answer"
+  /** The request reaches the service; its answer never comes, until the device gives up. */
+  | "hang-answer"
   /** The connection is broken before the request reaches the service. */
   | "reset"
   /** The service is killed as its answer starts: after it committed, before the device heard. */
@@ -21,8 +23,8 @@ export type FaultKind =
 
 export interface Fault {
   kind: FaultKind;
-  /** Which requests it waits for: "/sync/push" or any sync call. */
-  path: "/sync/push" | "/sync/";
+  /** Which requests it waits for: the push, the pull, or any sync call. */
+  path: "/sync/push" | "/sync/pull" | "/sync/";
   /** For "delay-answer": how long, and for "kill-in-flight": how soon after the request. */
   ms: number;
 }
@@ -118,6 +120,9 @@ export class FaultProxy {
         current = null;
         this.strike();
         close();
+      } else if (fault?.kind === "hang-answer") {
+        // Held as a half-open connection would: nothing more passes until the device closes it.
+        upstream.pause();
       } else if (fault?.kind === "delay-answer") {
         client.pause();
         upstream.pause();

@@ -234,6 +234,7 @@ export async function runCheck(options: CheckOptions): Promise<CheckResult> {
           { kind: "drop-answer", path: "/sync/push", ms: 0 },
           { kind: "delay-answer", path: "/sync/", ms: random.int(20, 400) },
           { kind: "reset", path: "/sync/", ms: 0 },
+          { kind: "hang-answer", path: "/sync/", ms: 0 },
         ]);
         proxy.arm(fault);
       }

@@ -18,6 +18,7 @@ const engine: SyncEngineHandle = {
   scheduleCycle: vi.fn(),
   refreshPendingCount: vi.fn(async () => undefined),
   onSyncComplete: () => () => undefined,
+  pushRecords: async () => undefined,
 };
 
 function wrapper({ children }: { children: ReactNode }) {

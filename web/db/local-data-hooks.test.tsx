@@ -15,6 +15,7 @@ function fakeEngine() {
       listeners.add(listener);
       return () => listeners.delete(listener);
     },
+    pushRecords: async () => undefined,
     complete: () => listeners.forEach((l) => l()),
   };
   return engine;

@@ -13,6 +13,7 @@ function setup(ready: boolean, permissions: PermissionKey[] = []) {
     scheduleCycle: vi.fn(),
     refreshPendingCount: vi.fn(async () => undefined),
     onSyncComplete: () => () => undefined,
+    pushRecords: async () => undefined,
   };
   const cache = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   const wrapper = ({ children }: { children: ReactNode }) => (

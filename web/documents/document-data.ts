@@ -113,6 +113,8 @@ export function useDocumentServiceAction() {
       const call = SERVICE_ACTIONS[action];
       if (!call) throw new Error(`No service call for ${action}`);
       const body = reason ? { ...call.body, reason } : call.body;
+      // The service acts on its own copy: this device's changes to the document go first.
+      await syncEngine.pushRecords([id]);
       const answer = await sendServiceChange(apiClient, "POST", call.path(id), body, call.failure);
       // The screens read this device's copy: pull the service's change before they read again.
       if (databaseReady) await syncEngine.runCycle();

@@ -8,7 +8,8 @@ import { open, toast } from "./client-page";
 
 // Payments recorded offline on one device reach another through the service, which reconciles
 // the document from all live payments; a payment made with a new document offline travels with
-// it; a collection recorded and deleted on a document that tracks delivery moves its status.
+// it; a collection recorded and deleted on a document that tracks delivery moves its status; a
+// standard-rated dollar invoice is paid in full by its whole dollar balance.
 
 const PHONE = "0204400001";
 const SHOTS = "test-results";
@@ -42,6 +43,7 @@ describe("payments and fulfilments in Chromium against the service", () => {
   let companyId: string;
   let invoice: DocumentAnswer;
   let tracked: DocumentAnswer;
+  let dollars: DocumentAnswer;
   const api = <T>(method: string, path: string, body?: unknown) =>
     callApi<T>(page, method, path, body, { ...owner.auth, "X-Company-Id": companyId });
 
@@ -57,9 +59,9 @@ describe("payments and fulfilments in Chromium against the service", () => {
     throw new Error(`the service's copy of ${id} never matched: ${JSON.stringify(last)}`);
   }
 
-  async function recordPayment(amount: string) {
+  async function recordPayment(amount: string, outstanding = "Outstanding balance:") {
     await page.click("button:has-text('Record Payment')");
-    await page.waitForSelector("[role=dialog] >> text=Outstanding balance:");
+    await page.waitForSelector(`[role=dialog] >> text=${outstanding}`);
     await page.fill("#payment-amount", amount);
     await page.click("#payment-account");
     await page.click("[role=option]:has-text('Till (Cash)')");
@@ -84,8 +86,9 @@ describe("payments and fulfilments in Chromium against the service", () => {
       (await api("POST", "/items", { name: "Cement", type: "Product", salePricePesewas: 5_000 }))
         .status,
     ).toBe(201);
-    const made = async (lines: object[], requiresFulfillment: boolean) => {
+    const made = async (lines: object[], requiresFulfillment: boolean, extra: object = {}) => {
       const answer = await api<{ id: string }>("POST", "/invoices", {
+        ...extra,
         documentType: "SaleInvoice",
         partyId: party.envelope.data.id,
         invoiceDate: "2026-05-02",
@@ -110,6 +113,19 @@ describe("payments and fulfilments in Chromium against the service", () => {
         { description: "Roofing sheets", quantity: 4, unitPricePesewas: 2_500, taxRate: "Exempt" },
       ],
       true,
+    );
+    // USD 10.01 at 15.5 with the levies in force (20 %): GHS 186.19, or USD 12.01.
+    dollars = await made(
+      [
+        {
+          description: "Generator",
+          quantity: 1,
+          unitPricePesewas: 15_516,
+          foreignUnitPriceMinorUnits: 1_001,
+        },
+      ],
+      false,
+      { currencyCode: "USD", exchangeRate: 15.5 },
     );
 
     await signInAndSync(page, sharedService(), PHONE);
@@ -197,6 +213,22 @@ describe("payments and fulfilments in Chromium against the service", () => {
     await syncNow(second);
     await open(second, `/invoices/${id}`);
     await second.waitForSelector("td:has-text('GHS 20.00')");
+  });
+
+  it("pays a standard-rated dollar invoice in full offline with its whole dollar balance", async () => {
+    await open(page, `/invoices/${dollars.id}`);
+    await page.waitForSelector(`h1:has-text('${dollars.invoiceNumber}')`);
+    await context.setOffline(true);
+    await page.waitForSelector("text=Offline");
+    await recordPayment("12.01", "Outstanding: $12.01 (GHS 186.19)");
+    await page.waitForSelector("span:text-is('Paid')");
+    await expect(page.locator("button:has-text('Record Payment')").count()).resolves.toBe(0);
+    await page.screenshot({ path: `${SHOTS}/payments-dollar-invoice-paid.png`, fullPage: true });
+
+    await context.setOffline(false);
+    const stored = await serviceCopy(dollars.id, (d) => d.payments.length === 1);
+    // At the rate the dollars are three pesewas short of the cedi total: it is paid all the same.
+    expect(stored).toMatchObject({ status: "Paid", paidPesewas: 18_616, balancePesewas: 0 });
   });
 
   it("records and deletes a collection on an invoice that tracks delivery", async () => {

@@ -14,6 +14,8 @@ export async function openSyncClient(
   api: SyncApi,
   /** Runs in the device's fresh modules before its database opens (to restore stored pages). */
   beforeOpen?: (storageName: string) => Promise<void>,
+  /** The engine's time limit on each request, when not the client's own. */
+  requestTimeLimitMs?: number,
 ) {
   vi.resetModules();
   await beforeOpen?.(`${companyId}-${deviceName}`);
@@ -48,6 +50,7 @@ export async function openSyncClient(
     },
     status: () => useSyncStatusStore.getState(),
     log: (message) => logs.push(message),
+    requestTimeLimitMs,
   });
   const context = { db: () => localDatabase, columns: new TableColumns() };
 

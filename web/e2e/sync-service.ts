@@ -123,6 +123,7 @@ export class SyncService {
     body?: unknown,
     session?: Session,
     baseUrl = this.baseUrl,
+    signal?: AbortSignal,
   ): Promise<Envelope> {
     const headers: Record<string, string> = { "Content-Type": "application/json" };
     if (session) headers["Authorization"] = `Bearer ${session.accessToken}`;
@@ -131,6 +132,7 @@ export class SyncService {
       method,
       headers,
       body: body === undefined ? null : JSON.stringify(body),
+      signal: signal ?? null,
     });
     return (await response.json()) as Envelope;
   }
@@ -152,8 +154,8 @@ export class SyncService {
   /** The engine's service calls for `session`, through `baseUrl()` (this service by default). */
   syncApi(session: Session, baseUrl: () => string = () => this.baseUrl): SyncApi {
     return {
-      postQuiet: (path, body) => this.call("POST", path, body, session, baseUrl()),
-      get: (path) => this.call("GET", path, undefined, session, baseUrl()),
+      postQuiet: (path, body, signal) => this.call("POST", path, body, session, baseUrl(), signal),
+      get: (path, signal) => this.call("GET", path, undefined, session, baseUrl(), signal),
     };
   }
 }

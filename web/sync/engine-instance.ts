@@ -8,8 +8,8 @@ export const syncEngine = new SyncEngine({
   database: openDatabase,
   companyId: openCompanyId,
   api: {
-    postQuiet: (path, body) => apiClient.postQuiet(path, body),
-    get: (path) => apiClient.get(path),
+    postQuiet: (path, body, signal) => apiClient.postQuiet(path, body, signal),
+    get: (path, signal) => apiClient.get(path, signal),
   },
   online: onlineStatus,
   status: () => useSyncStatusStore.getState(),

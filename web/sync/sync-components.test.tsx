@@ -14,6 +14,8 @@ beforeEach(() => {
     refusedChanges: 0,
     syncError: null,
     isInitialSyncDone: false,
+    syncStopped: false,
+    downloadProgress: null,
   });
 });
 
@@ -72,6 +74,31 @@ describe("StartupDataGate", () => {
     expect(screen.getByText("Setting up your data...")).toBeTruthy();
     expect(screen.getByText(text)).toBeTruthy();
     expect(screen.queryByText("screens")).toBeNull();
+  });
+
+  it("shows the first download's share and the records received in a bar, not a spinner", () => {
+    useSyncStatusStore.setState({
+      syncStatus: "syncing",
+      downloadProgress: { received: 1500, percent: 62 },
+    });
+    const { container } = render(<StartupDataGate>screens</StartupDataGate>);
+    const bar = screen.getByRole("progressbar", { name: "Download progress" });
+    expect(bar.getAttribute("aria-valuenow")).toBe("62");
+    expect(bar.getAttribute("aria-valuemax")).toBe("100");
+    expect(screen.getByText("1,500 records received")).toBeTruthy();
+    expect(screen.getByText("62%")).toBeTruthy();
+    expect(screen.getByText("Downloading data from server...")).toBeTruthy();
+    expect(container.querySelector(".animate-spin")).toBeNull();
+  });
+
+  it.each([
+    ["syncing with no download running", "syncing", null],
+    ["a failed download", "error", { received: 500, percent: 40 }],
+  ] as const)("shows no bar for %s", (_, syncStatus, downloadProgress) => {
+    useSyncStatusStore.setState({ syncStatus, downloadProgress });
+    const { container } = render(<StartupDataGate>screens</StartupDataGate>);
+    expect(screen.queryByRole("progressbar")).toBeNull();
+    expect(container.querySelector(".animate-spin")).not.toBeNull();
   });
 
   it("lets the user go on with local data after an error", () => {
@@ -151,7 +178,7 @@ describe("UnsyncedChangesDialog", () => {
 describe("SyncIndicator", () => {
   it("shows refused changes after pending ones and opens their list from the panel", async () => {
     const refused = refusedSource(REFUSED);
-    render(<SyncIndicator online onSyncNow={vi.fn()} refused={refused} />);
+    render(<SyncIndicator online onSyncNow={vi.fn()} onTryAgain={vi.fn()} refused={refused} />);
     act(() => fireEvent.click(screen.getByText("2 refused")));
     expect(screen.getByText("2 changes refused")).toBeTruthy();
     act(() => fireEvent.click(screen.getByText("Review")));
@@ -160,5 +187,35 @@ describe("SyncIndicator", () => {
     await act(async () => fireEvent.click(screen.getAllByText("Discard")[0] as HTMLElement));
     expect(refused.discardRefused).toHaveBeenCalledWith(7);
     expect(await screen.findByText("1 refused")).toBeTruthy();
+  });
+
+  it("shows a stopped engine with its last error and restarts it on Try again", async () => {
+    useSyncStatusStore.setState({
+      syncStatus: "error",
+      syncError: "The server did not answer in time",
+      syncStopped: true,
+      pendingChanges: 2,
+    });
+    const onSyncNow = vi.fn(async () => undefined);
+    const onTryAgain = vi.fn(async () => {
+      useSyncStatusStore.setState({ syncStopped: false, syncStatus: "syncing", syncError: null });
+    });
+    render(
+      <SyncIndicator
+        online
+        onSyncNow={onSyncNow}
+        onTryAgain={onTryAgain}
+        refused={refusedSource([])}
+      />,
+    );
+    act(() => fireEvent.click(screen.getByText("Sync stopped")));
+    expect(screen.getByText("Automatic sync stopped after repeated failures.")).toBeTruthy();
+    expect(screen.getByText("The server did not answer in time")).toBeTruthy();
+    expect(screen.queryByText("Sync Now")).toBeNull();
+    await act(async () => fireEvent.click(screen.getByText("Try again")));
+    expect(onTryAgain).toHaveBeenCalledOnce();
+    expect(onSyncNow).not.toHaveBeenCalled();
+    expect(screen.getByText("Syncing...")).toBeTruthy();
+    expect(screen.queryByText("Try again")).toBeNull();
   });
 });

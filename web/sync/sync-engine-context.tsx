@@ -5,12 +5,15 @@ export interface SyncEngineHandle {
   scheduleCycle(): void;
   refreshPendingCount(): Promise<void>;
   onSyncComplete(listener: () => void): () => void;
+  /** Pushes these records' pending changes before the service is asked to act on them. */
+  pushRecords(entityIds: readonly string[]): Promise<void>;
 }
 
 const idle: SyncEngineHandle = {
   scheduleCycle: () => undefined,
   refreshPendingCount: async () => undefined,
   onSyncComplete: () => () => undefined,
+  pushRecords: async () => undefined,
 };
 
 export const SyncEngineContext = createContext<SyncEngineHandle>(idle);

@@ -34,6 +34,7 @@ beforeEach(async () => {
   logs.length = 0;
   useSyncStatusStore.setState({
     isInitialSyncDone: false,
+    downloadProgress: null,
     pendingChanges: 0,
     refusedChanges: 0,
     syncError: null,
@@ -368,6 +369,32 @@ describe("initial synchronisation", () => {
       rate: 15,
     });
     expect(engine.isPeriodicRunning).toBe(true);
+  });
+
+  it("publishes the share of the log and the records received after every page", async () => {
+    for (let i = 0; i < 250; i++) {
+      const id = `p${String(i).padStart(3, "0")}`;
+      service.append({
+        entityType: "party",
+        entityId: id,
+        operation: "create",
+        payload: { ...party(id), createdAt: "t", updatedAt: "t" },
+      });
+    }
+    const seen: unknown[] = [];
+    const stop = useSyncStatusStore.subscribe((state, before) => {
+      if (state.downloadProgress !== before.downloadProgress) seen.push(state.downloadProgress);
+    });
+    await engine.initialSync();
+    stop();
+    expect(seen).toEqual([
+      { received: 0, percent: 0 },
+      { received: 100, percent: 40 },
+      { received: 200, percent: 80 },
+      { received: 250, percent: 100 },
+      null,
+    ]);
+    expect(useSyncStatusStore.getState().isInitialSyncDone).toBe(true);
   });
 
   it("runs again for another company opened without a reload", async () => {

@@ -1,6 +1,7 @@
 import { firstErrorMessage } from "@api/envelope";
 import { refillNumberBlocks } from "@documents/number-series";
 import { applyPulledPage } from "@sync/apply-pulled-change";
+import { downloadPercent } from "@sync/download-progress";
 import { entityPriority, ORPHAN_ORDER, quoteIdentifier, SYNC_ENTITIES } from "@sync/entities";
 import { downloadNumbering, downloadTaxRates } from "@sync/initial-download";
 import { toPushPayload } from "@sync/payload-case";
@@ -10,6 +11,7 @@ import {
   returnToServiceCopy,
   type RefusedChange,
 } from "@sync/refused-record";
+import { retryDelay } from "@sync/retry-schedule";
 import { getCursor, getDeviceId, setMeta } from "@sync/sync-meta";
 import { planPushMarking, SyncQueue, type QueueRow } from "@sync/sync-queue";
 import type { useSyncStatusStore } from "@sync/sync-status-store";
@@ -23,11 +25,14 @@ import {
   type SyncDatabase,
 } from "@sync/sync-types";
 import { TableColumns } from "@sync/table-columns";
+import { withTimeLimit } from "@sync/time-limit";
 
 export const PUSH_BATCH_SIZE = 50;
 export const DEBOUNCE_MS = 2_000;
 export const PERIODIC_MS = 300_000;
 export const FAILURE_LIMIT = 10;
+export const NOT_PUSHED_MESSAGE =
+  "Your changes to this record have not reached the server yet. Please try again when you are online.";
 
 export interface SyncEngineDeps {
   /** The open company database, or null while none is open. */
@@ -38,6 +43,19 @@ export interface SyncEngineDeps {
   online: OnlineState;
   status: () => ReturnType<typeof useSyncStatusStore.getState>;
   log?: (message: string) => void;
+  /** How long one request may take (`REQUEST_TIME_LIMIT_MS` unless given). */
+  requestTimeLimitMs?: number;
+  /** The jitter of the back-off after failures (`Math.random` unless given). */
+  random?: () => number;
+}
+
+type CycleOutcome = { ok: true; settled: number } | { ok: false; message: string };
+
+/** What one applied pull page tells the first download's progress. */
+interface PulledPage {
+  received: number;
+  lastVersion: number;
+  currentVersion: number;
 }
 
 /** A failure to reach the service at all, as opposed to an answer that says no. */
@@ -62,11 +80,20 @@ export class SyncEngine {
   private periodic: ReturnType<typeof setInterval> | null = null;
   private stopOnlineWatch: (() => void) | null = null;
   private debounce: ReturnType<typeof setTimeout> | null = null;
+  /** The back-off wait after a failed cycle. */
+  private retry: ReturnType<typeof setTimeout> | null = null;
+  /** The cycle under way, if any. */
+  private current: Promise<CycleOutcome> | null = null;
   private initialSyncCompany: string | null = null;
   /** The service refused this user blocks of document numbers (no right to create documents). */
   private numberBlocksForbidden = false;
 
-  constructor(private readonly deps: SyncEngineDeps) {}
+  /** The service calls, each with the time limit. */
+  private readonly api: SyncApi;
+
+  constructor(private readonly deps: SyncEngineDeps) {
+    this.api = withTimeLimit(deps.api, deps.requestTimeLimitMs);
+  }
 
   private db(): SyncDatabase {
     const db = this.deps.database();
@@ -144,7 +171,9 @@ export class SyncEngine {
     }, DEBOUNCE_MS);
   }
 
+  /** Automatic sync: the periodic cycle, a cycle on reconnecting, and retries after failures. */
   startPeriodic(): void {
+    this.setStopped(false);
     if (this.periodic) return;
     this.periodic = setInterval(() => {
       if (this.deps.online.isOnline()) void this.runCycle();
@@ -163,30 +192,81 @@ export class SyncEngine {
     this.stopOnlineWatch = null;
     if (this.debounce) clearTimeout(this.debounce);
     this.debounce = null;
+    this.cancelRetry();
+  }
+
+  /** The user's "Try again" on a stopped engine: automatic sync again, and a cycle now. */
+  async restart(): Promise<void> {
+    this.failures = 0;
+    this.startPeriodic();
+    await this.runCycle();
+  }
+
+  private setStopped(stopped: boolean): void {
+    if (this.deps.status().syncStopped !== stopped) this.deps.status().setSyncStopped(stopped);
+  }
+
+  /** Runs a cycle after the back-off wait, while automatic sync is on. */
+  private scheduleRetry(): void {
+    this.cancelRetry();
+    if (!this.periodic) return;
+    this.retry = setTimeout(
+      () => {
+        this.retry = null;
+        // Offline, the cycle on reconnecting takes its place.
+        if (this.deps.online.isOnline()) void this.runCycle();
+      },
+      retryDelay(this.failures, this.deps.random),
+    );
+  }
+
+  private cancelRetry(): void {
+    if (this.retry) clearTimeout(this.retry);
+    this.retry = null;
   }
 
   /** One regular cycle; nothing while another runs, while offline or without a database. */
   async runCycle(): Promise<void> {
     if (this.running || !this.deps.online.isOnline() || !this.deps.database()) return;
+    await this.startCycle();
+  }
+
+  private startCycle(): Promise<CycleOutcome> {
+    const cycle = this.cycle();
+    this.current = cycle;
+    return cycle;
+  }
+
+  private async cycle(): Promise<CycleOutcome> {
     this.running = true;
+    this.cancelRetry();
     const status = this.deps.status();
     status.setSyncing();
     try {
       const settled = await this.cycleSteps();
       this.failures = 0;
+      // The service answers again: automatic sync stopped by failures starts again.
+      if (this.deps.status().syncStopped) this.startPeriodic();
       // A cycle pushes one batch; a backlog (a day's offline work, or several changes of one
       // record, which go one per push) drains through the cycles that follow it, two seconds
       // apart, instead of one batch per periodic tick.
       if (settled > 0 && this.deps.status().pendingChanges > 0) this.scheduleCycle();
+      return { ok: true, settled };
     } catch (error) {
+      const message = messageOf(error) || "Sync failed";
       this.failures += 1;
-      status.setSyncError(messageOf(error) || "Sync failed");
+      status.setSyncError(message);
       if (this.failures >= FAILURE_LIMIT) {
         this.log("Sync stopped after too many consecutive failures");
         this.stopPeriodic();
+        this.setStopped(true);
+      } else {
+        this.scheduleRetry();
       }
+      return { ok: false, message };
     } finally {
       this.running = false;
+      this.current = null;
     }
   }
 
@@ -205,7 +285,9 @@ export class SyncEngine {
 
   /**
    * Runs once per company database: a first download when this database has never pulled,
-   * otherwise a background cycle. Opening another company's database starts afresh.
+   * otherwise a background cycle. Opening another company's database starts afresh. Changes
+   * made before a restart or a reload do not wait for the periodic cycle: a cycle follows at
+   * once whenever anything is pending.
    */
   async initialSync(): Promise<void> {
     const company = this.deps.companyId();
@@ -217,45 +299,70 @@ export class SyncEngine {
       this.columns.clear();
       status.resetInitialSync();
     }
+    let downloaded: boolean | null = null;
     if (!this.deps.status().isInitialSyncDone) {
       if ((await getCursor(this.db())) > 0) {
         status.setInitialSyncDone();
-        void downloadTaxRates(this.deps.api, this.db());
-        if (!this.running) void this.backgroundCycle();
+        void downloadTaxRates(this.api, this.db());
       } else {
-        await this.firstDownload();
+        downloaded = await this.firstDownload();
       }
     }
     await this.refreshPendingCount();
     this.startPeriodic();
+    if (downloaded === false) this.scheduleRetry();
+    // A first download just brought everything; a database that pulled before catches up.
+    else if (downloaded === null || this.deps.status().pendingChanges > 0) void this.runCycle();
   }
 
-  private async backgroundCycle(): Promise<void> {
-    this.running = true;
-    this.deps.status().setSyncing();
-    try {
-      await this.cycleSteps();
-    } catch (error) {
-      this.deps.status().setSyncError(messageOf(error) || "Sync failed");
-    } finally {
-      this.running = false;
-    }
-  }
-
-  private async firstDownload(): Promise<void> {
+  /** Answers whether the download went through; a failure counts as a failed cycle. */
+  private async firstDownload(): Promise<boolean> {
     const status = this.deps.status();
     status.setSyncing();
+    status.setDownloadProgress({ received: 0, percent: 0 });
+    let received = 0;
     try {
-      await this.pull();
-      await downloadNumbering(this.deps.api, this.db());
+      await this.pull((page) => {
+        received += page.received;
+        status.setDownloadProgress({
+          received,
+          percent: downloadPercent(page.lastVersion, page.currentVersion),
+        });
+      });
+      await downloadNumbering(this.api, this.db());
       await this.refillNumberBlocks();
-      await downloadTaxRates(this.deps.api, this.db());
+      await downloadTaxRates(this.api, this.db());
       status.setInitialSyncDone();
       status.setSynced();
       this.notifyComplete();
+      return true;
     } catch (error) {
+      this.failures += 1;
       status.setSyncError(messageOf(error) || "Initial sync failed");
       status.setInitialSyncDone();
+      return false;
+    }
+  }
+
+  /**
+   * Brings the pending changes of these records to the service before a call that only the
+   * service makes about them (a stock adjustment, a document action, a price for a party): the
+   * service does not know a record this device made and has not pushed yet, and would act on its
+   * older copy of one changed here. Fails, with the cycle's message, when they cannot be pushed.
+   */
+  async pushRecords(entityIds: readonly string[]): Promise<void> {
+    if (!this.deps.database() || entityIds.length === 0) return;
+    while ((await this.queue.pendingEntityIds(entityIds)).size > 0) {
+      // A cycle under way may carry them; whatever it leaves, the next one takes.
+      if (this.current) {
+        await this.current;
+        continue;
+      }
+      // Tried whatever the online flag says, as the service call after it is: the flag trails
+      // a reconnection by up to one health check.
+      const outcome = await this.startCycle();
+      if (!outcome.ok) throw new Error(outcome.message);
+      if (outcome.settled === 0) throw new Error(NOT_PUSHED_MESSAGE);
     }
   }
 
@@ -266,7 +373,7 @@ export class SyncEngine {
   private async refillNumberBlocks(): Promise<void> {
     if (this.numberBlocksForbidden) return;
     try {
-      const result = await refillNumberBlocks(this.deps.api, this.db());
+      const result = await refillNumberBlocks(this.api, this.db());
       if (result.outcome === "refused" && result.code === "FORBIDDEN")
         this.numberBlocksForbidden = true;
     } catch (error) {
@@ -330,9 +437,7 @@ export class SyncEngine {
         clientTimestamp: row.created_at,
       }))
       .sort((a, b) => entityPriority(a.entityType) - entityPriority(b.entityType));
-    const envelope = await this.call(() =>
-      this.deps.api.postQuiet("/sync/push", { deviceId, changes }),
-    );
+    const envelope = await this.call(() => this.api.postQuiet("/sync/push", { deviceId, changes }));
     if (!envelope.success) throw new Error(firstErrorMessage(envelope, "Push failed"));
     const result = pushResultSchema.parse(envelope.data);
     const plan = planPushMarking(batch, result.accepted, result.rejected);
@@ -390,7 +495,7 @@ export class SyncEngine {
     if (version === 0) return null;
     const deviceId = await getDeviceId(db);
     const envelope = await this.call(() =>
-      this.deps.api.postQuiet("/sync/pull", { deviceId, sinceVersion: version - 1 }),
+      this.api.postQuiet("/sync/pull", { deviceId, sinceVersion: version - 1 }),
     );
     if (!envelope.success) throw new Error(firstErrorMessage(envelope, "Pull failed"));
     const page = pullResultSchema.parse(envelope.data);
@@ -413,14 +518,17 @@ export class SyncEngine {
     return (await this.readServiceCopy("invoice", payment.invoice_id)) ?? undefined;
   }
 
-  /** Pulls page after page; each page is applied, with its cursor, as one change. */
-  private async pull(): Promise<void> {
+  /**
+   * Pulls page after page; each page is applied, with its cursor, as one change, and then told to
+   * `onPage` (how many changes it brought, the last version received, where the log ends now).
+   */
+  private async pull(onPage?: (page: PulledPage) => void): Promise<void> {
     const db = this.db();
     const deviceId = await getDeviceId(db);
     for (;;) {
       const cursor = await getCursor(db);
       const envelope = await this.call(() =>
-        this.deps.api.postQuiet("/sync/pull", { deviceId, sinceVersion: cursor }),
+        this.api.postQuiet("/sync/pull", { deviceId, sinceVersion: cursor }),
       );
       if (!envelope.success) throw new Error(firstErrorMessage(envelope, "Pull failed"));
       const page = pullResultSchema.parse(envelope.data);
@@ -436,6 +544,11 @@ export class SyncEngine {
         await applyPulledPage(tx, this.columns, pending, page.changes);
         // Another cycle may have moved the cursor meanwhile: it only ever moves forward.
         if (next > (await getCursor(tx))) await setMeta(tx, "last_sync_version", String(next));
+      });
+      onPage?.({
+        received: page.changes.length,
+        lastVersion: next,
+        currentVersion: page.currentVersion,
       });
       if (!page.hasMore) return;
       if (next <= cursor)

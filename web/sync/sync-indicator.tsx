@@ -9,7 +9,12 @@ import { Popover } from "radix-ui";
 import { useState } from "react";
 import { RefusedChangesList, type RefusedChangesSource } from "@sync/refused-changes-list";
 import { useSyncStatusStore } from "@sync/sync-status-store";
-import { changesText, indicatorState, type IndicatorTone } from "@sync/sync-texts";
+import {
+  changesText,
+  indicatorState,
+  SYNC_STOPPED_TEXT,
+  type IndicatorTone,
+} from "@sync/sync-texts";
 import { Button } from "@ui/button";
 import { cn } from "@ui/cn";
 import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from "@ui/dialog";
@@ -17,6 +22,7 @@ import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from "
 const TONES: Record<IndicatorTone, { icon: LucideIcon; className: string }> = {
   offline: { icon: WifiOffIcon, className: "text-red-600" },
   syncing: { icon: RefreshCwIcon, className: "text-yellow-600 [&_svg]:animate-spin" },
+  stopped: { icon: AlertTriangleIcon, className: "text-red-600" },
   error: { icon: AlertTriangleIcon, className: "text-orange-600" },
   pending: { icon: CloudIcon, className: "text-orange-400" },
   refused: { icon: AlertTriangleIcon, className: "text-orange-600" },
@@ -26,6 +32,8 @@ const TONES: Record<IndicatorTone, { icon: LucideIcon; className: string }> = {
 interface SyncIndicatorProps {
   online: boolean;
   onSyncNow: () => Promise<void>;
+  /** Restarts automatic sync once it stopped after repeated failures. */
+  onTryAgain: () => Promise<void>;
   refused: RefusedChangesSource;
 }
 
@@ -33,12 +41,18 @@ interface SyncIndicatorProps {
  * The sync state at the foot of the sidebar, with a panel to read the details and sync now, and
  * to review the changes the service refused.
  */
-export function SyncIndicator({ online, onSyncNow, refused }: SyncIndicatorProps) {
-  const { syncStatus, pendingChanges, refusedChanges, lastSyncAt, syncError } =
+export function SyncIndicator({ online, onSyncNow, onTryAgain, refused }: SyncIndicatorProps) {
+  const { syncStatus, pendingChanges, refusedChanges, lastSyncAt, syncError, syncStopped } =
     useSyncStatusStore();
   const [open, setOpen] = useState(false);
   const [reviewing, setReviewing] = useState(false);
-  const { label, tone } = indicatorState({ online, syncStatus, pendingChanges, refusedChanges });
+  const { label, tone } = indicatorState({
+    online,
+    syncStatus,
+    pendingChanges,
+    refusedChanges,
+    stopped: syncStopped,
+  });
   const { icon: Icon, className } = TONES[tone];
   const syncing = syncStatus === "syncing";
   return (
@@ -82,17 +96,33 @@ export function SyncIndicator({ online, onSyncNow, refused }: SyncIndicatorProps
               </div>
             )}
             {syncError && <p className="text-destructive">{syncError}</p>}
-            <Button
-              size="sm"
-              className="w-full"
-              disabled={!online || syncing}
-              onClick={() => {
-                setOpen(false);
-                void onSyncNow();
-              }}
-            >
-              {syncing ? "Syncing..." : "Sync Now"}
-            </Button>
+            {syncStopped && <p>{SYNC_STOPPED_TEXT}</p>}
+            {syncStopped ? (
+              // Offline too: automatic sync is on again, and runs once the service answers.
+              <Button
+                size="sm"
+                className="w-full"
+                disabled={syncing}
+                onClick={() => {
+                  setOpen(false);
+                  void onTryAgain();
+                }}
+              >
+                Try again
+              </Button>
+            ) : (
+              <Button
+                size="sm"
+                className="w-full"
+                disabled={!online || syncing}
+                onClick={() => {
+                  setOpen(false);
+                  void onSyncNow();
+                }}
+              >
+                {syncing ? "Syncing..." : "Sync Now"}
+              </Button>
+            )}
           </Popover.Content>
         </Popover.Portal>
       </Popover.Root>

@@ -25,14 +25,20 @@ export interface IndicatorInput {
   syncStatus: "idle" | "syncing" | "error";
   pendingChanges: number;
   refusedChanges?: number;
+  /** Automatic sync stopped after too many failures. */
+  stopped?: boolean;
 }
 
-export type IndicatorTone = "offline" | "syncing" | "error" | "pending" | "refused" | "synced";
+export type IndicatorTone =
+  "offline" | "syncing" | "stopped" | "error" | "pending" | "refused" | "synced";
+
+export const SYNC_STOPPED_TEXT = "Automatic sync stopped after repeated failures.";
 
 /** The first condition that holds decides what the indicator shows. */
 export function indicatorState(input: IndicatorInput): { label: string; tone: IndicatorTone } {
   if (!input.online) return { label: "Offline", tone: "offline" };
   if (input.syncStatus === "syncing") return { label: "Syncing...", tone: "syncing" };
+  if (input.stopped) return { label: "Sync stopped", tone: "stopped" };
   if (input.syncStatus === "error") return { label: "Sync error", tone: "error" };
   if (input.pendingChanges > 0)
     return { label: `${input.pendingChanges} pending`, tone: "pending" };

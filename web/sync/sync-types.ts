@@ -15,10 +15,13 @@ export interface SyncDatabase {
 /** The service's answer envelope, as the session client parses it. */
 export type Envelope = ApiEnvelope;
 
-/** The service calls the engine makes; `postQuiet` never signs the user out. */
+/**
+ * The service calls the engine makes; `postQuiet` never signs the user out. `signal` aborts the
+ * request when the engine's time limit runs out.
+ */
 export interface SyncApi {
-  postQuiet(path: string, body: unknown): Promise<Envelope>;
-  get(path: string): Promise<Envelope>;
+  postQuiet(path: string, body: unknown, signal?: AbortSignal): Promise<Envelope>;
+  get(path: string, signal?: AbortSignal): Promise<Envelope>;
 }
 
 export interface OnlineState {

@@ -1,4 +1,5 @@
 import { fireEvent, render, screen } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
 import { DataTable, type Column } from "@ui/data-table";
 import { SearchInput } from "@ui/search-input";
@@ -15,6 +16,51 @@ const ROWS: Row[] = [
 ];
 
 describe("DataTable", () => {
+  it("makes rows that open reachable with Tab and opened with Enter, but not their buttons' Enter", async () => {
+    const onRowClick = vi.fn();
+    const onMenu = vi.fn();
+    const columns: Column<Row>[] = [
+      ...COLUMNS,
+      {
+        key: "menu",
+        header: "",
+        // As the record lists' row menu does, the button keeps its clicks from the row.
+        cell: (row) => (
+          <button
+            type="button"
+            onClick={(event) => {
+              event.stopPropagation();
+              onMenu(row.id);
+            }}
+          >{`Actions for ${row.name}`}</button>
+        ),
+      },
+    ];
+    render(
+      <DataTable columns={columns} rows={ROWS} rowKey={(r) => r.id} onRowClick={onRowClick} />,
+    );
+    const user = userEvent.setup();
+    const rows = screen.getAllByRole("row").slice(1);
+    await user.tab();
+    expect(document.activeElement).toBe(rows[0]);
+    await user.keyboard("{Enter}");
+    expect(onRowClick).toHaveBeenLastCalledWith(ROWS[0]);
+    await user.tab();
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Actions for Ama" }));
+    await user.keyboard("{Enter}");
+    expect(onMenu).toHaveBeenCalledWith("1");
+    expect(onRowClick).toHaveBeenCalledTimes(1);
+    await user.tab();
+    expect(document.activeElement).toBe(rows[1]);
+    await user.keyboard("{Enter}");
+    expect(onRowClick).toHaveBeenLastCalledWith(ROWS[1]);
+  });
+
+  it("leaves rows that open nothing out of the tab order", () => {
+    render(<DataTable columns={COLUMNS} rows={ROWS} rowKey={(r) => r.id} />);
+    for (const row of screen.getAllByRole("row")) expect(row.getAttribute("tabindex")).toBeNull();
+  });
+
   it("shows the pager text and moves between pages, each button stopping at its end", () => {
     const onPageChange = vi.fn();
     const { rerender } = render(

@@ -11,6 +11,7 @@ export function DialogContent({
   className,
   children,
   hideClose = false,
+  onEscapeKeyDown,
   ...props
 }: ComponentProps<typeof DialogPrimitive.Content> & {
   /** Leaves out the corner cross, for dialogs whose own buttons close them. */
@@ -24,6 +25,13 @@ export function DialogContent({
           "fixed left-1/2 top-1/2 z-50 grid w-[calc(100%-2rem)] max-w-lg -translate-x-1/2 -translate-y-1/2 gap-4 rounded-lg border border-border bg-background p-6 shadow-lg",
           className,
         )}
+        onEscapeKeyDown={(event) => {
+          // Escape in a search field with its list open closes the list, not the dialog.
+          const target = event.target;
+          if (target instanceof Element && target.matches("[role=combobox][aria-expanded=true]"))
+            event.preventDefault();
+          onEscapeKeyDown?.(event);
+        }}
         {...props}
       >
         {children}

@@ -1,5 +1,6 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { fireEvent, render, screen, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
 import type { ComponentProps } from "react";
 import { MemoryRouter } from "react-router";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
@@ -145,5 +146,24 @@ describe("a fault while showing the editor", () => {
     expect(field("Price, line 1").value).toBe("10");
     expect(field("Discount (GHS)").value).toBe("1");
     expect(total()).toBe("GHS 35.30");
+  });
+});
+
+describe("the line items by keyboard", () => {
+  it("goes from a line's price through its tax to Add Item, whose new line takes the focus", async () => {
+    renderEditor();
+    const user = userEvent.setup();
+    await user.click(field("Price, line 1"));
+    await user.keyboard("12");
+    // The tax choice, then the remove button that is disabled with one line, then Add Item.
+    await user.tab();
+    expect(document.activeElement).toBe(screen.getByRole("combobox", { name: "Tax, line 1" }));
+    await user.tab();
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Add Item" }));
+    await user.keyboard("{Enter}");
+    expect(screen.getAllByTestId("line-row")).toHaveLength(2);
+    expect(document.activeElement).toBe(screen.getByRole("combobox", { name: "Item, line 2" }));
+    await user.tab();
+    expect(document.activeElement).toBe(field("Quantity, line 2"));
   });
 });

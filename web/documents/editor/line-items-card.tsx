@@ -1,5 +1,5 @@
 import { PlusIcon, Trash2Icon } from "lucide-react";
-import { memo } from "react";
+import { memo, useEffect, useRef } from "react";
 import type { TaxCategory } from "@money/levies";
 import { ItemPicker, type PickedItem } from "@records/items/item-picker";
 import { Button } from "@ui/button";
@@ -26,13 +26,18 @@ const GRID = "grid grid-cols-[minmax(12rem,1fr)_6rem_8rem_9rem_2.25rem] items-st
 
 export function LineItemsCard({ lines, currencyCode, actions, onAdd }: LineItemsCardProps) {
   const onlyOne = lines.length === 1;
+  // A line added here takes the focus in its item picker, so the next line is typed at once.
+  const added = useRef(false);
+  const lastKey = lines.at(-1)?.key;
+  useEffect(() => {
+    if (!added.current) return;
+    added.current = false;
+    document.getElementById(`line-${String(lastKey)}-item`)?.focus();
+  }, [lastKey]);
   return (
     <Card>
-      <CardHeader className="flex-row items-center justify-between">
+      <CardHeader>
         <CardTitle>Line Items</CardTitle>
-        <Button type="button" variant="outline" size="sm" onClick={onAdd}>
-          <PlusIcon /> Add Item
-        </Button>
       </CardHeader>
       <CardContent className="overflow-x-auto">
         <div className="flex min-w-[40rem] flex-col gap-2">
@@ -52,6 +57,20 @@ export function LineItemsCard({ lines, currencyCode, actions, onAdd }: LineItems
               actions={actions}
             />
           ))}
+          {/* Below the lines, so that Tab from the last line comes to it. */}
+          <div>
+            <Button
+              type="button"
+              variant="outline"
+              size="sm"
+              onClick={() => {
+                added.current = true;
+                onAdd();
+              }}
+            >
+              <PlusIcon /> Add Item
+            </Button>
+          </div>
         </div>
       </CardContent>
     </Card>
@@ -73,6 +92,7 @@ const LineRow = memo(function LineRow({ line, position, removable, actions }: Li
     <div className={GRID} data-testid="line-row">
       <ItemPicker
         id={`line-${key}-item`}
+        label={`Item, line ${position}`}
         value={line.itemId}
         displayName={line.description}
         onChange={(item) => actions.pick(key, item)}

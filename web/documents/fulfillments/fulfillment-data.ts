@@ -4,6 +4,7 @@ import { apiClient } from "@api/session";
 import { useDatabaseReady } from "@db/database-ready";
 import { fetchServiceRecord, sendServiceChange } from "@db/service-records";
 import { syncEngine } from "@sync/engine-instance";
+import { namedRecordIds } from "@sync/record-ids";
 import type { FulfillmentRequest } from "./fulfillment-form";
 
 // Fulfilments live on the service. The summary (with the history, from which a fulfilment is
@@ -73,6 +74,7 @@ export function useFulfillmentChanges(id: string) {
   };
   const record = useMutation({
     mutationFn: async (request: FulfillmentRequest) => {
+      await syncEngine.pushRecords([id, ...namedRecordIds(request)]);
       await sendServiceChange(apiClient, "POST", path(id), request, "Failed to record fulfillment");
       await pulled();
     },
@@ -80,6 +82,7 @@ export function useFulfillmentChanges(id: string) {
   });
   const remove = useMutation({
     mutationFn: async (fulfillmentId: string) => {
+      await syncEngine.pushRecords([id]);
       await sendServiceChange(
         apiClient,
         "DELETE",

@@ -4,6 +4,7 @@ import { apiClient } from "@api/session";
 import { useDatabaseReady } from "@db/database-ready";
 import { fetchServiceList, fetchServiceRecord, sendServiceChange } from "@db/service-records";
 import { syncEngine } from "@sync/engine-instance";
+import { namedRecordIds } from "@sync/record-ids";
 import { newlySucceeded, safePaymentUrl } from "./online-payment-rules";
 
 // Online payment requests go to the service, which talks to the payment gateway and records the
@@ -85,6 +86,7 @@ export function useOnlineRequests(invoiceId: string) {
       customerPhone: string;
       accountId: string;
     }) => {
+      await syncEngine.pushRecords([invoiceId, ...namedRecordIds(body)]);
       const answer = await sendServiceChange(
         apiClient,
         "POST",
@@ -98,6 +100,7 @@ export function useOnlineRequests(invoiceId: string) {
   });
   const card = useMutation({
     mutationFn: async (body: { amountPesewas: number; customerEmail: string }) => {
+      await syncEngine.pushRecords([invoiceId]);
       const answer = await sendServiceChange(
         apiClient,
         "POST",

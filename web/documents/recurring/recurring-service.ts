@@ -11,6 +11,8 @@ import {
   type RecurringInvoice,
   type RecurringRequest,
 } from "@documents/recurring/recurring-model";
+import { namedRecordIds } from "@sync/record-ids";
+import { useSyncEngine } from "@sync/sync-engine-context";
 
 // Recurring invoices live on the service only: every operation needs a connection, and every
 // change reads the list and the template again.
@@ -64,7 +66,10 @@ function useRecurringChange<Input, Output>(send: (input: Input) => Promise<Outpu
 
 /** Creates a template, or replaces the one with `id`; answers the stored template. */
 export function useSaveRecurringInvoice(id: string | undefined) {
+  const engine = useSyncEngine();
   return useRecurringChange(async (request: RecurringRequest) => {
+    // The customer and the items, when made or changed on this device, reach the service first.
+    await engine.pushRecords(namedRecordIds(request));
     const fallback =
       id === undefined
         ? "Failed to create recurring invoice"

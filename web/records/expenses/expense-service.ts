@@ -9,6 +9,8 @@ import {
   type RecordClient,
   type ServiceRecord,
 } from "@db/service-records";
+import { namedRecordIds } from "@sync/record-ids";
+import { useSyncEngine } from "@sync/sync-engine-context";
 import {
   expenseCategorySchema,
   expenseSchema,
@@ -77,9 +79,12 @@ export function useExpense(id: string | undefined) {
 /** Creates an expense, or replaces the one with `id`. */
 export function useSaveExpense(id: string | undefined) {
   const queries = useQueryClient();
+  const engine = useSyncEngine();
   return useMutation({
-    mutationFn: (body: ServiceRecord) =>
-      id === undefined
+    mutationFn: async (body: ServiceRecord) => {
+      // The account paid from, and the payee, when made on this device, reach the service first.
+      await engine.pushRecords(namedRecordIds(body));
+      return id === undefined
         ? sendServiceChange(client, "POST", "/expenses", body, "Failed to create expense")
         : sendServiceChange(
             client,
@@ -87,7 +92,8 @@ export function useSaveExpense(id: string | undefined) {
             `/expenses/${encodeURIComponent(id)}`,
             body,
             "Failed to update expense",
-          ),
+          );
+    },
     onSuccess: () => refreshAfterExpenseChange(queries),
   });
 }

@@ -184,6 +184,8 @@ export function useAdjustStock() {
       quantity: number;
       notes?: string;
     }) => {
+      // An item made or changed on this device must reach the service first.
+      await engine.pushRecords([id]);
       const envelope = await apiClient.post(`/items/${encodeURIComponent(id)}/adjust-stock`, {
         quantity,
         ...(notes ? { notes } : {}),

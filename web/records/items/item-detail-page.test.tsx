@@ -68,6 +68,7 @@ function renderPage() {
     scheduleCycle: vi.fn(),
     refreshPendingCount: vi.fn(async () => undefined),
     onSyncComplete: () => () => undefined,
+    pushRecords: vi.fn(async () => undefined),
   };
   const cache = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   render(

@@ -1,5 +1,6 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { act, fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
 import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ItemPicker, type PickedItem } from "./item-picker";
@@ -120,6 +121,31 @@ describe("item picker", () => {
     });
     expect((screen.getByRole("combobox") as HTMLInputElement).value).toBe("Milo 400g");
     fireEvent.change(screen.getByRole("combobox"), { target: { value: "Mil" } });
+    expect(onChange).toHaveBeenLastCalledWith(null);
+  });
+
+  it("is worked by keyboard: arrows to the second item, Enter takes it, Escape closes", async () => {
+    const onChange = renderPicker();
+    const user = userEvent.setup({ advanceTimers: (ms) => vi.advanceTimersByTime(ms) });
+    const input = screen.getByRole("combobox") as HTMLInputElement;
+    await user.click(input);
+    await user.keyboard("mil");
+    await act(() => vi.advanceTimersByTimeAsync(350));
+    await screen.findByRole("option", { name: /Milk tin/ });
+    const highlighted = () =>
+      document.getElementById(input.getAttribute("aria-activedescendant") ?? "")?.textContent;
+    await waitFor(() => expect(highlighted()).toContain("Milo 400g"));
+    await user.keyboard("{ArrowDown}");
+    expect(highlighted()).toContain("Milk tin");
+    await user.keyboard("{Enter}");
+    expect(onChange).toHaveBeenLastCalledWith(expect.objectContaining({ id: "i2" }));
+    expect(input.value).toBe("Milk tin");
+
+    await user.keyboard("{Backspace}");
+    await act(() => vi.advanceTimersByTimeAsync(350));
+    await screen.findByRole("option", { name: /Milk tin/ });
+    await user.keyboard("{Escape}");
+    expect(screen.queryByRole("listbox")).toBeNull();
     expect(onChange).toHaveBeenLastCalledWith(null);
   });
 });

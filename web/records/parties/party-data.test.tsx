@@ -35,6 +35,7 @@ function wrapper(ready: boolean, permissions: PermissionKey[] = ALL) {
     scheduleCycle: vi.fn(),
     refreshPendingCount: vi.fn(async () => undefined),
     onSyncComplete: () => () => undefined,
+    pushRecords: async () => undefined,
   };
   const cache = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   return ({ children }: { children: ReactNode }) => (

@@ -1,5 +1,6 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { act, fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
 import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { PermissionsProvider } from "@team/permissions-context";
@@ -152,5 +153,27 @@ describe("PartyPicker", () => {
     fireEvent.click(screen.getByRole("button", { name: "Create customer" }));
     expect(screen.getByText("Name is required")).toBeTruthy();
     expect(calls.filter((c) => c.method === "POST")).toEqual([]);
+  });
+
+  it("is worked by keyboard: Enter on the highlighted party, or on the create line", async () => {
+    const { input, onChange } = renderPicker();
+    const user = userEvent.setup({ advanceTimers: (ms) => vi.advanceTimersByTime(ms) });
+    const highlighted = () =>
+      document.getElementById(input.getAttribute("aria-activedescendant") ?? "")?.textContent;
+    await user.click(input);
+    await user.keyboard("am");
+    await act(() => vi.advanceTimersByTimeAsync(300));
+    await screen.findByRole("option", { name: /Amos Boateng/ });
+    await waitFor(() => expect(highlighted()).toContain("Ama Mensah"));
+    await user.keyboard("{ArrowDown}{Enter}");
+    expect(onChange).toHaveBeenLastCalledWith("p1", "Amos Boateng");
+
+    await user.keyboard("{Control>}a{/Control}Kwesi");
+    await act(() => vi.advanceTimersByTimeAsync(300));
+    await screen.findByText("No results found");
+    await waitFor(() => expect(highlighted()).toBe("Create new customer “Kwesi”"));
+    await user.keyboard("{Enter}");
+    expect(screen.getByRole("heading", { name: "New customer" })).toBeTruthy();
+    expect((screen.getByLabelText("Name *") as HTMLInputElement).value).toBe("Kwesi");
   });
 });

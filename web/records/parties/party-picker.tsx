@@ -1,11 +1,9 @@
-import { XIcon } from "lucide-react";
-import { useEffect, useRef, useState } from "react";
-import { Input } from "@ui/input";
+import { useState } from "react";
+import { SearchPicker, type SearchPickerConfig } from "@ui/search-picker";
 import { useParties } from "./party-data";
-import type { PartyType } from "./party-model";
+import type { Party, PartyType } from "./party-model";
 import { PartyQuickCreateDialog } from "./party-quick-create";
 
-export const PICKER_DEBOUNCE_MS = 300;
 export const PICKER_PAGE_SIZE = 10;
 
 export interface PartyPickerProps {
@@ -21,15 +19,30 @@ export interface PartyPickerProps {
   id?: string;
 }
 
-/** Waits until `value` has stopped changing for `ms`. */
-function useDebounced(value: string, ms: number): string {
-  const [settled, setSettled] = useState(value);
-  useEffect(() => {
-    const timer = setTimeout(() => setSettled(value), ms);
-    return () => clearTimeout(timer);
-  }, [value, ms]);
-  return settled;
+function partyConfig(type: PartyType): SearchPickerConfig<Party> {
+  return {
+    useSearch: (search, enabled) => {
+      const results = useParties({ search, type, pageSize: PICKER_PAGE_SIZE, page: 1 }, enabled);
+      return { rows: results.data?.rows ?? [], isLoading: enabled && results.isLoading };
+    },
+    rowId: (party) => party.id,
+    rowName: (party) => party.name,
+    renderRow: (party) => (
+      <>
+        <span>{party.name}</span>
+        {party.phone && <span className="text-muted-foreground">{party.phone}</span>}
+      </>
+    ),
+    emptyText: "No results found",
+  };
 }
+
+// One configuration per party type, made once: the picker calls the same search on every render.
+const CONFIGS: Record<PartyType, SearchPickerConfig<Party>> = {
+  Customer: partyConfig("Customer"),
+  Vendor: partyConfig("Vendor"),
+  Both: partyConfig("Both"),
+};
 
 /**
  * Chooses a party by typing part of its name, or creates one on the spot. Document screens and
@@ -43,133 +56,35 @@ export function PartyPicker({
   placeholder = "Search customer...",
   id,
 }: PartyPickerProps) {
-  const [text, setText] = useState("");
-  // The last choice made here; a choice made elsewhere comes as `value` and `initialName`.
-  const [chosen, setChosen] = useState({ id: "", name: "" });
-  const [open, setOpen] = useState(false);
-  const [creating, setCreating] = useState(false);
-  const root = useRef<HTMLDivElement>(null);
-  const selectedName = value === "" ? "" : chosen.id === value ? chosen.name : (initialName ?? "");
-  const selected = selectedName !== "";
-  const search = useDebounced(text.trim(), PICKER_DEBOUNCE_MS);
-  const searching = open && !selected && search !== "";
-  const results = useParties(
-    { search, type: partyType, pageSize: PICKER_PAGE_SIZE, page: 1 },
-    searching,
-  );
-
-  useEffect(() => {
-    const close = (event: MouseEvent) => {
-      if (root.current && !root.current.contains(event.target as Node)) setOpen(false);
-    };
-    document.addEventListener("mousedown", close);
-    return () => document.removeEventListener("mousedown", close);
-  }, []);
-
-  const choose = (partyId: string, name: string) => {
-    setChosen({ id: partyId, name });
-    setText("");
-    setOpen(false);
-    onChange(partyId, name);
-  };
-
-  const typed = (next: string) => {
-    if (selected) {
-      setChosen({ id: "", name: "" });
-      onChange("", "");
-    }
-    setText(next);
-    setOpen(next.trim() !== "");
-  };
-
-  // Waiting for the typing to settle counts as searching too.
-  const loading = search !== text.trim() || (searching && results.isLoading);
-  const rows = results.data?.rows ?? [];
+  // The text the quick creation started from, while its dialog is open.
+  const [creating, setCreating] = useState<string | null>(null);
+  const [created, setCreated] = useState({ id: "", name: "" });
   const noun = partyType === "Vendor" ? "vendor" : "customer";
-
   return (
-    <div ref={root} className="relative">
-      <Input
+    <>
+      <SearchPicker
+        config={CONFIGS[partyType]}
         id={id}
-        role="combobox"
-        aria-expanded={open && !selected}
-        autoComplete="off"
+        value={value}
+        displayName={created.id !== "" && created.id === value ? created.name : initialName}
         placeholder={placeholder}
-        value={selected ? selectedName : text}
-        onChange={(e) => typed(e.target.value)}
-        onFocus={() => setOpen(!selected && text.trim() !== "")}
-        className={selected ? "pr-8" : undefined}
+        onChoose={(party) => onChange(party.id, party.name)}
+        onClear={() => onChange("", "")}
+        extra={{ label: (text) => `Create new ${noun} “${text}”`, onSelect: setCreating }}
       />
-      {selected && (
-        <button
-          type="button"
-          aria-label="Clear selection"
-          className="absolute right-2 top-1/2 -translate-y-1/2 rounded-sm text-muted-foreground hover:text-foreground"
-          onClick={() => {
-            setChosen({ id: "", name: "" });
-            setText("");
-            onChange("", "");
-          }}
-        >
-          <XIcon className="size-4" />
-        </button>
-      )}
-      {open && !selected && text.trim() !== "" && (
-        <ul
-          role="listbox"
-          className="absolute z-40 mt-1 max-h-72 w-full overflow-auto rounded-md border border-border bg-background p-1 text-sm shadow-md"
-        >
-          {loading ? (
-            <li className="px-2 py-1.5 text-muted-foreground">Searching...</li>
-          ) : (
-            <>
-              {rows.length === 0 && (
-                <li className="px-2 py-1.5 text-muted-foreground">No results found</li>
-              )}
-              {rows.map((party) => (
-                <li
-                  key={party.id}
-                  role="option"
-                  aria-selected={false}
-                  className="flex cursor-pointer justify-between gap-2 rounded-sm px-2 py-1.5 hover:bg-muted"
-                  // Chosen on mouse-down, before the input loses its focus.
-                  onMouseDown={(event) => {
-                    event.preventDefault();
-                    choose(party.id, party.name);
-                  }}
-                >
-                  <span>{party.name}</span>
-                  {party.phone && <span className="text-muted-foreground">{party.phone}</span>}
-                </li>
-              ))}
-              <li
-                role="option"
-                aria-selected={false}
-                className="cursor-pointer rounded-sm px-2 py-1.5 font-medium text-primary hover:bg-muted"
-                onMouseDown={(event) => {
-                  event.preventDefault();
-                  setOpen(false);
-                  setCreating(true);
-                }}
-              >
-                {`Create new ${noun} “${text.trim()}”`}
-              </li>
-            </>
-          )}
-        </ul>
-      )}
-      {creating && (
+      {creating !== null && (
         <PartyQuickCreateDialog
           open
-          onOpenChange={setCreating}
+          onOpenChange={(open) => setCreating(open ? creating : null)}
           partyType={partyType}
-          initialName={text.trim()}
+          initialName={creating}
           onCreated={(party) => {
-            setCreating(false);
-            choose(party.id, party.name);
+            setCreating(null);
+            setCreated({ id: party.id, name: party.name });
+            onChange(party.id, party.name);
           }}
         />
       )}
-    </div>
+    </>
   );
 }

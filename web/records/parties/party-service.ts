@@ -7,6 +7,8 @@ import {
   sendServiceChange,
   type RecordClient,
 } from "@db/service-records";
+import { namedRecordIds } from "@sync/record-ids";
+import { useSyncEngine } from "@sync/sync-engine-context";
 import {
   partyGroupSchema,
   partyItemPriceSchema,
@@ -144,9 +146,13 @@ export function usePartyItemPrices(filters: { partyId?: string; itemId?: string;
 
 export function useSetPartyPrice() {
   const queries = useQueryClient();
+  const engine = useSyncEngine();
   return useMutation({
-    mutationFn: (body: { partyId: string; itemId: string; pricePesewas: number }) =>
-      sendServiceChange(client, "POST", "/party-item-prices", body, "Failed to set price"),
+    mutationFn: async (body: { partyId: string; itemId: string; pricePesewas: number }) => {
+      // A party or an item made on this device must reach the service first.
+      await engine.pushRecords(namedRecordIds(body));
+      return sendServiceChange(client, "POST", "/party-item-prices", body, "Failed to set price");
+    },
     onSuccess: () => queries.invalidateQueries({ queryKey: partyPriceKeys.all }),
   });
 }
