@@ -318,8 +318,13 @@ class ChangeApplier {
                        const domain::PermissionSet& rights) {
     using Kind = domain::PaymentChange::Kind;
     if (existing) {
-      if (WithoutTimes(json::parse(existing->payload)) == WithoutTimes(record)) {
-        return Status::Ok();  // a replay
+      const json stored = json::parse(existing->payload);
+      if (WithoutTimes(stored) == WithoutTimes(record)) {
+        // A replay. A copy with other times (a device offers its own row again, stamped when it
+        // was made there) gets the stored payment under a new version all the same: the device
+        // kept its copy while this change was pending, and would otherwise never be sent ours.
+        if (stored != record) tx.Write(*existing, "update", device_id_, now_);
+        return Status::Ok();
       }
       return domain::DecidePaymentChange(rights, {Kind::kAlter, std::nullopt, "", false});
     }

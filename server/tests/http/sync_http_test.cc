@@ -445,6 +445,17 @@ TEST_P(Sync, PaymentsMoveTheirDocumentOnceAndDeletesReverseThem) {
   EXPECT_EQ(doc["balancePesewas"], 0);
   EXPECT_EQ(doc["status"], "Paid");
 
+  // A device offering its own copy again, stamped with other times, gets the stored payment back.
+  const json stored = Latest("payment", "pay-2");
+  json restamped = Payment("pay-2", "doc-1", 6000);
+  restamped["createdAt"] = restamped["updatedAt"] = "2026-03-01T08:59:59.999Z";
+  PushAll({Change("payment", "pay-2", "create", restamped)});
+  const json again = Latest("payment", "pay-2");
+  EXPECT_GT(again["syncVersion"], stored["syncVersion"]);
+  EXPECT_EQ(again["payload"], stored["payload"]);
+  PushAll({Change("payment", "pay-2", "create", stored["payload"])});
+  EXPECT_EQ(Latest("payment", "pay-2"), again);
+
   // Deleting a payment takes it off once, however often the delete arrives.
   const int64_t before = Pull(0)["currentVersion"];
   PushAll({Change("payment", "pay-1", "delete"), Change("payment", "pay-1", "delete")});
