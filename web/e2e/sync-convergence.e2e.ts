@@ -338,6 +338,62 @@ describe.each(syncStores())("sync between two devices through the service on %s"
     ).toHaveLength(1);
   });
 
+  it("returns the document to its paid figures when a payment voided on a device is refused", async () => {
+    await newCompany();
+    const a = await device();
+    await a.accounts.create({ id: "acc-shop", type: "Cash", name: "Cash" });
+    await a.parties.create({ id: "p-yaa", name: "Yaa Asantewaa", type: "Customer" });
+    await a.invoices.createWithLineItems(
+      invoice("inv-5", "INV-0005", "p-yaa", 6_000, owner.userId),
+      [line("inv-5-l1", "Palm oil", 2, 3_000)],
+    );
+    await a.sync();
+
+    const asOwner = (path: string, method: string, body: unknown) =>
+      service.call(method, path, body, owner);
+    const invited = await asOwner("/team/invite", "POST", {
+      phoneNumber: "0209990005",
+      role: "Manager",
+    });
+    expect(invited.success).toBe(true);
+    const member = await service.signIn("0209990005");
+    member.companyId = owner.companyId;
+    const b = await device(service.syncApi(member));
+    const ledger = await import("@documents/payments/payment-ledger");
+    await b.sync();
+
+    // The owner takes the payment, on a's device; b pulls the document paid.
+    const { id: paymentId } = await ledger.recordPaymentLocally(
+      { db: a.db, userId: owner.userId, today },
+      { invoiceId: "inv-5", amountPesewas: 6_000, accountId: "acc-shop", paymentMethod: "Cash" },
+    );
+    await a.sync();
+    await b.sync();
+    const paid = { paid_pesewas: 6_000, balance_pesewas: 0, status: "Paid" };
+    expect(await rowOf(b, "invoices", "inv-5")).toMatchObject(paid);
+
+    // b loses the right to void payments, and voids this one before it hears of that.
+    const demoted = await asOwner(`/team/${member.userId}/role`, "PUT", { role: "Salesperson" });
+    expect(demoted.success).toBe(true);
+    await ledger.voidPaymentLocally(b.db, paymentId);
+    expect(await rowOf(b, "invoices", "inv-5")).toMatchObject({ paid_pesewas: 0, status: "Sent" });
+    await b.sync();
+
+    expect(await rowOf(b, "payments", paymentId)).toMatchObject({ _is_deleted: 0 });
+    expect(await rowOf(b, "invoices", "inv-5")).toMatchObject({ ...paid, _sync_status: "synced" });
+    expect(await pendingQueue(b)).toEqual([
+      {
+        entity_type: "payment",
+        entity_id: paymentId,
+        status: "failed",
+        error: "You do not have permission to perform this action",
+      },
+    ]);
+    await a.sync();
+    const shared = (tables: Record<string, Row[]>) => [tables["invoices"], tables["payments"]];
+    expect(shared(await snapshot(b))).toEqual(shared(await snapshot(a)));
+  });
+
   it("retries a push whose answer was lost after the service committed it, without duplicates", async () => {
     await newCompany();
     const proxy = new LossyProxy(() => service.baseUrl);

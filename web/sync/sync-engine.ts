@@ -442,17 +442,24 @@ export class SyncEngine {
     const result = pushResultSchema.parse(envelope.data);
     const plan = planPushMarking(batch, result.accepted, result.rejected);
     const rows = new Map(batch.map((row) => [row.id, row]));
-    const refused: { row: QueueRow; reason: string; copy: PulledChange | null | undefined }[] = [];
+    const refused: {
+      row: QueueRow;
+      reason: string;
+      copy: PulledChange | null | undefined;
+      document: PulledChange | undefined;
+    }[] = [];
     // An older service sends no copy with a refusal. The device reads it before marking
     // anything, so that a failed read leaves the whole batch to be pushed and answered again.
-    for (const { id, reason, current } of plan.failed) {
+    for (const { id, reason, current, document } of plan.failed) {
       const row = rows.get(id);
       if (!row) continue;
-      const copy =
-        current !== undefined
-          ? current
-          : await this.readServiceCopy(row.entity_type, row.entity_id);
-      refused.push({ row, reason, copy });
+      const older = current === undefined;
+      const copy = older ? await this.readServiceCopy(row.entity_type, row.entity_id) : current;
+      const paidOn =
+        older && row.entity_type === "payment"
+          ? await this.readDocumentCopy(row.entity_id)
+          : document;
+      refused.push({ row, reason, copy, document: paidOn });
     }
     await this.db().transaction(async (tx) => {
       const queue = new SyncQueue(() => tx);
@@ -461,6 +468,13 @@ export class SyncEngine {
       for (const { row, copy } of refused) {
         if (copy !== undefined)
           await returnToServiceCopy(tx, this.columns, row.entity_type, row.entity_id, copy);
+      }
+      // A refused payment's document returns too: the payment moved its paid figures here (a
+      // void without queueing the document), and the service, having changed nothing, sends no
+      // new copy of it.
+      for (const { document } of refused) {
+        if (document)
+          await returnToServiceCopy(tx, this.columns, "invoice", document.entityId, document);
       }
     });
     return plan.synced.length + refused.length;
@@ -488,6 +502,20 @@ export class SyncEngine {
     const copy = page.changes.find((c) => c.syncVersion === version && c.entityId === entityId);
     if (!copy) this.log(`[sync] The service did not send ${entityType} ${entityId} back`);
     return copy;
+  }
+
+  /**
+   * The service's copy of the document a payment here is against, read through the pull as
+   * `readServiceCopy` reads it; undefined when there is none to return to (a document the service
+   * never sent is left to its own change).
+   */
+  private async readDocumentCopy(paymentId: string): Promise<PulledChange | undefined> {
+    const payment = await this.db().queryOne<{ invoice_id: string | null }>(
+      "SELECT invoice_id FROM payments WHERE id = ?",
+      [paymentId],
+    );
+    if (!payment?.invoice_id) return undefined;
+    return (await this.readServiceCopy("invoice", payment.invoice_id)) ?? undefined;
   }
 
   /**

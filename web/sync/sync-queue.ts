@@ -20,6 +20,8 @@ export interface RefusedRow {
   reason: string;
   /** Absent when the service did not say (an older service). */
   current?: PulledChange | null;
+  /** A payment's document, when the service sent it. */
+  document?: PulledChange;
 }
 
 /**
@@ -45,6 +47,7 @@ export function planPushMarking(
     taken.add(row.id);
     const refused: RefusedRow = { id: row.id, reason: rejection.reason };
     if (rejection.current !== undefined) refused.current = rejection.current;
+    if (rejection.document !== undefined) refused.document = rejection.document;
     failed.push(refused);
   }
   const acceptedIds = new Set(accepted);

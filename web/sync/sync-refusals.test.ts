@@ -8,6 +8,7 @@ import {
   PaymentRepository,
 } from "@db/repositories/repositories";
 import { resetMemoryStores } from "@db/testing/memory-engine";
+import { recordPaymentLocally, voidPaymentLocally } from "@documents/payments/payment-ledger";
 import { localDatabase, openCompanyId, openDatabase } from "@sync/local-database";
 import { SyncEngine } from "@sync/sync-engine";
 import { useSyncStatusStore } from "@sync/sync-status-store";
@@ -109,6 +110,54 @@ describe.each(services)("a refused change, from %s", (_, sendsCurrent) => {
       expect(useSyncStatusStore.getState()).toMatchObject({ pendingChanges: 0, refusedChanges: 1 });
     },
   );
+
+  it("of a payment's void returns its document to the figures the payment left there", async () => {
+    await parties.create(party("p1", "Ama"));
+    await invoices.createWithLineItems(
+      {
+        id: "i1",
+        document_type: "SaleInvoice",
+        invoice_number: "INV-1",
+        party_id: "p1",
+        invoice_date: "2026-01-02",
+        status: "Sent",
+        total_pesewas: 1000,
+        balance_pesewas: 1000,
+        created_by_user_id: "u1",
+      },
+      [{ id: "l1", description: "Rice", quantity: 1, unit_price_pesewas: 1000, sort_order: 0 }],
+    );
+    const ledger = { db: localDatabase, userId: "u1", today: "2026-01-03" };
+    const { id } = await recordPaymentLocally(ledger, {
+      invoiceId: "i1",
+      amountPesewas: 1000,
+      accountId: "a1",
+      paymentMethod: "Cash",
+    });
+    await syncFully();
+    const figures = () =>
+      queryOne("SELECT status, paid_pesewas, balance_pesewas, _sync_status FROM invoices");
+    const paid = { status: "Paid", paid_pesewas: 1000, balance_pesewas: 0, _sync_status: "synced" };
+    expect(await figures()).toEqual(paid);
+
+    // Voided here, where the right to void payments is gone: the document's figures are
+    // reversed here and not queued, and the service refuses the void.
+    await voidPaymentLocally(localDatabase, id);
+    expect(await figures()).toMatchObject({ status: "Sent", paid_pesewas: 0 });
+    service.reject = (c) => (c.operation === "delete" ? "You do not have permission" : null);
+    await syncFully();
+    expect(await figures()).toEqual(paid);
+    expect(await queryOne("SELECT _is_deleted FROM payments")).toEqual({ _is_deleted: 0 });
+    expect(await queue()).toEqual([
+      {
+        entity_id: id,
+        operation: "delete",
+        status: "failed",
+        attempts: 1,
+        error: "You do not have permission",
+      },
+    ]);
+  });
 
   it("of a document and a payment against a document voided meanwhile settles on the void", async () => {
     await parties.create(party("p1", "Ama"));

@@ -49,6 +49,11 @@ export const rejectionSchema = z.object({
    * leave it out; the device then reads the record again itself.
    */
   current: pulledChangeSchema.nullable().optional(),
+  /**
+   * A refused payment change's document as a pull would carry it, when the service holds it: the
+   * device moved its paid figures with the payment, and the service changed nothing to send.
+   */
+  document: pulledChangeSchema.optional(),
 });
 export type Rejection = z.infer<typeof rejectionSchema>;
 

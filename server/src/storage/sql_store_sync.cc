@@ -26,7 +26,10 @@
 // Push batches. A device's batch runs in one transaction (one commit for the whole batch) that
 // takes the company's counter row first, so two batches of one company queue up behind each other
 // instead of locking records in opposite orders. Each change runs inside a savepoint: a refused
-// change rolls back to it and leaves nothing behind, neither its record nor its log entry.
+// change rolls back to it and leaves nothing behind, neither its record nor its log entry. A
+// change made on the service itself (SyncService::ApplyAll) takes the counter row first too: it
+// reads before it writes (a document's paid figures are summed from its payments), and on
+// PostgreSQL a batch committing between those reads and its write would otherwise be overwritten.
 //
 // Pull. The current version is read first, then the entries with since < version <= current, in
 // version order, each joined with its record (no payload for a delete). Reading the bound first

@@ -318,8 +318,13 @@ class ChangeApplier {
                        const domain::PermissionSet& rights) {
     using Kind = domain::PaymentChange::Kind;
     if (existing) {
-      if (WithoutTimes(json::parse(existing->payload)) == WithoutTimes(record)) {
-        return Status::Ok();  // a replay
+      const json stored = json::parse(existing->payload);
+      if (WithoutTimes(stored) == WithoutTimes(record)) {
+        // A replay. A copy with other times (a device offers its own row again, stamped when it
+        // was made there) gets the stored payment under a new version all the same: the device
+        // kept its copy while this change was pending, and would otherwise never be sent ours.
+        if (stored != record) tx.Write(*existing, "update", device_id_, now_);
+        return Status::Ok();
       }
       return domain::DecidePaymentChange(rights, {Kind::kAlter, std::nullopt, "", false});
     }
@@ -395,6 +400,13 @@ const std::string* TextField(const json& change, const char* key) {
   auto it = change.find(key);
   if (it == change.end() || !it->is_string()) return nullptr;
   return &it->get_ref<const std::string&>();
+}
+
+// The document a payment's record names, or "".
+std::string DocumentIdOf(const json& payment) {
+  if (!payment.is_object()) return "";
+  const auto id = payment.find("invoiceId");
+  return id != payment.end() && id->is_string() ? id->get<std::string>() : "";
 }
 
 }  // namespace
@@ -483,6 +495,8 @@ StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::st
 
   PushResult result;
   std::vector<storage::RecordKey> refused;
+  // Per rejection: the document a refused payment change names, or "".
+  std::vector<std::string> pushed_documents;
   for (std::size_t i = 0; i < changes.size(); ++i) {
     if (outcomes[i]->ok()) {
       result.accepted.push_back(ids[i]);
@@ -490,17 +504,24 @@ StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::st
     }
     const std::string* type =
         changes[i].is_object() ? TextField(changes[i], "entityType") : nullptr;
-    result.rejected.push_back({ids[i], type ? *type : "", *outcomes[i], std::nullopt});
+    result.rejected.push_back(
+        {ids[i], type ? *type : "", *outcomes[i], std::nullopt, std::nullopt});
     if (type && IsEntityType(*type) && !ids[i].empty()) refused.push_back({*type, ids[i]});
+    pushed_documents.push_back(
+        type && *type == "payment" ? DocumentIdOf(changes[i].value("payload", json())) : "");
   }
-  return WithCurrentRecords(actor, refused, std::move(result));
+  return WithCurrentRecords(actor, refused, pushed_documents, std::move(result));
 }
 
 // Each rejection gets the company's record as a pull would answer it now: after the batch, so
-// with what the batch's other changes did to it.
-StatusOr<PushResult> SyncService::WithCurrentRecords(const domain::Actor& actor,
-                                                     const std::vector<storage::RecordKey>& keys,
-                                                     PushResult result) {
+// with what the batch's other changes did to it. A refused payment change also gets its
+// document's record: the one the service holds the payment against, else the one the change
+// names. The device changed that document's paid figures with the payment (a void there queues
+// no change of the document), and the service, having changed nothing, would never send the
+// document again.
+StatusOr<PushResult> SyncService::WithCurrentRecords(
+    const domain::Actor& actor, const std::vector<storage::RecordKey>& keys,
+    const std::vector<std::string>& pushed_documents, PushResult result) {
   if (keys.empty()) return result;
   auto found = store_.FindSyncLogEntries(actor.company_id, keys);
   if (!found.ok()) return found.status();
@@ -509,6 +530,32 @@ StatusOr<PushResult> SyncService::WithCurrentRecords(const domain::Actor& actor,
     for (const auto& entry : *found) {
       if (entry.entity_type == rejection.entity_type && entry.entity_id == rejection.entity_id) {
         rejection.current = entry;
+      }
+    }
+  }
+
+  std::vector<std::string> document_of(result.rejected.size());
+  std::vector<storage::RecordKey> documents;
+  for (std::size_t i = 0; i < result.rejected.size(); ++i) {
+    const auto& rejection = result.rejected[i];
+    if (rejection.entity_type != "payment") continue;
+    std::string id = pushed_documents[i];
+    if (rejection.current && rejection.current->payload) {
+      const auto held = DocumentIdOf(json::parse(*rejection.current->payload, nullptr, false));
+      if (!held.empty()) id = held;
+    }
+    if (id.empty()) continue;
+    document_of[i] = id;
+    documents.push_back({"invoice", id});
+  }
+  if (documents.empty()) return result;
+  auto held = store_.FindSyncLogEntries(actor.company_id, documents);
+  if (!held.ok()) return held.status();
+  if (pull_decorator_) LUMENO_RETURN_IF_ERROR(pull_decorator_(actor, *held));
+  for (std::size_t i = 0; i < result.rejected.size(); ++i) {
+    for (const auto& entry : *held) {
+      if (!document_of[i].empty() && entry.entity_id == document_of[i]) {
+        result.rejected[i].document = entry;
       }
     }
   }
@@ -544,6 +591,10 @@ Status SyncService::ApplyAll(const domain::Actor& actor, const std::vector<Local
     records[i] = std::move(record).value();
   }
   return store_.RunSyncTransaction([&](SyncTransaction& tx) {
+    // Held before anything is read, as a pushed batch holds it: a document's paid figures are
+    // summed from its payments before the document is written, and a device's payment committed
+    // in between (PostgreSQL reads what is committed when each statement starts) would be lost.
+    tx.LockCompany(actor.company_id);
     for (std::size_t i = 0; i < changes.size(); ++i) {
       const LocalChange& c = changes[i];
       if (c.prepare) LUMENO_RETURN_IF_ERROR(c.prepare(tx, records[i]));
@@ -567,6 +618,7 @@ Status SyncService::RefreshDueStatuses(const std::optional<std::string>& company
   if (!due.ok()) return due.status();
   for (const auto& d : *due) {
     LUMENO_RETURN_IF_ERROR(store_.RunSyncTransaction([&](SyncTransaction& tx) {
+      tx.LockCompany(d.company_id);  // the document read here is the one written back
       auto doc = tx.Find("invoice", d.id);
       if (!doc || doc->is_deleted || doc->company_id != d.company_id) return Status::Ok();
       json record = json::parse(doc->payload);

@@ -57,6 +57,9 @@ struct Rejection {
   std::string entity_type;  // as the change named it
   Status refusal;
   std::optional<storage::SyncLogEntry> current;  // the company's record now, as pulled
+  // A payment's document now, as pulled: a device moves the document's paid figures with its own
+  // payments, so a refused payment change leaves them wrong there until the document comes back.
+  std::optional<storage::SyncLogEntry> document;
 };
 
 struct PushResult {
@@ -111,6 +114,7 @@ class SyncService {
  private:
   StatusOr<PushResult> WithCurrentRecords(const domain::Actor& actor,
                                           const std::vector<storage::RecordKey>& keys,
+                                          const std::vector<std::string>& pushed_documents,
                                           PushResult result);
 
   storage::Store& store_;

@@ -2,6 +2,8 @@
 // validation, payments against documents, deletes and permissions.
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "domain/records.h"
 #include "http/http_fixture.h"
@@ -443,6 +445,17 @@ TEST_P(Sync, PaymentsMoveTheirDocumentOnceAndDeletesReverseThem) {
   EXPECT_EQ(doc["balancePesewas"], 0);
   EXPECT_EQ(doc["status"], "Paid");
 
+  // A device offering its own copy again, stamped with other times, gets the stored payment back.
+  const json stored = Latest("payment", "pay-2");
+  json restamped = Payment("pay-2", "doc-1", 6000);
+  restamped["createdAt"] = restamped["updatedAt"] = "2026-03-01T08:59:59.999Z";
+  PushAll({Change("payment", "pay-2", "create", restamped)});
+  const json again = Latest("payment", "pay-2");
+  EXPECT_GT(again["syncVersion"], stored["syncVersion"]);
+  EXPECT_EQ(again["payload"], stored["payload"]);
+  PushAll({Change("payment", "pay-2", "create", stored["payload"])});
+  EXPECT_EQ(Latest("payment", "pay-2"), again);
+
   // Deleting a payment takes it off once, however often the delete arrives.
   const int64_t before = Pull(0)["currentVersion"];
   PushAll({Change("payment", "pay-1", "delete"), Change("payment", "pay-1", "delete")});
@@ -589,6 +602,52 @@ TEST_P(Sync, ARejectedChangeCarriesTheServicesRecord) {
   EXPECT_EQ(current, pulled("party-gone"));
 }
 
+// A device moves a document's paid figures with the payments it records and voids, and a void
+// queues no change of the document. So a refused payment change carries the payment's document
+// too, as a pull would carry it: the service changed nothing and would never send it again.
+TEST_P(Sync, ARefusedPaymentChangeCarriesItsDocument) {
+  const auto bob = server().SignIn("0501234567");
+  auto store = OpenSameStore();
+  ASSERT_TRUE(store
+                  ->AddMember({company_, "", bob.user_id, domain::Role::kSalesperson, std::nullopt,
+                               std::nullopt, true, FromMillis(1)})
+                  .ok());
+  PushAll({Change("party", "party-1", "create", Party("party-1", "Ama")),
+           Change("invoice", "doc-1", "create", Document("doc-1", "party-1", 10000)),
+           Change("payment", "pay-1", "create", Payment("pay-1", "doc-1", 10000))});
+  json altered = Payment("pay-1", "doc-1", 9000);
+  // The service holds pay-1 against doc-1, whatever a change of it names.
+  altered["invoiceId"] = "doc-2";
+  const json doc = Latest("invoice", "doc-1");
+  ASSERT_EQ(doc["payload"]["status"], "Paid");
+  const struct {
+    const char* name;
+    json change;
+    std::string token;
+    const char* reason;
+    json document;
+  } cases[] = {
+      {"a void without the right", Change("payment", "pay-1", "delete"), bob.access_token,
+       "You do not have permission to perform this action", doc},
+      {"an altered payment", Change("payment", "pay-1", "update", altered), "",
+       "A payment cannot be changed; void it and record it again", doc},
+      {"a payment against no document",
+       Change("payment", "pay-3", "create", Payment("pay-3", "doc-9", 1)), "", "Invoice not found",
+       json("absent")},
+      {"a change of another kind", Change("party", "party-1", "update", Party("party-1", "")), "",
+       "name is required", json("absent")},
+  };
+  for (const auto& c : cases) {
+    auto a = Push({c.change}, "", c.token);
+    ASSERT_EQ(a.status, 200) << c.name << ": " << a.body;
+    ASSERT_EQ(a.data()["rejected"].size(), 1u) << c.name << ": " << a.body;
+    const json& rejection = a.data()["rejected"][0];
+    EXPECT_EQ(rejection["reason"], c.reason) << c.name;
+    EXPECT_EQ(rejection.value("document", json("absent")), c.document) << c.name;
+  }
+  EXPECT_EQ(Latest("invoice", "doc-1"), doc);
+}
+
 // A device that recorded a payment offline on a document voided meanwhile sends its whole row of
 // the document and the payment: both are refused, the void stays, and each refusal carries what
 // the device returns to.
@@ -618,11 +677,50 @@ TEST_P(Sync, AVoidIsFinalForADeviceThatPaidOffline) {
   EXPECT_EQ(doc["payload"]["paidPesewas"], 0);
   EXPECT_EQ(a.data()["rejected"][0].value("current", json("absent")), doc);
   EXPECT_EQ(a.data()["rejected"][1].value("current", json("absent")), json());
+  EXPECT_EQ(a.data()["rejected"][1].value("document", json("absent")), doc);
   EXPECT_TRUE(Latest("payment", "pay-1").is_null());
 
   // Sending the service's own copy back is no change at all.
   PushAll({Change("invoice", "doc-1", "update", doc["payload"])});
   EXPECT_EQ(Latest("invoice", "doc-1"), doc);
+}
+
+// A device pushes payments while the document is saved through the service's own screens: every
+// payment counts in the document's paid figures, whichever commits first. Each push is long (a
+// payment, then many other records), so saves keep arriving while a payment waits to commit.
+TEST_P(Sync, PaymentsPushedWhileTheDocumentIsSavedElsewhereAllCount) {
+  PushAll({Change("party", "party-1", "create", Party("party-1", "Ama")),
+           Change("invoice", "doc-1", "create", Document("doc-1", "party-1", 1000000))});
+  constexpr int kPushes = 4;
+  std::atomic<bool> pushing = true;
+  std::thread pay([&] {
+    for (int p = 0; p < kPushes; ++p) {
+      const std::string id = "pay-" + std::to_string(p);
+      std::vector<json> changes{Change("payment", id, "create", Payment(id, "doc-1", 100))};
+      for (int i = 0; i < 300; ++i) {
+        const std::string party = "party-" + std::to_string(p) + "-" + std::to_string(i);
+        changes.push_back(Change("party", party, "create", Party(party, "Kofi")));
+      }
+      EXPECT_EQ(Push(changes).data()["accepted"].size(), changes.size());
+    }
+    pushing = false;
+  });
+  int saves = 0;
+  while (pushing) {
+    auto a = server().Call(
+        "PUT", "/invoices/doc-1",
+        {{"partyId", "party-1"},
+         {"invoiceDate", "2026-03-01"},
+         {"notes", "Edit " + std::to_string(++saves)},
+         {"lineItems", {{{"description", "Rice"}, {"quantity", 2}, {"unitPricePesewas", 500000}}}}},
+        owner_.access_token, company_);
+    ASSERT_EQ(a.status, 200) << a.body;
+  }
+  pay.join();
+  const json doc =
+      server().Call("GET", "/invoices/doc-1", nullptr, owner_.access_token, company_).data();
+  EXPECT_EQ(doc["paidPesewas"], kPushes * 100) << saves << " saves";
+  EXPECT_EQ(doc["balancePesewas"], doc["totalPesewas"].get<int64_t>() - kPushes * 100);
 }
 
 // Two changes of one entity in one batch, the first accepted and the second refused: the answer

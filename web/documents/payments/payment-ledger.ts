@@ -151,7 +151,8 @@ export async function recordPaymentLocally(
 /**
  * Voids a payment: the payment is marked deleted (queued), and its document's paid amount,
  * balance and status are reversed here as the service reverses them when the delete arrives.
- * The document's figures are not queued: the service's copy replaces ours at the next pull.
+ * The document's figures are not queued: the service's copy replaces ours at the next pull, or,
+ * should the service refuse the void, the copy of the document its refusal carries.
  * A document with nothing left paid goes back to "Sent"; a void, cancelled or converted
  * document keeps its status, as on the service.
  */

@@ -29,7 +29,8 @@ interface StoredRecord {
  * whose entries carry each record as it is now (as the service's pull does), pages of
  * `pageSize`, and a rule deciding which pushed changes are refused. Pushed changes are logged as
  * the service would (so they come back on the next pull). A refusal carries the record's
- * current copy unless `sendsCurrent` is off, as with an older service.
+ * current copy (and a payment's, its document's) unless `sendsCurrent` is off, as with an older
+ * service.
  */
 export class ScriptedService implements SyncApi {
   readonly log: Omit<PulledChange, "payload">[] = [];
@@ -77,6 +78,13 @@ export class ScriptedService implements SyncApi {
     return entry ? this.asPulled(entry) : null;
   }
 
+  /** A payment's document as a pull would carry it: the one it is held against, else the one named. */
+  private documentOf(change: PushedChange): PulledChange | null {
+    const held = this.records.get(change.entityId)?.payload?.["invoiceId"];
+    const id = typeof held === "string" ? held : change.payload["invoiceId"];
+    return typeof id === "string" ? this.current(id) : null;
+  }
+
   private takeFailure(): Envelope | null {
     const failure = this.failNext;
     this.failNext = null;
@@ -99,6 +107,8 @@ export class ScriptedService implements SyncApi {
           if (this.sendsCurrent) {
             refusal.entityType = change.entityType;
             refusal.current = this.current(change.entityId);
+            const document = change.entityType === "payment" && this.documentOf(change);
+            if (document) refusal.document = document;
           }
           rejected.push(refusal);
           continue;

@@ -1,7 +1,8 @@
 // POST /sync/push and POST /sync/pull: a device's changes in, the company's change log out. Each
 // rejected change's entry carries `entityId`, `entityType`, `reason`, `code` (the error code the
 // same refusal has on the entity endpoints) and `current`, the record as a pull would carry it or
-// null when the company holds none.
+// null when the company holds none; a refused payment change's entry also carries `document`, the
+// payment's document as a pull would carry it, when the company holds that document.
 
 #include "domain/permissions.h"
 #include "http/envelope.h"
@@ -43,6 +44,7 @@ void RegisterSyncRoutes(Router& router, const Services& s) {
                           {"reason", x.refusal.message()},
                           {"code", std::string(ErrorCodeName(x.refusal.code()))},
                           {"current", x.current ? PulledChange(*x.current) : Json()}});
+      if (x.document) rejected.back()["document"] = PulledChange(*x.document);
     }
     return Ok({{"accepted", result->accepted}, {"rejected", std::move(rejected)}});
   });
