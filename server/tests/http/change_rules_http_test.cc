@@ -7,24 +7,15 @@
 
 #include "domain/records.h"
 #include "http/http_fixture.h"
+#include "http/pushed_changes.h"
 
 namespace lumeno::testing {
 namespace {
 
 using nlohmann::json;
 
-constexpr const char* kAt = "2026-03-01T09:00:00.000Z";
 constexpr const char* kOk = "";
 constexpr const char* kNo = "FORBIDDEN";
-
-json Change(const std::string& type, const std::string& id, const std::string& op,
-            json payload = json::object()) {
-  return {{"entityType", type},
-          {"entityId", id},
-          {"operation", op},
-          {"payload", std::move(payload)},
-          {"clientTimestamp", kAt}};
-}
 
 // A one-line document of 2 x 5,000 without levies, so its figures add up.
 json Document(const std::string& id, const std::string& type, const std::string& status) {

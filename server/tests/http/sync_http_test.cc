@@ -7,22 +7,12 @@
 
 #include "domain/records.h"
 #include "http/http_fixture.h"
+#include "http/pushed_changes.h"
 
 namespace lumeno::testing {
 namespace {
 
 using nlohmann::json;
-
-constexpr const char* kAt = "2026-03-01T09:00:00.000Z";
-
-json Change(const std::string& type, const std::string& id, const std::string& op,
-            json payload = json::object()) {
-  return {{"entityType", type},
-          {"entityId", id},
-          {"operation", op},
-          {"payload", std::move(payload)},
-          {"clientTimestamp", kAt}};
-}
 
 json Party(const std::string& id, const std::string& name) {
   return {{"id", id}, {"name", name}, {"type", "Customer"}, {"createdAt", kAt}, {"updatedAt", kAt}};
