@@ -1,9 +1,11 @@
 #pragma once
 
-// The synchronised entity types and the fields of each, as the client's local tables hold them
-// (camel case on the wire). A pushed payload is checked and completed here before it is stored:
-// every field of the entity is present afterwards (absent optional fields as null, absent fields
-// with a default as that default), unknown keys are dropped, and the record's id is the change's.
+// The synchronised entity types and the fields of each, as the entity contract has them
+// (contracts/entities.json, generated into sync/entity_contract.h; camel case on the wire, the
+// client's local tables are generated from it too). A pushed payload is checked and completed
+// here before it is stored: every field of the entity is present afterwards (absent optional
+// fields as null, absent fields with a default as that default), unknown keys are dropped, and
+// the record's id is the change's.
 
 #include <nlohmann/json.hpp>
 #include <optional>
