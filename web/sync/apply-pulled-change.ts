@@ -1,7 +1,8 @@
-import { isSyncEntityType, quoteIdentifier, SYNC_ENTITIES } from "@sync/entities";
-import { fromPullPayload } from "@sync/payload-case";
-import type { PulledChange, SyncDatabase } from "@sync/sync-types";
-import { replaceRow, replaceRows, type TableColumns } from "@sync/table-columns";
+import { isSyncEntityType, SYNC_ENTITIES } from "@data/entities";
+import { fromPullPayload } from "@data/payload-case";
+import type { LocalDatabase } from "@db/local-database";
+import type { PulledChange } from "@sync/sync-types";
+import { quoteIdentifier, replaceRow, replaceRows, type TableColumns } from "@db/table-columns";
 
 /**
  * Applies one change from the service. The service's copy replaces the local row, except while
@@ -10,7 +11,7 @@ import { replaceRow, replaceRows, type TableColumns } from "@sync/table-columns"
  * pull could revert a local edit that the next edit would then build on and overwrite.
  */
 export async function applyPulledChange(
-  db: SyncDatabase,
+  db: LocalDatabase,
   columns: TableColumns,
   /** The entities with a change of ours waiting to be pushed. */
   pending: ReadonlySet<string>,
@@ -86,7 +87,7 @@ const GROUP_LIMIT = 50;
  * error names the change at fault. A failure is reported as "Could not apply {type} {id}: ...".
  */
 export async function applyPulledPage(
-  db: SyncDatabase,
+  db: LocalDatabase,
   columns: TableColumns,
   pending: ReadonlySet<string>,
   changes: readonly PulledChange[],

@@ -1,6 +1,7 @@
 import { z } from "zod";
-import { seriesFromDocuments, writeSeries } from "@documents/number-series";
-import type { SyncApi, SyncDatabase } from "@sync/sync-types";
+import { seriesFromDocuments, writeSeries } from "@data/number-series";
+import type { LocalDatabase } from "@db/local-database";
+import type { SyncApi } from "@sync/sync-types";
 
 const NUMBERING_FIELDS = [
   ["SaleInvoice", "invoicePrefix", "invoiceNextNum"],
@@ -13,7 +14,7 @@ const NUMBERING_FIELDS = [
 const numberingSchema = z.record(z.string(), z.unknown());
 
 /** Copies the service's document number series; on a failed call, derives them locally. */
-export async function downloadNumbering(api: SyncApi, db: SyncDatabase): Promise<void> {
+export async function downloadNumbering(api: SyncApi, db: LocalDatabase): Promise<void> {
   try {
     const envelope = await api.get("/companies/current/numbering");
     if (!envelope.success || !envelope.data) return;
@@ -29,7 +30,7 @@ export async function downloadNumbering(api: SyncApi, db: SyncDatabase): Promise
   }
 }
 
-async function deriveNumberingFromDocuments(db: SyncDatabase): Promise<void> {
+async function deriveNumberingFromDocuments(db: LocalDatabase): Promise<void> {
   for (const [type] of NUMBERING_FIELDS) {
     const series = await seriesFromDocuments(db, type);
     if (series) await writeSeries(db, type, series.prefix, String(series.nextCounter));
@@ -53,7 +54,7 @@ const taxRateSchema = z.object({
  * no longer lists as active are removed, so a deactivated rate never keeps taxing documents
  * here. Any failure leaves the copy as it was.
  */
-export async function downloadTaxRates(api: SyncApi, db: SyncDatabase): Promise<void> {
+export async function downloadTaxRates(api: SyncApi, db: LocalDatabase): Promise<void> {
   try {
     const envelope = await api.get("/tax-rates?isActive=true");
     if (!envelope.success) return;

@@ -1,20 +1,22 @@
 import { firstErrorMessage } from "@api/envelope";
-import { refillNumberBlocks } from "@documents/number-series";
+import { refillNumberBlocks } from "@data/number-series";
 import { applyPulledPage } from "@sync/apply-pulled-change";
 import { downloadPercent } from "@sync/download-progress";
-import { entityPriority, ORPHAN_ORDER, quoteIdentifier, SYNC_ENTITIES } from "@sync/entities";
+import { entityPriority, ORPHAN_ORDER, SYNC_ENTITIES } from "@data/entities";
 import { downloadNumbering, downloadTaxRates } from "@sync/initial-download";
-import { toPushPayload } from "@sync/payload-case";
+import { toPushPayload } from "@data/payload-case";
 import {
   describeRefused,
   lastServiceVersion,
   returnToServiceCopy,
   type RefusedChange,
 } from "@sync/refused-record";
+import { planPushMarking } from "@sync/push-marking";
 import { retryDelay } from "@sync/retry-schedule";
-import { getCursor, getDeviceId, setMeta } from "@sync/sync-meta";
-import { planPushMarking, SyncQueue, type QueueRow } from "@sync/sync-queue";
+import { getCursor, getDeviceId, setMeta } from "@data/sync-meta";
+import { SyncQueue, type QueueRow } from "@data/outbox";
 import type { useSyncStatusStore } from "@sync/sync-status-store";
+import type { LocalDatabase } from "@db/local-database";
 import {
   pullResultSchema,
   pushResultSchema,
@@ -22,9 +24,8 @@ import {
   type OnlineState,
   type PulledChange,
   type SyncApi,
-  type SyncDatabase,
 } from "@sync/sync-types";
-import { TableColumns } from "@sync/table-columns";
+import { quoteIdentifier, TableColumns } from "@db/table-columns";
 import { withTimeLimit } from "@sync/time-limit";
 
 export const PUSH_BATCH_SIZE = 50;
@@ -36,7 +37,7 @@ export const NOT_PUSHED_MESSAGE =
 
 export interface SyncEngineDeps {
   /** The open company database, or null while none is open. */
-  database: () => SyncDatabase | null;
+  database: () => LocalDatabase | null;
   /** Which company's database is open. */
   companyId: () => string | null;
   api: SyncApi;
@@ -95,7 +96,7 @@ export class SyncEngine {
     this.api = withTimeLimit(deps.api, deps.requestTimeLimitMs);
   }
 
-  private db(): SyncDatabase {
+  private db(): LocalDatabase {
     const db = this.deps.database();
     if (!db) throw new Error("No company database is open");
     return db;

@@ -1,9 +1,9 @@
-import type { Row } from "@db/repositories/local-repository";
-import { repositories } from "@db/repositories/instances";
-import type { DocumentType } from "@documents/document-types";
-import { takeNextNumber } from "@documents/number-series";
+import type { Row } from "@data/repositories/local-repository";
+import { repositories } from "@data/repositories/instances";
+import type { DocumentType } from "@data/document-types";
+import { takeNextNumber } from "@data/number-series";
 import { settleDocument } from "@money/foreign";
-import { getTaxRates } from "@money/tax-rates";
+import { getTaxRates } from "@data/tax-rates";
 import { documentFigures } from "@documents/editor/document-figures";
 import type { SaveRequest } from "@documents/editor/document-draft";
 import type { EditorPricing } from "@documents/editor/form-values";

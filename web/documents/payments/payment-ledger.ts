@@ -1,9 +1,9 @@
-import type { Row } from "@db/repositories/local-repository";
-import { InvoiceRepository, PaymentRepository } from "@db/repositories/repositories";
+import type { Row } from "@data/repositories/local-repository";
+import { InvoiceRepository, PaymentRepository } from "@data/repositories/repositories";
 import { foreignPayment, isForeignDocument, settleDocument } from "@money/foreign";
-import type { SyncDatabase } from "@sync/sync-types";
-import { TableColumns } from "@sync/table-columns";
-import { paymentDirection } from "../document-types";
+import type { LocalDatabase } from "@db/local-database";
+import { TableColumns } from "@db/table-columns";
+import { paymentDirection } from "@data/document-types";
 
 // The local path of recording and voiding a payment. Each runs as one transaction: the payment
 // row, the document's paid amount, balance and status, and their queued changes are stored
@@ -35,7 +35,7 @@ export interface RecordPaymentInput {
 }
 
 export interface LedgerContext {
-  db: SyncDatabase;
+  db: LocalDatabase;
   userId: string;
   /** "YYYY-MM-DD", the date of a payment given none. */
   today: string;
@@ -45,7 +45,7 @@ export interface LedgerContext {
 const SETTLED_ELSEWHERE = new Set(["Void", "Cancelled", "Converted"]);
 const columns = new TableColumns();
 
-function repositoriesOn(tx: SyncDatabase) {
+function repositoriesOn(tx: LocalDatabase) {
   const context = { db: () => tx, columns };
   return { invoices: new InvoiceRepository(context), payments: new PaymentRepository(context) };
 }
@@ -156,7 +156,7 @@ export async function recordPaymentLocally(
  * A document with nothing left paid goes back to "Sent"; a void, cancelled or converted
  * document keeps its status, as on the service.
  */
-export async function voidPaymentLocally(db: SyncDatabase, paymentId: string): Promise<void> {
+export async function voidPaymentLocally(db: LocalDatabase, paymentId: string): Promise<void> {
   await db.transaction(async (tx) => {
     const { invoices, payments } = repositoriesOn(tx);
     const payment = await payments.getById(paymentId);

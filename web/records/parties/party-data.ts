@@ -1,8 +1,8 @@
 import { apiClient } from "@api/session";
-import { localRecords, serviceRecords, type ListFilters } from "@db/offline-entities";
-import { useRecordChange, useRecordRead } from "@db/record-source";
-import type { Page } from "@db/repositories/record-shape";
-import type { ServiceRecord } from "@db/service-records";
+import { localRecords, serviceRecords, type ListFilters } from "@data/offline-entities";
+import { useRecordChange, useRecordRead } from "@data/record-source";
+import type { Page } from "@data/repositories/record-shape";
+import type { ServiceRecord } from "@data/service-records";
 import type { PartyRequest } from "./party-form";
 import { partySchema, type Party } from "./party-model";
 

@@ -3,8 +3,8 @@ import { act, renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { describe, expect, it, vi } from "vitest";
 import { DatabaseReadyContext } from "@db/database-ready";
-import { NO_PERMISSION_MESSAGE, useRecordChange, useRecordRead } from "@db/record-source";
-import { SyncEngineContext, type SyncEngineHandle } from "@sync/sync-engine-context";
+import { NO_PERMISSION_MESSAGE, useRecordChange, useRecordRead } from "@data/record-source";
+import { SyncEngineContext, type SyncEngineHandle } from "@data/sync-engine-context";
 import type { PermissionKey } from "@team/permission-keys";
 import { PermissionsProvider } from "@team/permissions-context";
 

@@ -2,11 +2,15 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { closeDatabase, initDatabase, queryAll, queryOne } from "@db/database";
 import { runMigrations } from "@db/migrations/run-migrations";
-import { rowToRecord } from "@db/repositories/record-shape";
-import { InvoiceRepository, ItemRepository, PartyRepository } from "@db/repositories/repositories";
+import { rowToRecord } from "@data/repositories/record-shape";
+import {
+  InvoiceRepository,
+  ItemRepository,
+  PartyRepository,
+} from "@data/repositories/repositories";
 import { resetMemoryStores } from "@db/testing/memory-engine";
-import { localDatabase } from "@sync/local-database";
-import { TableColumns } from "@sync/table-columns";
+import { localDatabase } from "@db/local-database";
+import { TableColumns } from "@db/table-columns";
 
 vi.mock("@db/engine/idb-engine", () => import("@db/testing/memory-engine"));
 

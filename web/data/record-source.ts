@@ -1,8 +1,8 @@
 import { useQuery, useQueryClient, type QueryClient } from "@tanstack/react-query";
 import { useDatabaseReady } from "@db/database-ready";
-import { useLocalMutation, type LocalMutationResult } from "@db/local-mutation";
-import { useLocalQuery } from "@db/local-query";
-import { OFFLINE_ENTITIES, type EntityWord } from "@db/offline-entities";
+import { useLocalMutation, type LocalMutationResult } from "@data/local-mutation";
+import { useLocalQuery } from "@data/local-query";
+import { OFFLINE_ENTITIES, type EntityWord } from "@data/offline-entities";
 import type { PermissionKey } from "@team/permission-keys";
 import { usePermissions } from "@team/permissions-context";
 

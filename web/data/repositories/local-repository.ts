@@ -1,7 +1,7 @@
-import { quoteIdentifier, type SyncEntityType } from "@sync/entities";
-import { SyncQueue, type QueueOperation } from "@sync/sync-queue";
-import type { SqlValue, SyncDatabase } from "@sync/sync-types";
-import { replaceRow, type TableColumns } from "@sync/table-columns";
+import type { SyncEntityType } from "@data/entities";
+import { SyncQueue, type QueueOperation } from "@data/outbox";
+import type { LocalDatabase, SqlValue } from "@db/local-database";
+import { quoteIdentifier, replaceRow, type TableColumns } from "@db/table-columns";
 
 export type Row = Record<string, SqlValue>;
 
@@ -21,7 +21,7 @@ export function now(): string {
 }
 
 export interface RepositoryContext {
-  db: () => SyncDatabase;
+  db: () => LocalDatabase;
   columns: TableColumns;
 }
 
@@ -37,7 +37,7 @@ export class LocalRepository {
     protected readonly context: RepositoryContext,
   ) {}
 
-  protected get db(): SyncDatabase {
+  protected get db(): LocalDatabase {
     return this.context.db();
   }
 
@@ -46,12 +46,12 @@ export class LocalRepository {
   }
 
   /** The given values restricted to the table's columns. */
-  protected async known(db: SyncDatabase, values: Row): Promise<[string, SqlValue][]> {
+  protected async known(db: LocalDatabase, values: Row): Promise<[string, SqlValue][]> {
     const columns = new Set((await this.context.columns.of(db, this.table)).map((c) => c.name));
     return Object.entries(values).filter(([key]) => columns.has(key));
   }
 
-  async getById(id: string, db: SyncDatabase = this.db): Promise<Row | null> {
+  async getById(id: string, db: LocalDatabase = this.db): Promise<Row | null> {
     return db.queryOne<Row>(`SELECT * FROM ${this.quotedTable} WHERE id = ? AND _is_deleted = 0`, [
       id,
     ]);
@@ -80,7 +80,7 @@ export class LocalRepository {
     await this.db.transaction((tx) => this.createIn(tx, values));
   }
 
-  protected async createIn(tx: SyncDatabase, values: Row): Promise<void> {
+  protected async createIn(tx: LocalDatabase, values: Row): Promise<void> {
     const time = now();
     const row: Row = {
       ...values,
@@ -103,7 +103,7 @@ export class LocalRepository {
     await this.db.transaction((tx) => this.updateIn(tx, id, changes));
   }
 
-  protected async updateIn(tx: SyncDatabase, id: string, changes: Row): Promise<Row | null> {
+  protected async updateIn(tx: LocalDatabase, id: string, changes: Row): Promise<Row | null> {
     const entries = (
       await this.known(tx, { ...changes, updated_at: now(), _sync_status: "pending" })
     ).filter(([key]) => !NEVER_UPDATED.has(key));
@@ -130,7 +130,7 @@ export class LocalRepository {
   }
 
   protected async enqueue(
-    tx: SyncDatabase,
+    tx: LocalDatabase,
     id: string,
     operation: QueueOperation,
     payload: string,

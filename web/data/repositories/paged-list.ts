@@ -1,6 +1,6 @@
-import type { Row } from "@db/repositories/local-repository";
-import { pageMeta, type Page } from "@db/repositories/record-shape";
-import type { SqlValue, SyncDatabase } from "@sync/sync-types";
+import type { Row } from "@data/repositories/local-repository";
+import { pageMeta, type Page } from "@data/repositories/record-shape";
+import type { LocalDatabase, SqlValue } from "@db/local-database";
 
 /** Conditions built in code, with their bound values; user text only ever goes in `params`. */
 export class Conditions {
@@ -41,7 +41,7 @@ export interface PageRequest {
 
 /** Runs a page query and its COUNT with the same conditions. */
 export async function pagedQuery(
-  db: SyncDatabase,
+  db: LocalDatabase,
   from: string,
   select: string,
   conditions: Conditions,

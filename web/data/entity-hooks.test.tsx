@@ -4,10 +4,10 @@ import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { closeDatabase, initDatabase, queryAll, queryOne } from "@db/database";
 import { DatabaseReadyContext } from "@db/database-ready";
-import { useEntityCreate, useEntityDelete, useEntityList } from "@db/entity-hooks";
+import { useEntityCreate, useEntityDelete, useEntityList } from "@data/entity-hooks";
 import { runMigrations } from "@db/migrations/run-migrations";
 import { resetMemoryStores } from "@db/testing/memory-engine";
-import { SyncEngineContext, type SyncEngineHandle } from "@sync/sync-engine-context";
+import { SyncEngineContext, type SyncEngineHandle } from "@data/sync-engine-context";
 import { PermissionsProvider } from "@team/permissions-context";
 
 vi.mock("@db/engine/idb-engine", () => import("@db/testing/memory-engine"));

@@ -3,12 +3,12 @@ import {
   now,
   type RepositoryContext,
   type Row,
-} from "@db/repositories/local-repository";
-import type { Page } from "@db/repositories/record-shape";
-import { ITEM_STOCK } from "@db/repositories/item-stock";
-import { Conditions, pagedQuery, type PageRequest } from "@db/repositories/paged-list";
-import type { SyncDatabase } from "@sync/sync-types";
-import { insertRows } from "@sync/table-columns";
+} from "@data/repositories/local-repository";
+import type { Page } from "@data/repositories/record-shape";
+import { ITEM_STOCK } from "@data/repositories/item-stock";
+import { Conditions, pagedQuery, type PageRequest } from "@data/repositories/paged-list";
+import type { LocalDatabase } from "@db/local-database";
+import { insertRows } from "@db/table-columns";
 import { partyFigures, type LedgerRow, type PartyFigures } from "@money/party-ledger";
 
 export interface PartyListFilters extends PageRequest {
@@ -119,7 +119,7 @@ export class InvoiceRepository extends LocalRepository {
 
   async getWithLineItems(
     id: string,
-    db: SyncDatabase = this.db,
+    db: LocalDatabase = this.db,
   ): Promise<DocumentWithLines | null> {
     const document = await this.getById(id, db);
     if (!document) return null;
@@ -137,7 +137,7 @@ export class InvoiceRepository extends LocalRepository {
   async createWithLineItems(
     header: Row,
     lines: readonly Row[],
-    fill?: (tx: SyncDatabase) => Promise<Row>,
+    fill?: (tx: LocalDatabase) => Promise<Row>,
   ): Promise<Row> {
     return this.db.transaction(async (tx) => {
       const values = fill ? { ...header, ...(await fill(tx)) } : header;
@@ -185,7 +185,7 @@ export class InvoiceRepository extends LocalRepository {
     });
   }
 
-  private async insertLines(tx: SyncDatabase, invoiceId: string, lines: readonly Row[]) {
+  private async insertLines(tx: LocalDatabase, invoiceId: string, lines: readonly Row[]) {
     const time = now();
     const inserted = lines.map((line): Row => ({
       ...line,
@@ -197,7 +197,7 @@ export class InvoiceRepository extends LocalRepository {
     return inserted;
   }
 
-  private async queueWhole(tx: SyncDatabase, id: string): Promise<void> {
+  private async queueWhole(tx: LocalDatabase, id: string): Promise<void> {
     const whole = await this.getWithLineItems(id, tx);
     if (!whole) return;
     const header = Object.fromEntries(
@@ -206,7 +206,7 @@ export class InvoiceRepository extends LocalRepository {
     await this.rewriteQueuedPayload(tx, id, { ...header, line_items: whole.lineItems });
   }
 
-  private async rewriteQueuedPayload(tx: SyncDatabase, id: string, payload: object) {
+  private async rewriteQueuedPayload(tx: LocalDatabase, id: string, payload: object) {
     await tx.execSQL(
       `UPDATE _sync_queue SET payload = ? WHERE id = (
          SELECT id FROM _sync_queue WHERE entity_type = 'invoice' AND entity_id = ?

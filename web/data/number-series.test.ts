@@ -3,17 +3,17 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { closeDatabase, initDatabase } from "@db/database";
 import { runMigrations } from "@db/migrations/run-migrations";
 import { resetMemoryStores } from "@db/testing/memory-engine";
-import { DOCUMENT_TYPES, type DocumentType } from "@documents/document-types";
+import { DOCUMENT_TYPES, type DocumentType } from "@data/document-types";
 import {
   BLOCK_SIZE,
   peekNextNumber,
   REFILL_BELOW,
   refillNumberBlocks,
   takeNextNumber,
-} from "@documents/number-series";
+} from "@data/number-series";
 import { downloadNumbering } from "@sync/initial-download";
-import { localDatabase as db } from "@sync/local-database";
-import { getMeta, setMeta } from "@sync/sync-meta";
+import { localDatabase as db } from "@db/local-database";
+import { getMeta, setMeta } from "@data/sync-meta";
 import { ScriptedService } from "@sync/testing/scripted-service";
 import type { SyncApi } from "@sync/sync-types";
 

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useDatabaseReady } from "@db/database-ready";
-import { useSyncEngine } from "@sync/sync-engine-context";
+import { useSyncEngine } from "@data/sync-engine-context";
 
 export interface LocalQueryResult<T> {
   data: T | undefined;

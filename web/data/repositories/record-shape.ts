@@ -1,4 +1,4 @@
-import { BOOLEAN_COLUMNS, snakeToCamel } from "@sync/payload-case";
+import { BOOLEAN_COLUMNS, snakeToCamel } from "@data/payload-case";
 
 /**
  * A local row in the shape the service returns: camel-case fields, 0/1 flags as booleans, null

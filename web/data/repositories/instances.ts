@@ -4,9 +4,9 @@ import {
   ItemRepository,
   PartyRepository,
   PaymentRepository,
-} from "@db/repositories/repositories";
-import { localDatabase } from "@sync/local-database";
-import { TableColumns } from "@sync/table-columns";
+} from "@data/repositories/repositories";
+import { localDatabase } from "@db/local-database";
+import { TableColumns } from "@db/table-columns";
 
 const context = { db: () => localDatabase, columns: new TableColumns() };
 

@@ -35,8 +35,3 @@ export const ORPHAN_ORDER: readonly SyncEntityType[] = [
   "expense",
   "expense_category",
 ];
-
-/** Quotes a table or column name for SQL; names only ever come from the schema itself. */
-export function quoteIdentifier(name: string): string {
-  return `"${name.replace(/"/g, '""')}"`;
-}

@@ -1,6 +1,6 @@
-import type { Row } from "@db/repositories/local-repository";
-import { repositories } from "@db/repositories/instances";
-import { rowToRecord, type Page } from "@db/repositories/record-shape";
+import type { Row } from "@data/repositories/local-repository";
+import { repositories } from "@data/repositories/instances";
+import { rowToRecord, type Page } from "@data/repositories/record-shape";
 import {
   fetchServiceList,
   fetchServicePage,
@@ -9,8 +9,8 @@ import {
   type QueryValue,
   type RecordClient,
   type ServiceRecord,
-} from "@db/service-records";
-import { fromPullPayload } from "@sync/payload-case";
+} from "@data/service-records";
+import { fromPullPayload } from "@data/payload-case";
 import type { PermissionKey } from "@team/permission-keys";
 
 /** The offline entities by their request-cache word. */

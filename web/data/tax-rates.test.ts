@@ -4,7 +4,7 @@ import { closeDatabase, execSQL, initDatabase } from "@db/database";
 import { runMigrations } from "@db/migrations/run-migrations";
 import { resetMemoryStores } from "@db/testing/memory-engine";
 import { currentTaxRates, DEFAULT_TAX_RATES, setCurrentTaxRates } from "@money/levies";
-import { forgetTaxRates, getTaxRates, TAX_RATE_CACHE_MS } from "@money/tax-rates";
+import { forgetTaxRates, getTaxRates, TAX_RATE_CACHE_MS } from "@data/tax-rates";
 
 vi.mock("@db/engine/idb-engine", () => import("@db/testing/memory-engine"));
 

@@ -2,9 +2,9 @@ import { act, renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { describe, expect, it, vi } from "vitest";
 import { DatabaseReadyContext } from "@db/database-ready";
-import { useLocalMutation } from "@db/local-mutation";
-import { useLocalQuery } from "@db/local-query";
-import { SyncEngineContext, type SyncEngineHandle } from "@sync/sync-engine-context";
+import { useLocalMutation } from "@data/local-mutation";
+import { useLocalQuery } from "@data/local-query";
+import { SyncEngineContext, type SyncEngineHandle } from "@data/sync-engine-context";
 
 function fakeEngine() {
   const listeners = new Set<() => void>();

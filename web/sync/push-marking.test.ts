@@ -1,6 +1,7 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
-import { planPushMarking, type QueueRow } from "@sync/sync-queue";
+import type { QueueRow } from "@data/outbox";
+import { planPushMarking } from "@sync/push-marking";
 
 function row(id: number, entityId: string, minute: number): QueueRow {
   return {

@@ -1,15 +1,15 @@
 import { apiClient } from "@api/session";
-import type { LocalMutationResult } from "@db/local-mutation";
+import type { LocalMutationResult } from "@data/local-mutation";
 import {
   localRecords,
   OFFLINE_ENTITIES,
   serviceRecords,
   type EntityWord,
   type ListFilters,
-} from "@db/offline-entities";
-import type { Page } from "@db/repositories/record-shape";
-import { useRecordChange, useRecordRead, type RecordReadResult } from "@db/record-source";
-import type { ServiceRecord } from "@db/service-records";
+} from "@data/offline-entities";
+import type { Page } from "@data/repositories/record-shape";
+import { useRecordChange, useRecordRead, type RecordReadResult } from "@data/record-source";
+import type { ServiceRecord } from "@data/service-records";
 
 // The data operations of the offline entities as screens use them, each on whichever path is
 // current. Cache keys: the entity word with the list's filters, or with the record's id.

@@ -1,5 +1,9 @@
-import { quoteIdentifier } from "@sync/entities";
-import type { SqlValue, SyncDatabase } from "@sync/sync-types";
+import type { LocalDatabase, SqlValue } from "@db/local-database";
+
+/** Quotes a table or column name for SQL; names only ever come from the schema itself. */
+export function quoteIdentifier(name: string): string {
+  return `"${name.replace(/"/g, '""')}"`;
+}
 
 interface ColumnInfo {
   name: string;
@@ -14,7 +18,7 @@ interface ColumnInfo {
 export class TableColumns {
   private readonly cache = new Map<string, readonly ColumnInfo[]>();
 
-  async of(db: SyncDatabase, table: string): Promise<readonly ColumnInfo[]> {
+  async of(db: LocalDatabase, table: string): Promise<readonly ColumnInfo[]> {
     const cached = this.cache.get(table);
     if (cached) return cached;
     const rows = await db.queryAll<{ name: string; dflt_value: string | null }>(
@@ -53,7 +57,7 @@ function toSqlValue(value: unknown): SqlValue {
  * survive.
  */
 export async function replaceRow(
-  db: SyncDatabase,
+  db: LocalDatabase,
   columns: TableColumns,
   table: string,
   row: Record<string, unknown>,
@@ -66,7 +70,7 @@ export async function replaceRow(
  * the same id wins). One statement for many rows costs about a third of one per row.
  */
 export async function replaceRows(
-  db: SyncDatabase,
+  db: LocalDatabase,
   columns: TableColumns,
   table: string,
   rows: readonly Record<string, unknown>[],
@@ -97,7 +101,7 @@ const ROWS_PER_INSERT = 40;
  * statement per row: a document's 200 lines cost 5 statements, not 200.
  */
 export async function insertRows(
-  db: SyncDatabase,
+  db: LocalDatabase,
   columns: TableColumns,
   table: string,
   rows: readonly Record<string, unknown>[],

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { useSyncEngine } from "@sync/sync-engine-context";
+import { useSyncEngine } from "@data/sync-engine-context";
 
 interface CallOptions<R> {
   onSuccess?: (result: R) => void;

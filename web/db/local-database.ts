@@ -1,12 +1,26 @@
 import { execSQL, getDb, queryAll, queryOne } from "@db/database";
 import { runInTransaction, type TransactionScope } from "@db/transaction";
-import type { SqlValue, SyncDatabase } from "@sync/sync-types";
+
+export type SqlValue = string | number | null;
+
+/**
+ * The open company database as everything above the engine uses it: statements through the one
+ * statement chain, and transactions. Repositories, the outbox and the sync engine take it as a
+ * parameter, so a transaction's statements go to the transaction's own handle.
+ */
+export interface LocalDatabase {
+  execSQL(sql: string, params?: readonly SqlValue[]): Promise<void>;
+  queryAll<T>(sql: string, params?: readonly SqlValue[]): Promise<T[]>;
+  queryOne<T>(sql: string, params?: readonly SqlValue[]): Promise<T | null>;
+  /** Runs `work` as one all-or-nothing change, holding the statement chain throughout. */
+  transaction<T>(work: (db: LocalDatabase) => Promise<T>): Promise<T>;
+}
 
 type Params = readonly SqlValue[] | undefined;
 
 /** Statements of one transaction; a nested `transaction` simply joins it. */
-function scoped(tx: TransactionScope): SyncDatabase {
-  const db: SyncDatabase = {
+function scoped(tx: TransactionScope): LocalDatabase {
+  const db: LocalDatabase = {
     execSQL: (sql: string, params?: Params) => tx.execSQL(sql, params),
     queryAll: async <T>(sql: string, params?: Params) => (await tx.queryAll(sql, params)) as T[],
     queryOne: async <T>(sql: string, params?: Params) =>
@@ -17,7 +31,7 @@ function scoped(tx: TransactionScope): SyncDatabase {
 }
 
 /** The open company database, as the sync engine and the repositories use it. */
-export const localDatabase: SyncDatabase = {
+export const localDatabase: LocalDatabase = {
   execSQL: (sql, params) => execSQL(sql, params),
   queryAll: async <T>(sql: string, params?: Params) => (await queryAll(sql, params)) as T[],
   queryOne: async <T>(sql: string, params?: Params) =>
@@ -34,6 +48,6 @@ export function openCompanyId(): string | null {
   }
 }
 
-export function openDatabase(): SyncDatabase | null {
+export function openDatabase(): LocalDatabase | null {
   return openCompanyId() === null ? null : localDatabase;
 }

@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
-import { fromPullPayload, toPushPayload } from "@sync/payload-case";
+import { fromPullPayload, toPushPayload } from "@data/payload-case";
 
 describe("push payloads", () => {
   it("drops bookkeeping keys, camel-cases the rest and turns flag columns into booleans", () => {

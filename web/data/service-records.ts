@@ -1,7 +1,7 @@
 import type { ApiEnvelope } from "@api/envelope";
 import { firstErrorMessage } from "@api/envelope";
-import type { Page } from "@db/repositories/record-shape";
-import { pageMeta } from "@db/repositories/record-shape";
+import type { Page } from "@data/repositories/record-shape";
+import { pageMeta } from "@data/repositories/record-shape";
 
 /** What the service path needs of the `ApiClient`. */
 export interface RecordClient {

@@ -4,9 +4,10 @@ import {
   DOCUMENT_TYPES,
   formatDocumentNumber,
   type DocumentType,
-} from "@documents/document-types";
-import { getDeviceId, getMeta, setMeta } from "@sync/sync-meta";
-import type { SyncApi, SyncDatabase } from "@sync/sync-types";
+} from "@data/document-types";
+import { getDeviceId, getMeta, setMeta } from "@data/sync-meta";
+import type { LocalDatabase } from "@db/local-database";
+import type { SyncApi } from "@sync/sync-types";
 
 // A document number must be unique in the company for its type, and devices number documents
 // offline, so the numbers a device issues come from blocks the service set aside for it: no other
@@ -42,7 +43,7 @@ type Block = z.infer<typeof blockSchema>;
 const storedBlocksSchema = z.array(blockSchema);
 
 /** The type's unused blocks, or null when it never received one. */
-async function readBlocks(db: SyncDatabase, type: DocumentType): Promise<Block[] | null> {
+async function readBlocks(db: LocalDatabase, type: DocumentType): Promise<Block[] | null> {
   const text = await getMeta(db, blocksKey(type));
   if (text === null) return null;
   try {
@@ -70,7 +71,7 @@ const GREATEST_LOCAL_SQL = `
     AND length(invoice_number) > ? AND substr(invoice_number, ?) NOT GLOB '*[^0-9]*'`;
 
 async function greatestLocalCounter(
-  db: SyncDatabase,
+  db: LocalDatabase,
   type: DocumentType,
   prefix: string,
 ): Promise<number> {
@@ -91,10 +92,10 @@ async function greatestLocalCounter(
 interface NextNumber {
   number: string;
   /** Writes what taking this number leaves behind. */
-  take: (tx: SyncDatabase) => Promise<void>;
+  take: (tx: LocalDatabase) => Promise<void>;
 }
 
-async function computeNext(db: SyncDatabase, type: DocumentType): Promise<NextNumber> {
+async function computeNext(db: LocalDatabase, type: DocumentType): Promise<NextNumber> {
   const prefix = (await getMeta(db, prefixKey(type))) || DOCUMENT_TYPE_INFO[type].defaultPrefix;
   const deviceCode = storedCounter(await getMeta(db, DEVICE_CODE_KEY));
   if (deviceCode !== null) {
@@ -124,7 +125,7 @@ async function computeNext(db: SyncDatabase, type: DocumentType): Promise<NextNu
  * The number a new document of `type` would take now, without taking it. What the editor shows
  * before saving; the save may still get a later one.
  */
-export async function peekNextNumber(db: SyncDatabase, type: DocumentType): Promise<string> {
+export async function peekNextNumber(db: LocalDatabase, type: DocumentType): Promise<string> {
   return (await computeNext(db, type)).number;
 }
 
@@ -133,7 +134,7 @@ export async function peekNextNumber(db: SyncDatabase, type: DocumentType): Prom
  * stores the new document, so reading and advancing cannot interleave with another creation and
  * a failed save gives the number back.
  */
-export async function takeNextNumber(tx: SyncDatabase, type: DocumentType): Promise<string> {
+export async function takeNextNumber(tx: LocalDatabase, type: DocumentType): Promise<string> {
   const next = await computeNext(tx, type);
   await next.take(tx);
   return next.number;
@@ -160,7 +161,7 @@ const takenBlocksSchema = z.object({
  */
 export async function refillNumberBlocks(
   api: SyncApi,
-  db: SyncDatabase,
+  db: LocalDatabase,
 ): Promise<{ outcome: "enough" | "taken" } | { outcome: "refused"; code: string }> {
   const wanted: DocumentType[] = [];
   for (const type of DOCUMENT_TYPES) {
@@ -194,7 +195,7 @@ const SHAPED_NUMBER = /^([A-Z]+)-(\d+)$/;
  * no document has that shape.
  */
 export async function seriesFromDocuments(
-  db: SyncDatabase,
+  db: LocalDatabase,
   type: DocumentType,
 ): Promise<{ prefix: string; nextCounter: number } | null> {
   const rows = await db.queryAll<{ invoice_number: string }>(
@@ -215,7 +216,7 @@ export async function seriesFromDocuments(
 
 /** Writes a type's series: its prefix and the counter the next number starts from. */
 export async function writeSeries(
-  db: SyncDatabase,
+  db: LocalDatabase,
   type: DocumentType,
   prefix: string,
   nextCounter: string,
