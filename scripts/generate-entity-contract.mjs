@@ -4,6 +4,7 @@
 //   node generate-entity-contract.mjs --cpp OUT.h   the service's tables (CMake, into the build folder)
 //   node generate-entity-contract.mjs --ts [OUT.ts] the client's module (default: the checked-in one)
 //   node generate-entity-contract.mjs --check       fails when the checked-in client module is stale
+//   --contract FILE before any of them reads another contract (the generator's own tests)
 //
 // The contract is checked first: a mistake in it stops the build with the entity and field named.
 import { existsSync, readFileSync, writeFileSync } from "node:fs";
@@ -300,7 +301,12 @@ function writeIfChanged(path, text) {
 }
 
 function main(args) {
-  const contract = readContract();
+  let text;
+  if (args[0] === "--contract") {
+    text = readFileSync(args[1], "utf8");
+    args = args.slice(2);
+  }
+  const contract = readContract(text);
   if (args[0] === "--cpp" && args[1]) {
     writeIfChanged(args[1], cppHeader(contract));
   } else if (args[0] === "--ts") {

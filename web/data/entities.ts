@@ -1,5 +1,7 @@
-export type SyncEntityType =
-  "party" | "item" | "account" | "expense_category" | "invoice" | "expense" | "payment";
+import { ENTITIES, type SyncedEntityType } from "@db/contract/entities.generated";
+
+/** The entities that sync on their own, as the entity contract has them. */
+export type SyncEntityType = SyncedEntityType;
 
 interface EntityInfo {
   table: string;
@@ -7,14 +9,16 @@ interface EntityInfo {
   priority: number;
 }
 
+const table = (type: SyncEntityType) => ENTITIES[type].table;
+
 export const SYNC_ENTITIES: Readonly<Record<SyncEntityType, EntityInfo>> = {
-  party: { table: "parties", priority: 0 },
-  item: { table: "items", priority: 0 },
-  account: { table: "accounts", priority: 0 },
-  expense_category: { table: "expense_categories", priority: 0 },
-  invoice: { table: "invoices", priority: 1 },
-  expense: { table: "expenses", priority: 1 },
-  payment: { table: "payments", priority: 2 },
+  party: { table: table("party"), priority: 0 },
+  item: { table: table("item"), priority: 0 },
+  account: { table: table("account"), priority: 0 },
+  expense_category: { table: table("expense_category"), priority: 0 },
+  invoice: { table: table("invoice"), priority: 1 },
+  expense: { table: table("expense"), priority: 1 },
+  payment: { table: table("payment"), priority: 2 },
 };
 
 export function isSyncEntityType(type: string): type is SyncEntityType {

@@ -1,6 +1,6 @@
 import type { Row } from "@data/repositories/local-repository";
 import { repositories } from "@data/repositories/instances";
-import { rowToRecord, type Page } from "@data/repositories/record-shape";
+import type { Page } from "@data/repositories/record-shape";
 import {
   fetchServiceList,
   fetchServicePage,
@@ -10,7 +10,8 @@ import {
   type RecordClient,
   type ServiceRecord,
 } from "@data/service-records";
-import { fromPullPayload } from "@data/payload-case";
+import type { SyncedEntityType } from "@db/contract/entities.generated";
+import { fromPullPayload, rowToRecord } from "@db/contract/wire-shape";
 import type { PermissionKey } from "@team/permission-keys";
 
 /** The offline entities by their request-cache word. */
@@ -76,8 +77,17 @@ function failures(plural: string, singular: string): EntityInfo["failures"] {
   };
 }
 
-function recordsOf(page: Page<Row>): Page<ServiceRecord> {
-  return { ...page, rows: page.rows.map(rowToRecord) };
+/** The entity each word names. */
+const ENTITY_OF: Readonly<Record<EntityWord, SyncedEntityType>> = {
+  parties: "party",
+  items: "item",
+  invoices: "invoice",
+  payments: "payment",
+  accounts: "account",
+};
+
+function recordsOf(entity: EntityWord, page: Page<Row>): Page<ServiceRecord> {
+  return { ...page, rows: page.rows.map((row) => rowToRecord(ENTITY_OF[entity], row)) };
 }
 
 function text(filters: ListFilters, key: string): string | undefined {
@@ -104,13 +114,14 @@ export const localRecords = {
           search,
           type: text(filters, "type"),
         });
-        return recordsOf({
+        return recordsOf("parties", {
           ...parties,
           rows: await repositories.parties.withFigures(parties.rows),
         });
       }
       case "items":
         return recordsOf(
+          "items",
           await repositories.items.list({
             ...page,
             search,
@@ -120,6 +131,7 @@ export const localRecords = {
         );
       case "invoices":
         return recordsOf(
+          "invoices",
           await repositories.invoices.list({
             ...page,
             search,
@@ -132,6 +144,7 @@ export const localRecords = {
         );
       case "payments":
         return recordsOf(
+          "payments",
           await repositories.payments.listWithDetails({
             ...page,
             search,
@@ -144,7 +157,7 @@ export const localRecords = {
         // Accounts are one unpaged list, by name.
         const rows = await repositories.accounts.getAll({ orderBy: "name ASC" });
         return {
-          rows: rows.map(rowToRecord),
+          rows: rows.map((row) => rowToRecord("account", row)),
           totalCount: rows.length,
           meta: { page: 1, pageSize: rows.length, totalCount: rows.length, totalPages: 1 },
         };
@@ -157,15 +170,18 @@ export const localRecords = {
     if (entity === "invoices") {
       const whole = await repositories.invoices.getWithLineItems(id);
       if (!whole) return null;
-      return { ...rowToRecord(whole.document), lineItems: whole.lineItems.map(rowToRecord) };
+      return {
+        ...rowToRecord("invoice", whole.document),
+        lineItems: whole.lineItems.map((line) => rowToRecord("invoice_line", line)),
+      };
     }
     const row = await repositories[entity].getById(id);
     if (!row) return null;
     if (entity === "parties") {
       const [withFigures] = await repositories.parties.withFigures([row]);
-      return rowToRecord(withFigures ?? row);
+      return rowToRecord("party", withFigures ?? row);
     }
-    return rowToRecord(row);
+    return rowToRecord(ENTITY_OF[entity], row);
   },
 
   /**
@@ -174,12 +190,12 @@ export const localRecords = {
    */
   async create(entity: "parties" | "items" | "accounts", values: ServiceRecord) {
     const id = typeof values["id"] === "string" ? values["id"] : crypto.randomUUID();
-    await repositories[entity].create(toRow({ ...values, id }));
+    await repositories[entity].create(toRow(ENTITY_OF[entity], { ...values, id }));
     return localRecords.read(entity, id);
   },
 
   async update(entity: "parties" | "items" | "accounts", id: string, changes: ServiceRecord) {
-    await repositories[entity].update(id, toRow(changes));
+    await repositories[entity].update(id, toRow(ENTITY_OF[entity], changes));
     return localRecords.read(entity, id);
   },
 
@@ -188,10 +204,10 @@ export const localRecords = {
   },
 };
 
-/** Service-shaped values as local columns: snake case, booleans as 0/1, no nested lists. */
-export function toRow(values: ServiceRecord): Row {
+/** Service-shaped values as local columns: flags as 0/1, no nested lists. */
+export function toRow(entity: SyncedEntityType, values: ServiceRecord): Row {
   const row: Row = {};
-  for (const [key, value] of Object.entries(fromPullPayload(values))) {
+  for (const [key, value] of Object.entries(fromPullPayload(entity, values))) {
     if (value === null || ["string", "number"].includes(typeof value))
       row[key] = value as Row[string];
   }

@@ -4,7 +4,8 @@ import { localRecords, serviceRecords } from "@data/offline-entities";
 import { useRecordChange, useRecordRead } from "@data/record-source";
 import { useDatabaseReady } from "@db/database-ready";
 import { repositories } from "@data/repositories/instances";
-import { rowToRecord, type Page } from "@data/repositories/record-shape";
+import type { Page } from "@data/repositories/record-shape";
+import { rowToRecord } from "@db/contract/wire-shape";
 import { sendServiceChange, type ServiceRecord } from "@data/service-records";
 import { syncEngine } from "@sync/engine-instance";
 import { localDatabase } from "@db/local-database";
@@ -59,7 +60,7 @@ export async function readDocumentLocally(id: string): Promise<DocumentRecord | 
     partyName: party?.name ?? "",
     partyEmail: party?.email ?? undefined,
     partyPhone: party?.phone ?? undefined,
-    payments: payments.map(rowToRecord),
+    payments: payments.map((payment) => rowToRecord("payment", payment)),
   });
 }
 

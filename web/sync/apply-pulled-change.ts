@@ -1,5 +1,5 @@
 import { isSyncEntityType, SYNC_ENTITIES } from "@data/entities";
-import { fromPullPayload } from "@data/payload-case";
+import { fromPullPayload } from "@db/contract/wire-shape";
 import type { LocalDatabase } from "@db/local-database";
 import type { PulledChange } from "@sync/sync-types";
 import { quoteIdentifier, replaceRow, replaceRows, type TableColumns } from "@db/table-columns";
@@ -38,7 +38,7 @@ export async function applyPulledChange(
     return;
   }
 
-  const row = fromPullPayload(change.payload);
+  const row = fromPullPayload(change.entityType, change.payload);
   const lines = change.entityType === "invoice" ? row["line_items"] : undefined;
   await replaceRow(db, columns, table, serviceRow(change, row));
 
@@ -48,7 +48,7 @@ export async function applyPulledChange(
   const received = (Array.isArray(lines) ? lines : [])
     .filter((line): line is Record<string, unknown> => typeof line === "object" && line !== null)
     .map((line): Record<string, unknown> => ({
-      ...fromPullPayload(line),
+      ...fromPullPayload("invoice_line", line),
       invoice_id: change.entityId,
     }))
     .filter((line) => typeof line["id"] === "string");
@@ -65,7 +65,7 @@ export async function applyPulledChange(
 /** The local row of a pulled payload: its id is the change's own, whatever the payload says. */
 function serviceRow(
   change: PulledChange,
-  row: Record<string, unknown> = fromPullPayload(change.payload ?? {}),
+  row: Record<string, unknown> = fromPullPayload(change.entityType, change.payload ?? {}),
 ): Record<string, unknown> {
   const columns = { ...row };
   delete columns["line_items"];

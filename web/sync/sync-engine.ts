@@ -4,7 +4,7 @@ import { applyPulledPage } from "@sync/apply-pulled-change";
 import { downloadPercent } from "@sync/download-progress";
 import { entityPriority, ORPHAN_ORDER, SYNC_ENTITIES } from "@data/entities";
 import { downloadNumbering, downloadTaxRates } from "@sync/initial-download";
-import { toPushPayload } from "@data/payload-case";
+import { toPushPayload } from "@db/contract/wire-shape";
 import {
   describeRefused,
   lastServiceVersion,
@@ -434,7 +434,7 @@ export class SyncEngine {
         entityType: row.entity_type,
         entityId: row.entity_id,
         operation: row.operation,
-        payload: toPushPayload(JSON.parse(row.payload) as Record<string, unknown>),
+        payload: toPushPayload(row.entity_type, JSON.parse(row.payload) as Record<string, unknown>),
         clientTimestamp: row.created_at,
       }))
       .sort((a, b) => entityPriority(a.entityType) - entityPriority(b.entityType));

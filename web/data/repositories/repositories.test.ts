@@ -2,7 +2,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { closeDatabase, initDatabase, queryAll, queryOne } from "@db/database";
 import { runMigrations } from "@db/migrations/run-migrations";
-import { rowToRecord } from "@data/repositories/record-shape";
 import {
   InvoiceRepository,
   ItemRepository,
@@ -69,12 +68,6 @@ describe("base operations", () => {
   it("ignores values that are not columns instead of building SQL from them", async () => {
     await parties.create({ id: "p1", name: "Kofi", type: "Vendor", "name) VALUES ('x'); --": 1 });
     expect(await parties.getById("p1")).toMatchObject({ name: "Kofi" });
-  });
-
-  it("hands screens the service's shape: camel case, booleans, no nulls", () => {
-    expect(
-      rowToRecord({ id: "a", track_inventory: 1, is_default: 0, sku: null, _sync_status: "x" }),
-    ).toEqual({ id: "a", trackInventory: true, isDefault: false });
   });
 });
 
