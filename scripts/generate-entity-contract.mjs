@@ -141,6 +141,8 @@ function sqlLiteral(value) {
   return `'${String(value).replace(/'/g, "''")}'`;
 }
 
+const words = (type) => type.replace(/_/g, " ");
+const article = (type) => (/^[aeiou]/.test(type) ? `An ${words(type)}` : `A ${words(type)}`);
 const camel = (type) => type.replace(/_([a-z])/g, (_, c) => c.toUpperCase());
 const pascal = (type) => camel(type).replace(/^[a-z]/, (c) => c.toUpperCase());
 
@@ -270,7 +272,7 @@ export function clientModule({ choices, entities }) {
   for (const entity of ordered) {
     const name = camel(entity.type);
     const type = pascal(entity.type);
-    out.push(`/** A ${entity.type.replace(/_/g, " ")} as the service answers it and screens read it. */`);
+    out.push(`/** ${article(entity.type)} as the service answers it and screens read it. */`);
     out.push(`export const ${name}RecordSchema = z.object({`);
     out.push("  id: z.string(),");
     for (const f of entity.fields) out.push(`  ${f.wire}: ${readingSchema(f)},`);
@@ -281,7 +283,7 @@ export function clientModule({ choices, entities }) {
     const writable = entity.fields.filter((f) => f.write);
     if (writable.length > 0) {
       out.push("");
-      out.push(`/** The values a create of a ${entity.type.replace(/_/g, " ")} sets; absent ones are unset. */`);
+      out.push(`/** The values the endpoints write of ${article(entity.type).toLowerCase()}; absent ones are unset. */`);
       out.push(`export interface ${type}Write {`);
       for (const f of writable) {
         out.push(`  ${f.wire}${f.required ? "" : "?"}: ${KINDS[f.kind][2]};`);

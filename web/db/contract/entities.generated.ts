@@ -219,7 +219,7 @@ export type EntityType = keyof typeof ENTITIES;
 /** The entities that sync changes on their own (lines travel with their entity). */
 export type SyncedEntityType = "party" | "item" | "invoice" | "payment" | "account" | "expense_category" | "expense";
 
-/** A invoice line as the service answers it and screens read it. */
+/** An invoice line as the service answers it and screens read it. */
 export const invoiceLineRecordSchema = z.object({
   id: z.string(),
   invoiceId: z.string(),
@@ -267,7 +267,7 @@ export const partyRecordSchema = z.object({
 });
 export type PartyRecord = z.infer<typeof partyRecordSchema>;
 
-/** The values a create of a party sets; absent ones are unset. */
+/** The values the endpoints write of a party; absent ones are unset. */
 export interface PartyWrite {
   name: string;
   type: string;
@@ -283,7 +283,7 @@ export interface PartyWrite {
   notes?: string;
 }
 
-/** A item as the service answers it and screens read it. */
+/** An item as the service answers it and screens read it. */
 export const itemRecordSchema = z.object({
   id: z.string(),
   name: z.string(),
@@ -317,7 +317,7 @@ export const itemRecordSchema = z.object({
 });
 export type ItemRecord = z.infer<typeof itemRecordSchema>;
 
-/** The values a create of a item sets; absent ones are unset. */
+/** The values the endpoints write of an item; absent ones are unset. */
 export interface ItemWrite {
   name: string;
   type: string;
@@ -343,7 +343,7 @@ export interface ItemWrite {
   storageCondition?: string;
 }
 
-/** A invoice as the service answers it and screens read it. */
+/** An invoice as the service answers it and screens read it. */
 export const invoiceRecordSchema = z.object({
   id: z.string(),
   documentType: z.string(),
@@ -415,7 +415,7 @@ export const paymentRecordSchema = z.object({
 });
 export type PaymentRecord = z.infer<typeof paymentRecordSchema>;
 
-/** A account as the service answers it and screens read it. */
+/** An account as the service answers it and screens read it. */
 export const accountRecordSchema = z.object({
   id: z.string(),
   type: z.string(),
@@ -430,7 +430,7 @@ export const accountRecordSchema = z.object({
 });
 export type AccountRecord = z.infer<typeof accountRecordSchema>;
 
-/** The values a create of a account sets; absent ones are unset. */
+/** The values the endpoints write of an account; absent ones are unset. */
 export interface AccountWrite {
   type: string;
   name: string;
@@ -440,7 +440,7 @@ export interface AccountWrite {
   currencyCode?: string;
 }
 
-/** A expense category as the service answers it and screens read it. */
+/** An expense category as the service answers it and screens read it. */
 export const expenseCategoryRecordSchema = z.object({
   id: z.string(),
   name: z.string(),
@@ -449,7 +449,7 @@ export const expenseCategoryRecordSchema = z.object({
 });
 export type ExpenseCategoryRecord = z.infer<typeof expenseCategoryRecordSchema>;
 
-/** A expense as the service answers it and screens read it. */
+/** An expense as the service answers it and screens read it. */
 export const expenseRecordSchema = z.object({
   id: z.string(),
   categoryId: z.string(),

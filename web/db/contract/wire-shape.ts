@@ -107,3 +107,32 @@ export function fromPullPayload(
   }
   return out;
 }
+
+/**
+ * The values a save of `type` writes, as the service's endpoints take them: every field they
+ * write, an absent one as its default or null, so a save clears what the form emptied; the
+ * create-only ones when creating only.
+ */
+export function savedValues(
+  type: EntityType,
+  values: Readonly<Record<string, unknown>>,
+  creating: boolean,
+): Record<string, unknown> {
+  const out: Record<string, unknown> = {};
+  for (const field of ENTITIES[type].fields) {
+    if (!("write" in field) || (field.write === "create" && !creating)) continue;
+    out[field.wire] = values[field.wire] ?? ("default" in field ? field.default : null);
+  }
+  return out;
+}
+
+/** `values` without the fields only a create sets, for an update. */
+export function withoutCreateOnly(
+  type: EntityType,
+  values: Readonly<Record<string, unknown>>,
+): Record<string, unknown> {
+  const createOnly = new Set<string>(
+    ENTITIES[type].fields.flatMap((f) => ("write" in f && f.write === "create" ? [f.wire] : [])),
+  );
+  return Object.fromEntries(Object.entries(values).filter(([key]) => !createOnly.has(key)));
+}
