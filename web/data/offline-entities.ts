@@ -11,7 +11,7 @@ import {
   type ServiceRecord,
 } from "@data/service-records";
 import { fromPullPayload } from "@data/payload-case";
-import type { PermissionKey } from "@team/permission-keys";
+import type { WritePermission } from "@data/write-permissions";
 
 /** The offline entities by their request-cache word. */
 export type EntityWord = "parties" | "items" | "invoices" | "payments" | "accounts";
@@ -24,7 +24,7 @@ interface EntityInfo {
   /** The fallback texts of failed service calls ("Failed to ..."). */
   failures: { list: string; read: string; create: string; update: string; delete: string };
   /** The keys a change needs; checked before a local write runs. */
-  permissions: { create: PermissionKey; update: PermissionKey; delete: PermissionKey };
+  permissions: { create: WritePermission; update: WritePermission; delete: WritePermission };
   /** Cache words whose answers a change makes stale. */
   invalidates: readonly EntityWord[];
 }
