@@ -61,3 +61,50 @@ async function readRates(db: LocalDatabase): Promise<TaxRateSet> {
 export function forgetTaxRates(): void {
   loaded = null;
 }
+
+/** A rate as the service lists it. */
+export interface ServiceTaxRate {
+  id: string;
+  taxType: string;
+  rate: number;
+  name: string;
+  effectiveFrom: string;
+  effectiveTo?: string | null | undefined;
+  isActive: boolean;
+  createdAt: string;
+  updatedAt: string;
+}
+
+/**
+ * Makes the local copy equal to `rates`, in one transaction: rows not among them are removed, so
+ * a rate the service deactivated never keeps taxing documents here.
+ */
+export async function replaceTaxRates(
+  db: LocalDatabase,
+  rates: readonly ServiceTaxRate[],
+): Promise<void> {
+  await db.transaction(async (tx) => {
+    await tx.execSQL(
+      `DELETE FROM tax_rates${rates.length > 0 ? ` WHERE id NOT IN (${rates.map(() => "?").join(", ")})` : ""}`,
+      rates.map((r) => r.id),
+    );
+    for (const r of rates) {
+      await tx.execSQL(
+        `INSERT OR REPLACE INTO tax_rates
+           (id, tax_type, rate, name, effective_from, effective_to, is_active, created_at, updated_at)
+         VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)`,
+        [
+          r.id,
+          r.taxType,
+          r.rate,
+          r.name,
+          r.effectiveFrom,
+          r.effectiveTo ?? null,
+          r.isActive ? 1 : 0,
+          r.createdAt,
+          r.updatedAt,
+        ],
+      );
+    }
+  });
+}
