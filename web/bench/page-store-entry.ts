@@ -9,7 +9,7 @@ import { splitStatements } from "@db/migrations/run-migrations";
 import { createEngine, openInPageStore } from "@db/engine/sqlite-engine";
 import { SqlRunner, type SqlParam } from "@db/sql-runner";
 import { replaceRows, TableColumns } from "@db/table-columns";
-import type { LocalDatabase, SqlValue } from "@db/local-database";
+import type { LocalDatabase, SqlValue, Transaction } from "@db/local-database";
 
 /*
  * Loaded into Chromium by page-store.run.ts: opens a company-shaped database (the client's own
@@ -49,7 +49,7 @@ function adapter(runner: SqlRunner): LocalDatabase {
     transaction: async (work) => {
       await runner.exec("BEGIN IMMEDIATE");
       try {
-        const result = await work(db);
+        const result = await work(tx);
         const commitStart = performance.now();
         await runner.exec("COMMIT");
         commitMs += performance.now() - commitStart;
@@ -60,6 +60,7 @@ function adapter(runner: SqlRunner): LocalDatabase {
       }
     },
   };
+  const tx: Transaction = { ...db, inTransaction: true };
   return db;
 }
 

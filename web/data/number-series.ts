@@ -7,7 +7,7 @@ import {
 } from "@data/document-types";
 import { getDeviceId, getMeta, setMeta } from "@data/sync-meta";
 import type { LocalDatabase } from "@db/local-database";
-import type { SyncApi } from "@sync/sync-types";
+import type { ApiEnvelope } from "@api/envelope";
 
 // A document number must be unique in the company for its type, and devices number documents
 // offline, so the numbers a device issues come from blocks the service set aside for it: no other
@@ -140,6 +140,11 @@ export async function takeNextNumber(tx: LocalDatabase, type: DocumentType): Pro
   return next.number;
 }
 
+/** The service call the top-up makes; like every sync call, it never signs the user out. */
+export interface NumberingApi {
+  postQuiet(path: string, body: unknown): Promise<ApiEnvelope>;
+}
+
 const takenBlocksSchema = z.object({
   deviceCode: z.number().int().positive(),
   blocks: z.array(
@@ -160,7 +165,7 @@ const takenBlocksSchema = z.object({
  * Throws when the service cannot be reached; nothing changes here then.
  */
 export async function refillNumberBlocks(
-  api: SyncApi,
+  api: NumberingApi,
   db: LocalDatabase,
 ): Promise<{ outcome: "enough" | "taken" } | { outcome: "refused"; code: string }> {
   const wanted: DocumentType[] = [];

@@ -10,9 +10,9 @@ import {
   type RecordClient,
   type ServiceRecord,
 } from "@data/service-records";
+import type { WritePermission } from "@data/write-permissions";
 import type { SyncedEntityType } from "@db/contract/entities.generated";
 import { fromPullPayload, rowToRecord } from "@db/contract/wire-shape";
-import type { PermissionKey } from "@team/permission-keys";
 
 /** The offline entities by their request-cache word. */
 export type EntityWord = "parties" | "items" | "invoices" | "payments" | "accounts";
@@ -25,7 +25,7 @@ interface EntityInfo {
   /** The fallback texts of failed service calls ("Failed to ..."). */
   failures: { list: string; read: string; create: string; update: string; delete: string };
   /** The keys a change needs; checked before a local write runs. */
-  permissions: { create: PermissionKey; update: PermissionKey; delete: PermissionKey };
+  permissions: { create: WritePermission; update: WritePermission; delete: WritePermission };
   /** Cache words whose answers a change makes stale. */
   invalidates: readonly EntityWord[];
 }

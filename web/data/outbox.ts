@@ -1,4 +1,5 @@
-import type { LocalDatabase } from "@db/local-database";
+import type { SyncEntityType } from "@data/entities";
+import type { LocalDatabase, Transaction } from "@db/local-database";
 
 export type QueueOperation = "create" | "update" | "delete";
 
@@ -14,27 +15,65 @@ export interface QueueRow {
   error: string | null;
 }
 
-/** The local change queue `_sync_queue`. */
-export class SyncQueue {
+/** A record's columns without the bookkeeping ones ("_sync_status", "_is_deleted", ...). */
+export function withoutBookkeeping(
+  row: Readonly<Record<string, unknown>>,
+): Record<string, unknown> {
+  return Object.fromEntries(Object.entries(row).filter(([key]) => !key.startsWith("_")));
+}
+
+/**
+ * What a queued change of a document carries: the header without its bookkeeping columns and
+ * every line under `line_items`. Documents travel whole, so each change of one, and its re-queue
+ * when the service never received it, is queued in this shape.
+ */
+export function documentPayload(
+  header: Readonly<Record<string, unknown>>,
+  lines: readonly Readonly<Record<string, unknown>>[],
+): Record<string, unknown> {
+  return { ...withoutBookkeeping(header), line_items: lines };
+}
+
+/**
+ * The local change queue `_sync_queue`, and the only code that writes it. A record's change is
+ * queued by `Outbox.add` in the transaction that makes the change, so the two are stored together
+ * or not at all; the sync engine reads the queue and settles the service's answers through an
+ * instance.
+ */
+export class Outbox {
   constructor(private readonly db: () => LocalDatabase) {}
 
-  async enqueue(
-    entityType: string,
+  /** Queues a change of a record, inside the caller's transaction. */
+  static async add(
+    tx: Transaction,
+    entityType: SyncEntityType,
     entityId: string,
     operation: QueueOperation,
-    payload: string,
+    payload: object,
   ): Promise<void> {
-    await this.db().execSQL(
+    await tx.execSQL(
       `INSERT INTO _sync_queue (entity_type, entity_id, operation, payload, created_at, status, attempts)
        VALUES (?, ?, ?, ?, ?, 'pending', 0)`,
-      [entityType, entityId, operation, payload, new Date().toISOString()],
+      [entityType, entityId, operation, JSON.stringify(payload), new Date().toISOString()],
     );
   }
 
-  async getPending(limit = 50): Promise<QueueRow[]> {
-    return this.db().queryAll<QueueRow>(
-      "SELECT * FROM _sync_queue WHERE status = 'pending' ORDER BY created_at ASC, id ASC LIMIT ?",
-      [limit],
+  /**
+   * Gives the record's newest pending change a new payload, inside the caller's transaction: a
+   * document's change is queued first and then completed with what the same transaction wrote
+   * (its number, its lines as stored).
+   */
+  static async replacePending(
+    tx: Transaction,
+    entityType: SyncEntityType,
+    entityId: string,
+    payload: object,
+  ): Promise<void> {
+    await tx.execSQL(
+      `UPDATE _sync_queue SET payload = ? WHERE id = (
+         SELECT id FROM _sync_queue WHERE entity_type = ? AND entity_id = ?
+           AND status = 'pending' ORDER BY id DESC LIMIT 1)`,
+      [JSON.stringify(payload), entityType, entityId],
     );
   }
 

@@ -3,8 +3,7 @@ import { useDatabaseReady } from "@db/database-ready";
 import { useLocalMutation, type LocalMutationResult } from "@data/local-mutation";
 import { useLocalQuery } from "@data/local-query";
 import { OFFLINE_ENTITIES, type EntityWord } from "@data/offline-entities";
-import type { PermissionKey } from "@team/permission-keys";
-import { usePermissions } from "@team/permissions-context";
+import { useWritePermissions, type WritePermission } from "@data/write-permissions";
 
 // The one place where a data operation of the offline entities chooses its path: the company's
 // local database while it is ready, the service (through the request cache) otherwise. The
@@ -17,7 +16,7 @@ export const NO_PERMISSION_MESSAGE = "You do not have permission to perform this
  * Refuses a local write the user has no right to make. The service checks the same keys when the
  * change is pushed, but by then the screen would long have reported success.
  */
-export function assertAllowed(permissions: ReadonlySet<PermissionKey>, needed: PermissionKey) {
+export function assertAllowed(permissions: ReadonlySet<WritePermission>, needed: WritePermission) {
   if (!permissions.has(needed)) throw new Error(NO_PERMISSION_MESSAGE);
 }
 
@@ -86,7 +85,7 @@ export function useRecordRead<T>(operation: RecordReadOptions<T>): RecordReadRes
 export interface RecordChangeOptions<V, R> {
   entity: EntityWord;
   /** The key the change needs; a local write without it is refused before it runs. */
-  permission: PermissionKey;
+  permission: WritePermission;
   local: (variables: V) => Promise<R>;
   service: (variables: V) => Promise<R>;
   onSuccess?: (result: R) => void;
@@ -101,7 +100,7 @@ export function useRecordChange<V, R>(
   operation: RecordChangeOptions<V, R>,
 ): LocalMutationResult<V, R> {
   const ready = useDatabaseReady();
-  const permissions = usePermissions();
+  const permissions = useWritePermissions();
   const queryClient = useQueryClient();
   return useLocalMutation(
     async (variables: V) => {

@@ -5,6 +5,7 @@ import { runMigrations } from "@db/migrations/run-migrations";
 import { resetMemoryStores } from "@db/testing/memory-engine";
 import { currentTaxRates, DEFAULT_TAX_RATES, setCurrentTaxRates } from "@money/levies";
 import { forgetTaxRates, getTaxRates, TAX_RATE_CACHE_MS } from "@data/tax-rates";
+import { localDatabase } from "@db/local-database";
 
 vi.mock("@db/engine/idb-engine", () => import("@db/testing/memory-engine"));
 
@@ -49,7 +50,7 @@ describe("getTaxRates", () => {
       // Withholding tax takes no part in document totals.
       ["WHT", 7.5, "2029-01-01"],
     ]);
-    const rates = await getTaxRates();
+    const rates = await getTaxRates(localDatabase);
     expect(rates).toEqual({ vat: 16, nhil: 2.5, getfund: 2.5, covidLevy: 0, flatRate: 4 });
     expect(currentTaxRates()).toEqual(rates);
   });
@@ -62,28 +63,38 @@ describe("getTaxRates", () => {
   ])("gives the defaults with %s and remembers them", async (_, arrange) => {
     setCurrentTaxRates({ ...DEFAULT_TAX_RATES, vat: 99 });
     await arrange();
-    await expect(getTaxRates()).resolves.toEqual(DEFAULT_TAX_RATES);
+    await expect(getTaxRates(localDatabase)).resolves.toEqual(DEFAULT_TAX_RATES);
     expect(currentTaxRates()).toEqual(DEFAULT_TAX_RATES);
   });
 
   it("reuses the loaded set for 60 seconds, then reads the table again", async () => {
     await insertRates([["VAT", 15, "2023-01-01"]]);
-    expect((await getTaxRates()).vat).toBe(15);
+    expect((await getTaxRates(localDatabase)).vat).toBe(15);
     await execSQL("UPDATE tax_rates SET rate = 12.5");
 
     vi.setSystemTime(Date.now() + TAX_RATE_CACHE_MS - 1);
-    expect((await getTaxRates()).vat).toBe(15);
+    expect((await getTaxRates(localDatabase)).vat).toBe(15);
     vi.setSystemTime(Date.now() + 1);
-    expect((await getTaxRates()).vat).toBe(12.5);
+    expect((await getTaxRates(localDatabase)).vat).toBe(12.5);
     expect(currentTaxRates().vat).toBe(12.5);
+  });
+
+  it("reads inside a transaction through the transaction's handle, and the transaction commits", async () => {
+    await insertRates([["VAT", 12.5, "2023-01-01"]]);
+    const rates = await localDatabase.transaction(async (tx) => {
+      await tx.execSQL("UPDATE tax_rates SET rate = 14");
+      return getTaxRates(tx);
+    });
+    expect(rates.vat).toBe(14);
+    expect(await localDatabase.queryOne("SELECT rate FROM tax_rates")).toEqual({ rate: 14 });
   });
 
   it("shares one read between calls made at the same time", async () => {
     await insertRates([["NHIL", 3, "2023-01-01"]]);
-    const [a, b] = await Promise.all([getTaxRates(), getTaxRates()]);
+    const [a, b] = await Promise.all([getTaxRates(localDatabase), getTaxRates(localDatabase)]);
     expect(a).toEqual(b);
     expect(a.nhil).toBe(3);
     a.nhil = 50;
-    expect((await getTaxRates()).nhil).toBe(3);
+    expect((await getTaxRates(localDatabase)).nhil).toBe(3);
   });
 });

@@ -1,4 +1,4 @@
-import { queryAll } from "@db/database";
+import type { LocalDatabase } from "@db/local-database";
 import { DEFAULT_TAX_RATES, setCurrentTaxRates, type TaxRateSet } from "@money/levies";
 
 /** How long a loaded rate set is reused before the local table is read again. */
@@ -24,22 +24,23 @@ let loading: Promise<TaxRateSet> | null = null;
  * The rates in force: for each levy the active row with the latest `effective_from` (a date in the
  * future included; `effective_to` is not consulted), the defaults for a levy without rows or when
  * the table cannot be read. The flat rate always keeps its default. The result is remembered for
- * the levy calculations and reused for 60 seconds.
+ * the levy calculations and reused for 60 seconds. The table is read through `db`: inside a
+ * transaction, the transaction's own handle.
  */
-export function getTaxRates(): Promise<TaxRateSet> {
+export function getTaxRates(db: LocalDatabase): Promise<TaxRateSet> {
   if (loaded && Date.now() - loaded.at < TAX_RATE_CACHE_MS)
     return Promise.resolve({ ...loaded.rates });
-  loading ??= readRates().finally(() => {
+  loading ??= readRates(db).finally(() => {
     loading = null;
   });
   return loading;
 }
 
-async function readRates(): Promise<TaxRateSet> {
+async function readRates(db: LocalDatabase): Promise<TaxRateSet> {
   const rates: TaxRateSet = { ...DEFAULT_TAX_RATES };
   try {
     const seen = new Set<keyof TaxRateSet>();
-    for (const row of await queryAll(ACTIVE_RATES_SQL)) {
+    for (const row of await db.queryAll<{ tax_type: unknown; rate: unknown }>(ACTIVE_RATES_SQL)) {
       const field = typeof row.tax_type === "string" ? FIELD_BY_TYPE[row.tax_type] : undefined;
       if (!field || seen.has(field)) continue;
       seen.add(field);
@@ -59,4 +60,51 @@ async function readRates(): Promise<TaxRateSet> {
 /** Forgets the remembered set, so the next call reads the table (company switch, tests). */
 export function forgetTaxRates(): void {
   loaded = null;
+}
+
+/** A rate as the service lists it. */
+export interface ServiceTaxRate {
+  id: string;
+  taxType: string;
+  rate: number;
+  name: string;
+  effectiveFrom: string;
+  effectiveTo?: string | null | undefined;
+  isActive: boolean;
+  createdAt: string;
+  updatedAt: string;
+}
+
+/**
+ * Makes the local copy equal to `rates`, in one transaction: rows not among them are removed, so
+ * a rate the service deactivated never keeps taxing documents here.
+ */
+export async function replaceTaxRates(
+  db: LocalDatabase,
+  rates: readonly ServiceTaxRate[],
+): Promise<void> {
+  await db.transaction(async (tx) => {
+    await tx.execSQL(
+      `DELETE FROM tax_rates${rates.length > 0 ? ` WHERE id NOT IN (${rates.map(() => "?").join(", ")})` : ""}`,
+      rates.map((r) => r.id),
+    );
+    for (const r of rates) {
+      await tx.execSQL(
+        `INSERT OR REPLACE INTO tax_rates
+           (id, tax_type, rate, name, effective_from, effective_to, is_active, created_at, updated_at)
+         VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)`,
+        [
+          r.id,
+          r.taxType,
+          r.rate,
+          r.name,
+          r.effectiveFrom,
+          r.effectiveTo ?? null,
+          r.isActive ? 1 : 0,
+          r.createdAt,
+          r.updatedAt,
+        ],
+      );
+    }
+  });
 }

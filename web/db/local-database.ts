@@ -13,14 +13,24 @@ export interface LocalDatabase {
   queryAll<T>(sql: string, params?: readonly SqlValue[]): Promise<T[]>;
   queryOne<T>(sql: string, params?: readonly SqlValue[]): Promise<T | null>;
   /** Runs `work` as one all-or-nothing change, holding the statement chain throughout. */
-  transaction<T>(work: (db: LocalDatabase) => Promise<T>): Promise<T>;
+  transaction<T>(work: (tx: Transaction) => Promise<T>): Promise<T>;
+}
+
+/**
+ * The handle `transaction` gives its work: the transaction's own statements (the open database's
+ * would wait behind the transaction, which holds the statement chain, for ever). Code whose writes
+ * must join the caller's change (the outbox, taking a document number) asks for this type.
+ */
+export interface Transaction extends LocalDatabase {
+  readonly inTransaction: true;
 }
 
 type Params = readonly SqlValue[] | undefined;
 
 /** Statements of one transaction; a nested `transaction` simply joins it. */
-function scoped(tx: TransactionScope): LocalDatabase {
-  const db: LocalDatabase = {
+function scoped(tx: TransactionScope): Transaction {
+  const db: Transaction = {
+    inTransaction: true,
     execSQL: (sql: string, params?: Params) => tx.execSQL(sql, params),
     queryAll: async <T>(sql: string, params?: Params) => (await tx.queryAll(sql, params)) as T[],
     queryOne: async <T>(sql: string, params?: Params) =>

@@ -1,5 +1,6 @@
 import { z } from "zod";
 import { seriesFromDocuments, writeSeries } from "@data/number-series";
+import { replaceTaxRates } from "@data/tax-rates";
 import type { LocalDatabase } from "@db/local-database";
 import type { SyncApi } from "@sync/sync-types";
 
@@ -59,30 +60,7 @@ export async function downloadTaxRates(api: SyncApi, db: LocalDatabase): Promise
     const envelope = await api.get("/tax-rates?isActive=true");
     if (!envelope.success) return;
     const rates = z.array(taxRateSchema).parse(envelope.data);
-    await db.transaction(async (tx) => {
-      await tx.execSQL(
-        `DELETE FROM tax_rates${rates.length > 0 ? ` WHERE id NOT IN (${rates.map(() => "?").join(", ")})` : ""}`,
-        rates.map((r) => r.id),
-      );
-      for (const r of rates) {
-        await tx.execSQL(
-          `INSERT OR REPLACE INTO tax_rates
-             (id, tax_type, rate, name, effective_from, effective_to, is_active, created_at, updated_at)
-           VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)`,
-          [
-            r.id,
-            r.taxType,
-            r.rate,
-            r.name,
-            r.effectiveFrom,
-            r.effectiveTo ?? null,
-            r.isActive ? 1 : 0,
-            r.createdAt,
-            r.updatedAt,
-          ],
-        );
-      }
-    });
+    await replaceTaxRates(db, rates);
   } catch {
     // The previous copy (or the built-in defaults) stays in force.
   }

@@ -5,16 +5,29 @@ import {
   PartyRepository,
   PaymentRepository,
 } from "@data/repositories/repositories";
-import { localDatabase } from "@db/local-database";
+import type { RepositoryContext } from "@data/repositories/local-repository";
+import { localDatabase, type Transaction } from "@db/local-database";
 import { TableColumns } from "@db/table-columns";
 
-const context = { db: () => localDatabase, columns: new TableColumns() };
+const columns = new TableColumns();
+
+function repositoriesOf(context: RepositoryContext) {
+  return {
+    parties: new PartyRepository(context),
+    items: new ItemRepository(context),
+    invoices: new InvoiceRepository(context),
+    payments: new PaymentRepository(context),
+    accounts: new AccountRepository(context),
+  };
+}
 
 /** The repositories of the offline entities, on whichever company database is open. */
-export const repositories = {
-  parties: new PartyRepository(context),
-  items: new ItemRepository(context),
-  invoices: new InvoiceRepository(context),
-  payments: new PaymentRepository(context),
-  accounts: new AccountRepository(context),
-};
+export const repositories = repositoriesOf({ db: () => localDatabase, columns });
+
+/**
+ * The same repositories on one transaction's handle, for a change that spans several records:
+ * their reads and writes, queued changes included, join that transaction.
+ */
+export function repositoriesIn(tx: Transaction) {
+  return repositoriesOf({ db: () => tx, columns });
+}

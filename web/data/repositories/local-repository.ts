@@ -1,7 +1,7 @@
 import type { SyncEntityType } from "@data/entities";
-import { SyncQueue, type QueueOperation } from "@data/outbox";
-import type { LocalDatabase, SqlValue } from "@db/local-database";
-import { quoteIdentifier, replaceRow, type TableColumns } from "@db/table-columns";
+import { Outbox } from "@data/outbox";
+import type { LocalDatabase, SqlValue, Transaction } from "@db/local-database";
+import { quoteIdentifier, type TableColumns } from "@db/table-columns";
 
 export type Row = Record<string, SqlValue>;
 
@@ -80,7 +80,7 @@ export class LocalRepository {
     await this.db.transaction((tx) => this.createIn(tx, values));
   }
 
-  protected async createIn(tx: LocalDatabase, values: Row): Promise<void> {
+  protected async createIn(tx: Transaction, values: Row): Promise<void> {
     const time = now();
     const row: Row = {
       ...values,
@@ -96,14 +96,14 @@ export class LocalRepository {
        VALUES (${entries.map(() => "?").join(", ")})`,
       entries.map(([, v]) => v),
     );
-    await this.enqueue(tx, String(values["id"]), "create", JSON.stringify(values));
+    await Outbox.add(tx, this.entityType, String(values["id"]), "create", values);
   }
 
   async update(id: string, changes: Row): Promise<void> {
     await this.db.transaction((tx) => this.updateIn(tx, id, changes));
   }
 
-  protected async updateIn(tx: LocalDatabase, id: string, changes: Row): Promise<Row | null> {
+  protected async updateIn(tx: Transaction, id: string, changes: Row): Promise<Row | null> {
     const entries = (
       await this.known(tx, { ...changes, updated_at: now(), _sync_status: "pending" })
     ).filter(([key]) => !NEVER_UPDATED.has(key));
@@ -113,7 +113,7 @@ export class LocalRepository {
       [...entries.map(([, v]) => v), id],
     );
     const row = await this.getById(id, tx);
-    if (row) await this.enqueue(tx, id, "update", JSON.stringify(row));
+    if (row) await Outbox.add(tx, this.entityType, id, "update", row);
     return row;
   }
 
@@ -125,33 +125,7 @@ export class LocalRepository {
          updated_at = ? WHERE id = ?`,
         [time, time, id],
       );
-      await this.enqueue(tx, id, "delete", "{}");
+      await Outbox.add(tx, this.entityType, id, "delete", {});
     });
-  }
-
-  protected async enqueue(
-    tx: LocalDatabase,
-    id: string,
-    operation: QueueOperation,
-    payload: string,
-  ): Promise<void> {
-    await new SyncQueue(() => tx).enqueue(this.entityType, id, operation, payload);
-  }
-
-  /** Writes the service's copy of a row (see the sync engine's rule for pending rows). */
-  async upsertFromServer(row: Row, syncVersion: number): Promise<void> {
-    await replaceRow(this.db, this.context.columns, this.table, {
-      ...row,
-      _sync_status: "synced",
-      _sync_version: syncVersion,
-    });
-  }
-
-  async markDeletedFromServer(id: string, syncVersion: number): Promise<void> {
-    await this.db.execSQL(
-      `UPDATE ${this.quotedTable} SET _is_deleted = 1, _deleted_at = ?, _sync_status = 'synced',
-       _sync_version = ? WHERE id = ?`,
-      [now(), syncVersion, id],
-    );
   }
 }

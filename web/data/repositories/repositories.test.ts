@@ -2,6 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { closeDatabase, initDatabase, queryAll, queryOne } from "@db/database";
 import { runMigrations } from "@db/migrations/run-migrations";
+import { requeueOrphans } from "@data/repositories/orphans";
 import {
   InvoiceRepository,
   ItemRepository,
@@ -133,6 +134,20 @@ describe("documents", () => {
     expect(payload.notes).toBe("edited");
     expect(payload.line_items.map((l) => l.id)).toEqual(["b0", "b1"]);
     expect((await invoices.getWithLineItems("d1"))?.lineItems).toHaveLength(2);
+  });
+
+  it("queues a document the service never received again whole, as an edit queues it", async () => {
+    await invoices.createWithLineItems(header, lines("a", 1));
+    // Stored against their order: a queued document lists its lines in their order.
+    await invoices.replaceWithLineItems("d1", { notes: "edited" }, lines("b", 3).reverse());
+    const edited = (await queue())[1]?.["payload"];
+    await localDatabase.execSQL("DELETE FROM _sync_queue");
+
+    expect(await requeueOrphans(localDatabase)).toEqual(new Map([["invoice", 1]]));
+    expect(await queue()).toEqual([
+      { entity_type: "invoice", entity_id: "d1", operation: "create", payload: edited },
+    ]);
+    expect(await requeueOrphans(localDatabase)).toEqual(new Map());
   });
 
   it("stores nothing when a line cannot be written", async () => {

@@ -7,9 +7,18 @@ import {
 import type { Page } from "@data/repositories/record-shape";
 import { ITEM_STOCK } from "@data/repositories/item-stock";
 import { Conditions, pagedQuery, type PageRequest } from "@data/repositories/paged-list";
-import type { LocalDatabase } from "@db/local-database";
-import { insertRows } from "@db/table-columns";
+import { documentPayload, Outbox } from "@data/outbox";
+import type { LocalDatabase, Transaction } from "@db/local-database";
+import { insertRows, quoteIdentifier } from "@db/table-columns";
 import { partyFigures, type LedgerRow, type PartyFigures } from "@money/party-ledger";
+
+/** A document's lines, in their order. */
+export function documentLines(db: LocalDatabase, invoiceId: string): Promise<Row[]> {
+  return db.queryAll<Row>(
+    "SELECT * FROM invoice_line_items WHERE invoice_id = ? ORDER BY sort_order ASC",
+    [invoiceId],
+  );
+}
 
 export interface PartyListFilters extends PageRequest {
   type?: string | undefined;
@@ -123,11 +132,7 @@ export class InvoiceRepository extends LocalRepository {
   ): Promise<DocumentWithLines | null> {
     const document = await this.getById(id, db);
     if (!document) return null;
-    const lineItems = await db.queryAll<Row>(
-      "SELECT * FROM invoice_line_items WHERE invoice_id = ? ORDER BY sort_order ASC",
-      [id],
-    );
-    return { document, lineItems };
+    return { document, lineItems: await documentLines(db, id) };
   }
 
   /**
@@ -137,16 +142,18 @@ export class InvoiceRepository extends LocalRepository {
   async createWithLineItems(
     header: Row,
     lines: readonly Row[],
-    fill?: (tx: LocalDatabase) => Promise<Row>,
+    fill?: (tx: Transaction) => Promise<Row>,
   ): Promise<Row> {
     return this.db.transaction(async (tx) => {
       const values = fill ? { ...header, ...(await fill(tx)) } : header;
       await this.createIn(tx, values);
       const inserted = await this.insertLines(tx, String(values["id"]), lines);
-      await this.rewriteQueuedPayload(tx, String(values["id"]), {
-        ...values,
-        line_items: inserted,
-      });
+      await Outbox.replacePending(
+        tx,
+        "invoice",
+        String(values["id"]),
+        documentPayload(values, inserted),
+      );
       return values;
     });
   }
@@ -185,7 +192,21 @@ export class InvoiceRepository extends LocalRepository {
     });
   }
 
-  private async insertLines(tx: LocalDatabase, invoiceId: string, lines: readonly Row[]) {
+  /**
+   * A document's paid amount, balance and status as a payment void here moves them, with no queued
+   * change: the service moves them itself when the void arrives, and its copy replaces these at
+   * the next pull (or comes with its refusal of the void).
+   */
+  async setPaidFigures(tx: Transaction, id: string, figures: Row): Promise<void> {
+    const entries = await this.known(tx, figures);
+    if (entries.length === 0) return;
+    await tx.execSQL(
+      `UPDATE invoices SET ${entries.map(([k]) => `${quoteIdentifier(k)} = ?`).join(", ")} WHERE id = ?`,
+      [...entries.map(([, v]) => v), id],
+    );
+  }
+
+  private async insertLines(tx: Transaction, invoiceId: string, lines: readonly Row[]) {
     const time = now();
     const inserted = lines.map((line): Row => ({
       ...line,
@@ -197,21 +218,14 @@ export class InvoiceRepository extends LocalRepository {
     return inserted;
   }
 
-  private async queueWhole(tx: LocalDatabase, id: string): Promise<void> {
+  private async queueWhole(tx: Transaction, id: string): Promise<void> {
     const whole = await this.getWithLineItems(id, tx);
     if (!whole) return;
-    const header = Object.fromEntries(
-      Object.entries(whole.document).filter(([key]) => !key.startsWith("_")),
-    );
-    await this.rewriteQueuedPayload(tx, id, { ...header, line_items: whole.lineItems });
-  }
-
-  private async rewriteQueuedPayload(tx: LocalDatabase, id: string, payload: object) {
-    await tx.execSQL(
-      `UPDATE _sync_queue SET payload = ? WHERE id = (
-         SELECT id FROM _sync_queue WHERE entity_type = 'invoice' AND entity_id = ?
-           AND status = 'pending' ORDER BY id DESC LIMIT 1)`,
-      [JSON.stringify(payload), id],
+    await Outbox.replacePending(
+      tx,
+      "invoice",
+      id,
+      documentPayload(whole.document, whole.lineItems),
     );
   }
 

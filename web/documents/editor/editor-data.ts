@@ -77,7 +77,7 @@ export function useTaxRateSet() {
     queryFn: () => {
       // A set remembered before the database opened holds the defaults: read the table now.
       if (ready) forgetTaxRates();
-      return getTaxRates();
+      return getTaxRates(localDatabase);
     },
     staleTime: 60_000,
     // A read of the local database: it runs offline too.
