@@ -5,7 +5,7 @@ import { SYNC_COLUMN_LIST } from "@db/migrations/sync-columns";
  * The schema after every migration, column by column, for the tests to compare the migrated
  * database against: each column as "name TYPE [PRIMARY KEY] [NOT NULL] [DEFAULT x]", in physical
  * order. The entity tables' columns are the entity contract's (entity-tables.ts); a database of
- * an earlier version is checked against `testing/schema-version-10.sql`.
+ * an earlier version is checked against `testing/schema-version-10.json`.
  */
 const SYNC = SYNC_COLUMN_LIST;
 const STAMPS = ["created_at TEXT NOT NULL", "updated_at TEXT NOT NULL"];

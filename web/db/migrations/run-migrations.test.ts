@@ -136,11 +136,10 @@ describe("runMigrations on existing databases", () => {
   });
 
   it("brings a version-10 database in use to a new one's schema, changing none of its columns", async () => {
-    const inUse = readFileSync(
-      new URL("../testing/schema-version-10.sql", import.meta.url),
-      "utf8",
-    );
-    for (const statement of splitStatements(inUse)) await execSQL(statement);
+    const inUse = JSON.parse(
+      readFileSync(new URL("../testing/schema-version-10.json", import.meta.url), "utf8"),
+    ) as { objects: { sql: string }[] };
+    for (const { sql } of inUse.objects) await execSQL(sql);
     await execSQL("INSERT INTO _sync_meta VALUES ('schema_version', '10')");
     const before = new Map<string, string[]>();
     for (const table of TABLES) before.set(table, await columnsOf(table));
