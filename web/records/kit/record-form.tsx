@@ -103,7 +103,7 @@ export interface RecordFormConfig<V extends FormValues<V>, R, X = undefined> {
   /** Checks the values; the request when they are sound, or the errors to show. */
   check: (values: V, form: FormContext<V, X>) => { request?: R; errors: FormErrors<V> };
   /** Cancel as a link to this path, with a back arrow beside the title, rather than a button. */
-  cancelLink?: (editing: boolean) => string;
+  cancelLink?: (form: FormContext<V, X>) => string;
   /** The buttons in the footer of the (single) card rather than under the cards. */
   actionsInCard?: boolean;
   width: "max-w-xl" | "max-w-2xl" | "max-w-3xl";
@@ -183,7 +183,7 @@ export function RecordForm<V extends FormValues<V>, R, X>({
     if (checked.request !== undefined) onSave(checked.request);
   };
 
-  const cancelTo = config.cancelLink?.(editing);
+  const cancelTo = config.cancelLink?.(form);
   const cancel =
     cancelTo !== undefined ? (
       <Button type="button" variant="outline" asChild>
