@@ -1,7 +1,9 @@
 import { formatGhs } from "@money/format";
 import {
+  choiceFilter,
   listQuery,
   RecordListScreen,
+  viewOrDelete,
   type RecordListConfig,
 } from "@records/kit/record-list-screen";
 import { Badge } from "@ui/badge";
@@ -14,14 +16,7 @@ const ITEM_LIST: RecordListConfig<Item> = {
   create: { label: "New Item", to: "/items/new" },
   search: { placeholder: "Search by name, SKU, or barcode..." },
   filters: [
-    {
-      kind: "select",
-      name: "type",
-      label: "Item type",
-      all: { value: "all", label: "All types" },
-      options: ITEM_TYPES.map((type) => ({ value: type, label: type })),
-      width: "w-40",
-    },
+    choiceFilter("type", "Item type", "All types", ITEM_TYPES),
     { kind: "toggle", name: "lowStockOnly", label: "Low Stock" },
   ],
   useRows: (params) => useItems(listQuery(params) as ItemListFilters),
@@ -68,13 +63,7 @@ const ITEM_LIST: RecordListConfig<Item> = {
     done: "Item deleted",
     refetch: true,
   },
-  rowActions: {
-    style: "menu",
-    actions: [
-      { label: "View", does: "open" },
-      { label: "Delete", does: "remove", destructive: true },
-    ],
-  },
+  rowActions: viewOrDelete(),
   empty: "No items found. Add your first product or service!",
 };
 

@@ -78,6 +78,43 @@ export interface RowAction<Row> {
   does: RowActionDoes<Row>;
 }
 
+export interface RowActions<Row> {
+  /** A menu behind one button, or a button each with its icon. */
+  style: "menu" | "icons";
+  /** The menu button's name; "Actions for <name>" unless told. */
+  menuLabel?: (row: Row) => string;
+  /** Icon buttons keep their clicks from opening the row. */
+  actions: readonly RowAction<Row>[];
+}
+
+/** "View" and "Delete" in the row's menu. */
+export function viewOrDelete<Row>(): RowActions<Row> {
+  return {
+    style: "menu",
+    actions: [
+      { label: "View", does: "open" },
+      { label: "Delete", does: "remove", destructive: true },
+    ],
+  };
+}
+
+/** A choice among stored values, each its own label, or "all" of them. */
+export function choiceFilter(
+  name: string,
+  label: string,
+  allLabel: string,
+  values: readonly string[],
+): ListFilter {
+  return {
+    kind: "select",
+    name,
+    label,
+    all: { value: "all", label: allLabel },
+    options: values.map((value) => ({ value, label: value })),
+    width: "w-40",
+  };
+}
+
 /** A list screen, whole: its words, its read, its columns and what its rows offer. */
 export interface RecordListConfig<Row> {
   title: string;
@@ -108,14 +145,7 @@ export interface RecordListConfig<Row> {
     /** Reads the list again afterwards (a read the mutation does not renew itself). */
     refetch?: boolean;
   };
-  rowActions?: {
-    /** A menu behind one button, or a button each with its icon. */
-    style: "menu" | "icons";
-    /** The menu button's name; "Actions for <name>" unless told. */
-    menuLabel?: (row: Row) => string;
-    /** Icon buttons keep their clicks from opening the row. */
-    actions: readonly RowAction<Row>[];
-  };
+  rowActions?: RowActions<Row>;
   empty: string;
   /** The loading state in place of the table, with its words, rather than inside it. */
   loadingState?: { text?: string };

@@ -1,29 +1,21 @@
 import { formatGhs } from "@money/format";
 import {
+  choiceFilter,
   listQuery,
   RecordListScreen,
+  viewOrDelete,
   type RecordListConfig,
 } from "@records/kit/record-list-screen";
 import { Badge } from "@ui/badge";
 import { cn } from "@ui/cn";
-import { useDeleteParty, useParties } from "./party-data";
-import type { PartyListFilters } from "./party-data";
+import { useDeleteParty, useParties, type PartyListFilters } from "./party-data";
 import { balanceOf, balanceTone, PARTY_TYPES, partyTypeBadge, type Party } from "./party-model";
 
 const PARTY_LIST: RecordListConfig<Party> = {
   title: "Parties",
   create: { label: "New Party", to: "/parties/new" },
   search: { placeholder: "Search by name or phone..." },
-  filters: [
-    {
-      kind: "select",
-      name: "type",
-      label: "Party type",
-      all: { value: "all", label: "All types" },
-      options: PARTY_TYPES.map((type) => ({ value: type, label: type })),
-      width: "w-40",
-    },
-  ],
+  filters: [choiceFilter("type", "Party type", "All types", PARTY_TYPES)],
   useRows: (params) => useParties(listQuery(params) as PartyListFilters),
   rowKey: (p) => p.id,
   rowName: (p) => p.name,
@@ -54,13 +46,7 @@ const PARTY_LIST: RecordListConfig<Party> = {
     done: "Party deleted",
     refetch: true,
   },
-  rowActions: {
-    style: "menu",
-    actions: [
-      { label: "View", does: "open" },
-      { label: "Delete", does: "remove", destructive: true },
-    ],
-  },
+  rowActions: viewOrDelete(),
   empty: "No parties found. Add your first customer or vendor!",
 };
 
