@@ -1,4 +1,4 @@
-import { ArrowLeftIcon, BarcodeIcon, PackageIcon, PencilIcon, Trash2Icon } from "lucide-react";
+import { ArrowLeftIcon, BarcodeIcon, PackageIcon } from "lucide-react";
 import { useState } from "react";
 import { Link, useNavigate, useParams } from "react-router";
 import { formatGhs } from "@money/format";
@@ -12,7 +12,12 @@ import { LoadingState } from "@ui/states";
 import { BarcodeLabelDialog } from "./barcode-label-dialog";
 import { useDeleteItem, useItem, useServiceStock } from "./item-data";
 import { itemTypeBadgeClass, stockValuePesewas, type Item, type StockMovement } from "./item-model";
-import { DetailActions, DetailSection, TextSection } from "@records/kit/record-detail";
+import {
+  DetailActions,
+  DetailSection,
+  editAndDelete,
+  TextSection,
+} from "@records/kit/record-detail";
 import { PartyPricesSection } from "@records/parties/party-prices-section";
 import { StockAdjustDialog } from "./stock-adjust-dialog";
 
@@ -105,13 +110,7 @@ function ItemDetail({ item }: { item: Item }) {
               shown: item.trackInventory,
               onClick: () => setAdjusting(true),
             },
-            { label: "Edit", icon: PencilIcon, to: `/items/${item.id}/edit` },
-            {
-              label: "Delete",
-              icon: Trash2Icon,
-              destructive: true,
-              onClick: () => void askDelete(),
-            },
+            ...editAndDelete(`/items/${item.id}/edit`, () => void askDelete()),
           ]}
         />
       </div>

@@ -1,4 +1,4 @@
-import type { LucideIcon } from "lucide-react";
+import { PencilIcon, Trash2Icon, type LucideIcon } from "lucide-react";
 import type { ReactNode } from "react";
 import { Link } from "react-router";
 import { Button } from "@ui/button";
@@ -14,6 +14,14 @@ export interface DetailAction {
   to?: string;
   onClick?: () => void;
   destructive?: boolean;
+}
+
+/** The "Edit" link and "Delete" button every record page ends its buttons with. */
+export function editAndDelete(editTo: string, onDelete: () => void): DetailAction[] {
+  return [
+    { label: "Edit", icon: PencilIcon, to: editTo },
+    { label: "Delete", icon: Trash2Icon, destructive: true, onClick: onDelete },
+  ];
 }
 
 /** The record page's buttons, in the order given. */

@@ -1,4 +1,4 @@
-import { ArrowLeftIcon, FileTextIcon, PencilIcon, Trash2Icon } from "lucide-react";
+import { ArrowLeftIcon, FileTextIcon } from "lucide-react";
 import type { ReactNode } from "react";
 import { useNavigate, useParams } from "react-router";
 import { apiClient } from "@api/session";
@@ -7,7 +7,12 @@ import { useRecordRead } from "@data/record-source";
 import { formatGhs } from "@money/format";
 import { Badge } from "@ui/badge";
 import { Button } from "@ui/button";
-import { DetailActions, DetailSection, TextSection } from "@records/kit/record-detail";
+import {
+  DetailActions,
+  DetailSection,
+  editAndDelete,
+  TextSection,
+} from "@records/kit/record-detail";
 import { FigureCard, confirmAndDelete } from "@ui/record-list";
 import { DataTable, type Column } from "@ui/data-table";
 import { formatDate } from "@ui/date";
@@ -64,13 +69,7 @@ export function PartyDetailPage() {
         <DetailActions
           actions={[
             { label: "Statement", icon: FileTextIcon, to: `/parties/${p.id}/statement` },
-            { label: "Edit", icon: PencilIcon, to: `/parties/${p.id}/edit` },
-            {
-              label: "Delete",
-              icon: Trash2Icon,
-              destructive: true,
-              onClick: () => void askDelete(),
-            },
+            ...editAndDelete(`/parties/${p.id}/edit`, () => void askDelete()),
           ]}
         />
       </div>
