@@ -78,12 +78,9 @@ const FORM: RecordFormConfig<Values, { name: string }, { groups: boolean }> = {
   ],
 };
 
-/** A form of one field of `entity`. */
-function oneField<V extends { [K in keyof V]: string }>(
-  field: FieldSpec<V>,
-  entity: EntityType,
-): RecordFormConfig<V, null> {
-  return {
+/** A form of one field of `entity`, typing "value". */
+function renderOneField(field: FieldSpec<{ value: string }>, entity: EntityType) {
+  const config: RecordFormConfig<{ value: string }, null> = {
     entity,
     idPrefix: "one",
     title: { create: "New", edit: "Edit" },
@@ -92,6 +89,16 @@ function oneField<V extends { [K in keyof V]: string }>(
     check: () => ({ errors: {} }),
     sections: [{ title: "One", fields: [field] }],
   };
+  return render(
+    <RecordForm
+      config={config}
+      initial={{ value: "" }}
+      editing={false}
+      extra={undefined}
+      saving={false}
+      onSave={() => undefined}
+    />,
+  );
 }
 
 function renderForm(editing: boolean, groups = true) {
@@ -168,37 +175,17 @@ describe("the record form", () => {
         .map((field) => ({ entity: entity as EntityType, wire: field.wire })),
     );
     for (const { entity, wire } of fields) {
-      const config = oneField<{ value: string }>({ name: "value", wire, label: wire }, entity);
-      const { unmount } = render(
-        <RecordForm
-          config={config}
-          initial={{ value: "" }}
-          editing={false}
-          extra={undefined}
-          saving={false}
-          onSave={() => undefined}
-        />,
-      );
+      const { unmount } = renderOneField({ name: "value", wire, label: wire }, entity);
       expect(screen.getByLabelText(wire), `${entity}.${wire}`).toBeTruthy();
       unmount();
     }
   });
 
   it("refuses a field the contract does not list and that names no kind", () => {
-    const config = oneField<{ nickname: string }>({ name: "nickname", label: "Nickname" }, "party");
     vi.spyOn(console, "error").mockImplementation(() => undefined);
-    expect(() =>
-      render(
-        <RecordForm
-          config={config}
-          initial={{ nickname: "" }}
-          editing={false}
-          extra={undefined}
-          saving={false}
-          onSave={() => undefined}
-        />,
-      ),
-    ).toThrow('The field "nickname" has no kind');
+    expect(() => renderOneField({ name: "value", label: "Nickname" }, "party")).toThrow(
+      'The field "value" has no kind',
+    );
   });
 });
 
