@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <stop_token>
@@ -91,10 +92,45 @@ domain::AuthSettings AuthSettingsFrom(const Config& c) {
 
 }  // namespace
 
-// How often the statuses that time decides are brought up to date for every company.
+// How often the statuses that time decides are brought up to date for every company, besides
+// the start of each day.
 constexpr std::chrono::minutes kDueSweepInterval{10};
 // How often due recurring invoices are looked for.
 constexpr std::chrono::minutes kRecurringInterval{10};
+
+namespace {
+
+// On a thread of its own until the thread is asked to stop: waits `first_wait`, runs `pass`, then
+// waits as long as each run answers before the next. Stops (and is joined) when the thread object
+// goes.
+std::jthread Repeat(std::chrono::milliseconds first_wait,
+                    std::function<std::chrono::milliseconds()> pass) {
+  return std::jthread([first_wait, pass = std::move(pass)](std::stop_token stop) {
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    for (auto wait = first_wait;;) {
+      std::unique_lock lock(mutex);
+      wake.wait_for(lock, stop, wait, [] { return false; });
+      if (stop.stop_requested()) return;
+      lock.unlock();
+      wait = pass();
+    }
+  });
+}
+
+// The wait until the next due sweep: the interval, or less when a day (UTC) starts sooner.
+std::chrono::milliseconds UntilNextDueSweep(TimePoint now) {
+  const auto next_day = std::chrono::floor<std::chrono::days>(now) + std::chrono::days(1);
+  return std::min<std::chrono::milliseconds>(kDueSweepInterval, next_day - now);
+}
+
+void SweepDueStatuses(sync::SyncService& sync) {
+  if (auto swept = sync.RefreshDueStatuses(); !swept.ok()) {
+    LogError("due-status sweep: " + swept.message());
+  }
+}
+
+}  // namespace
 
 int RunApp(const Config& config) {
   std::error_code ec;
@@ -194,6 +230,12 @@ int RunApp(const Config& config) {
       http::StaticFiles(config.web_root, http::ClientContentSecurityPolicy(config.public_url)),
       config.allowed_origins);
 
+  // "Overdue" and "Expired" follow the calendar without any request, and reading a document
+  // never writes: the sweep writes them to the change log so devices pull them, once before the
+  // first request is answered (the service may have been down when a day began), then at the
+  // start of each day and every interval.
+  SweepDueStatuses(sync);
+
   http::ServerOptions options;
   options.address = config.address;
   options.port = config.port;
@@ -206,34 +248,20 @@ int RunApp(const Config& config) {
     return 1;
   }
   LogInfo("listening on http://" + config.address + ":" + std::to_string(server.port()));
-  // "Overdue" and "Expired" follow the calendar without any request: the sweep writes them to
-  // the change log so devices pull them. Reads of documents refresh their company first, so the
-  // sweep only has to catch up within its interval. Stops (and is joined) before the services go.
-  std::jthread due_sweep([&sync](std::stop_token stop) {
-    std::mutex mutex;
-    std::condition_variable_any wake;
-    while (!stop.stop_requested()) {
-      if (auto swept = sync.RefreshDueStatuses(std::nullopt); !swept.ok()) {
-        LogError("due-status sweep: " + swept.message());
-      }
-      std::unique_lock lock(mutex);
-      wake.wait_for(lock, stop, kDueSweepInterval, [] { return false; });
-    }
+  // Both threads stop (and are joined) before the services go.
+  const std::jthread due_sweep = Repeat(UntilNextDueSweep(clock.Now()), [&sync, &clock] {
+    SweepDueStatuses(sync);
+    return UntilNextDueSweep(clock.Now());
   });
   // Recurring invoices are issued from the start of their day (UTC): at start-up, which catches
-  // up after downtime, and then every interval. Stops (and is joined) before the services go.
-  std::jthread recurring_issues([&recurring](std::stop_token stop) {
-    std::mutex mutex;
-    std::condition_variable_any wake;
-    while (!stop.stop_requested()) {
-      if (auto issued = recurring.RunDue(); !issued.ok()) {
-        LogError("recurring invoices: " + issued.status().message());
-      } else if (*issued > 0) {
-        LogInfo("recurring invoices: " + std::to_string(*issued) + " issued");
-      }
-      std::unique_lock lock(mutex);
-      wake.wait_for(lock, stop, kRecurringInterval, [] { return false; });
+  // up after downtime, and then every interval.
+  const std::jthread recurring_issues = Repeat(std::chrono::milliseconds(0), [&recurring] {
+    if (auto issued = recurring.RunDue(); !issued.ok()) {
+      LogError("recurring invoices: " + issued.status().message());
+    } else if (*issued > 0) {
+      LogInfo("recurring invoices: " + std::to_string(*issued) + " issued");
     }
+    return std::chrono::milliseconds(kRecurringInterval);
   });
   server.Run(/*handle_signals=*/true);
   LogInfo("stopped");

@@ -117,11 +117,6 @@ Status RecordService::Decorate(const domain::Actor& actor, const std::string& en
 
 StatusOr<RecordList> RecordService::List(const domain::Actor& actor, const RecordKind& kind,
                                          const ListRequest& request) {
-  // Statuses that time decides are brought up to date before documents are read (the periodic
-  // sweep catches the rest).
-  if (kind.entity_type == "invoice") {
-    LUMENO_RETURN_IF_ERROR(sync_.RefreshDueStatuses(actor.company_id));
-  }
   storage::RecordListQuery q;
   q.company_id = actor.company_id;
   q.entity_type = kind.entity_type;
@@ -207,9 +202,6 @@ StatusOr<json> RecordService::Answer(const domain::Actor& actor, const std::stri
 
 StatusOr<json> RecordService::Get(const domain::Actor& actor, const RecordKind& kind,
                                   const std::string& id) {
-  if (kind.entity_type == "invoice") {
-    LUMENO_RETURN_IF_ERROR(sync_.RefreshDueStatuses(actor.company_id));
-  }
   return Answer(actor, kind.entity_type, id);
 }
 

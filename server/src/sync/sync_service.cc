@@ -607,14 +607,10 @@ Status SyncService::ApplyAll(const domain::Actor& actor, const std::vector<Local
   });
 }
 
-Status SyncService::RefreshDueStatuses(const std::optional<std::string>& company_id) {
+Status SyncService::RefreshDueStatuses() {
   const TimePoint now = clock_.Now();
   const std::string today = FormatInstant(now).substr(0, 10);
-  if (company_id) {
-    std::lock_guard lock(due_mutex_);
-    if (due_refreshed_[*company_id] == today) return Status::Ok();
-  }
-  auto due = store_.ListDueDocuments(company_id, today);
+  auto due = store_.ListDueDocuments(std::nullopt, today);
   if (!due.ok()) return due.status();
   for (const auto& d : *due) {
     LUMENO_RETURN_IF_ERROR(store_.RunSyncTransaction([&](SyncTransaction& tx) {
@@ -629,10 +625,6 @@ Status SyncService::RefreshDueStatuses(const std::optional<std::string>& company
       tx.Write(*doc, "update", "", now);
       return Status::Ok();
     }));
-  }
-  if (company_id) {
-    std::lock_guard lock(due_mutex_);
-    due_refreshed_[*company_id] = today;
   }
   return Status::Ok();
 }

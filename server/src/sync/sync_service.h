@@ -36,8 +36,6 @@
 //   can return to it.
 
 #include <functional>
-#include <map>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -99,11 +97,11 @@ class SyncService {
   // The changes in order, all in one transaction: every one is stored or none is.
   Status ApplyAll(const domain::Actor& actor, const std::vector<LocalChange>& changes);
 
-  // Writes the statuses time decides ("Overdue", "Expired") to the documents whose date has
-  // passed, each in the change log so devices pull it; one company's or every company's. Every
-  // write of a document applies the rule already, so only the passing of a day can leave a status
-  // behind: a company is looked at once a day (the periodic sweep catches the rest).
-  Status RefreshDueStatuses(const std::optional<std::string>& company_id);
+  // Writes the statuses time decides ("Overdue", "Expired") to every company's documents whose
+  // date has passed, each in the change log so devices pull it. Every write of a document applies
+  // the rule already, so only the passing of a day can leave a status behind: the scheduler calls
+  // this at start-up, at the start of each day and periodically. Reads never write.
+  Status RefreshDueStatuses();
 
   // Adjusts a pulled page before it is answered (an item's copy carries its current stock, for
   // example). Set at start-up.
@@ -120,8 +118,6 @@ class SyncService {
   storage::Store& store_;
   const Clock& clock_;
   PullDecorator pull_decorator_;
-  std::mutex due_mutex_;
-  std::map<std::string, std::string> due_refreshed_;  // company -> the day it was last looked at
 };
 
 }  // namespace lumeno::sync
