@@ -19,12 +19,12 @@
 
 #include "common/clock.h"
 #include "common/status.h"
-#include "domain/company_service.h"
+#include "companies/company_service.h"
 #include "domain/online_payment.h"
 #include "payments/payment_gateway.h"
 #include "payments/secret_box.h"
+#include "records/record_service.h"
 #include "storage/store.h"
-#include "sync/record_service.h"
 #include "sync/sync_service.h"
 
 namespace lumeno::payments {
@@ -55,9 +55,9 @@ struct CardRequest {
 
 class OnlinePaymentService {
  public:
-  OnlinePaymentService(storage::Store& store, sync::SyncService& sync, sync::RecordService& records,
-                       PaymentGateway& gateway, const SecretBox& secrets, const Clock& clock,
-                       std::string fallback_email)
+  OnlinePaymentService(storage::Store& store, sync::SyncService& sync,
+                       records::RecordService& records, PaymentGateway& gateway,
+                       const SecretBox& secrets, const Clock& clock, std::string fallback_email)
       : store_(store),
         sync_(sync),
         records_(records),
@@ -102,7 +102,7 @@ class OnlinePaymentService {
 
   storage::Store& store_;
   sync::SyncService& sync_;
-  sync::RecordService& records_;
+  records::RecordService& records_;
   PaymentGateway& gateway_;
   const SecretBox& secrets_;
   const Clock& clock_;

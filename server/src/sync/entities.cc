@@ -401,7 +401,7 @@ void KeepPharmacyFields(const json& stored, json& record) {
 namespace {
 
 // A foreign expense is its foreign amount converted at a rate above 0, by every path (the expense
-// endpoints convert it so; sync/expense_service.cc).
+// endpoints convert it so; expenses/expense_service.cc).
 Status CheckForeignExpense(const json& expense) {
   const json& code = expense["currencyCode"];
   if (!code.is_string() || code == "GHS") return Status::Ok();

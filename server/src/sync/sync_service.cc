@@ -7,13 +7,13 @@
 #include <optional>
 
 #include "common/crypto.h"
+#include "documents/document_figures.h"
+#include "documents/fulfillment_figures.h"
 #include "domain/change_rules.h"
 #include "domain/document_rules.h"
 #include "domain/money.h"
 #include "domain/validation.h"
-#include "sync/document_figures.h"
 #include "sync/entities.h"
-#include "sync/fulfillment_figures.h"
 
 namespace lumeno::sync {
 namespace {
@@ -274,7 +274,8 @@ class ChangeApplier {
     record["status"] = change.status;
     const bool voids = change.status == "Void" && change.stored_status != "Void";
     if (voids) record["voidedAt"] = FormatInstant(now_);
-    ApplyFulfilled(record, FulfilledByLine(tx.FulfillmentsOf(actor_.company_id, id)));
+    documents::ApplyFulfilled(record,
+                              documents::FulfilledByLine(tx.FulfillmentsOf(actor_.company_id, id)));
     ApplyPaid(record, PaidOf(tx, actor_.company_id, id));
     ApplyDueStatus(record, Today());
     const std::string number = record["invoiceNumber"].get<std::string>();
@@ -467,7 +468,8 @@ StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::st
       const std::string stamp = at && ParseInstant(*at, &parsed) ? *at : FormatInstant(now);
       auto record = CompleteRecord(*type, entity_id, it == change.end() ? json() : *it, stamp);
       if (record.ok() && *type == "invoice") {
-        if (auto figures = CheckDocumentFigures(*record); !figures.ok()) record = figures;
+        if (auto figures = documents::CheckDocumentFigures(*record); !figures.ok())
+          record = figures;
       }
       if (!record.ok()) {
         outcomes[i] = record.status();

@@ -20,7 +20,7 @@
 //   payments the service holds for it and its dates, never a device's figures: recomputed
 //   whenever one of its payments, or the document itself, is written, so a replay or two devices
 //   paying the same document never count a payment twice.
-// - A pushed document must add up (sync/document_figures.h): its lines' levies and totals with
+// - A pushed document must add up (documents/document_figures.h): its lines' levies and totals with
 //   the rates it records, its sums, total and balance; one that does not is rejected with the
 //   first figure that differs. Its number moves the company's series past it, and the service
 //   sets the statuses time decides ("Overdue", "Expired") as it stores it.
@@ -44,7 +44,7 @@
 
 #include "common/clock.h"
 #include "common/status.h"
-#include "domain/company_service.h"
+#include "companies/company_service.h"
 #include "storage/store.h"
 #include "sync/entities.h"
 

@@ -3,7 +3,7 @@
 // numbered in the invoice series, adding up, in the change log; paused months skipped; nothing
 // after the end date.
 
-#include "sync/recurring_service.h"
+#include "recurring/recurring_service.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <thread>
 
 #include "common/crypto.h"
+#include "documents/document_figures.h"
 #include "storage/store.h"
 #include "support/test_databases.h"
-#include "sync/document_figures.h"
 
-namespace lumeno::sync {
+namespace lumeno::recurring {
 namespace {
 
 using nlohmann::json;
@@ -37,8 +37,8 @@ struct Process {
         records(*store, sync, clock),
         recurring(*store, records, sync, clock) {}
   std::unique_ptr<storage::Store> store;
-  SyncService sync;
-  RecordService records;
+  sync::SyncService sync;
+  records::RecordService records;
   RecurringService recurring;
 };
 
@@ -65,7 +65,7 @@ class RecurringIssue : public ::testing::TestWithParam<std::string> {
     actor_ = {owner.id, c.id};
     party_ = NewUuid();
     ASSERT_TRUE(a_->sync
-                    .Apply(actor_, "party", party_, Operation::kCreate,
+                    .Apply(actor_, "party", party_, sync::Operation::kCreate,
                            {{"name", "Yaw Boateng"}, {"type", "Customer"}})
                     .ok());
   }
@@ -149,7 +149,8 @@ TEST_P(RecurringIssue, CatchesUpEachMissedMonthOnceNumberedAndPulled) {
     EXPECT_EQ(doc["dueDate"], dues[i]);
     EXPECT_EQ(doc["totalPesewas"], 12100);
     EXPECT_EQ(doc["lineItems"].size(), 1u);
-    EXPECT_TRUE(CheckDocumentFigures(doc).ok()) << CheckDocumentFigures(doc).message();
+    EXPECT_TRUE(documents::CheckDocumentFigures(doc).ok())
+        << documents::CheckDocumentFigures(doc).message();
     ++i;
   }
   // Past its due date on the day it is issued: overdue like any sent invoice.
@@ -217,4 +218,4 @@ INSTANTIATE_TEST_SUITE_P(Engines, RecurringIssue, ::testing::Values("sqlite", "p
                          [](const auto& p) { return p.param; });
 
 }  // namespace
-}  // namespace lumeno::sync
+}  // namespace lumeno::recurring

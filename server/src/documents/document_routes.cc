@@ -1,0 +1,92 @@
+// The document calls: the document records themselves (records/record_routes.h), and the
+// actions only the service performs: GET /invoices/next-number; POST /invoices/:id/send, accept,
+// reject, void, convert, convert-to, credit-note and debit-note. Each action answers the changed
+// or the new document.
+
+#include "documents/document_routes.h"
+
+#include "http/envelope.h"
+#include "http/json_input.h"
+#include "records/record_routes.h"
+
+namespace lumeno::documents {
+
+using http::Error;
+using http::Ok;
+using http::Request;
+
+namespace {
+
+using domain::Permission;
+using nlohmann::json;
+using Action = StatusOr<json> (*)(DocumentService&, const domain::Actor&, const std::string& id,
+                                  const json& body);
+
+struct ActionRoute {
+  const char* word;
+  Permission key;
+  int status;  // 201 when the action makes a new document
+  Action run;
+};
+
+const ActionRoute kActions[] = {
+    {"send", Permission::kSendInvoice, 200,
+     [](DocumentService& d, const domain::Actor& a, const std::string& id, const json&) {
+       return d.Send(a, id);
+     }},
+    {"accept", Permission::kEditInvoice, 200,
+     [](DocumentService& d, const domain::Actor& a, const std::string& id, const json&) {
+       return d.Accept(a, id);
+     }},
+    {"reject", Permission::kEditInvoice, 200,
+     [](DocumentService& d, const domain::Actor& a, const std::string& id, const json& b) {
+       return d.Reject(a, id, b);
+     }},
+    {"void", Permission::kVoidInvoice, 200,
+     [](DocumentService& d, const domain::Actor& a, const std::string& id, const json&) {
+       return d.Void(a, id);
+     }},
+    {"convert", Permission::kCreateInvoice, 201,
+     [](DocumentService& d, const domain::Actor& a, const std::string& id, const json& b) {
+       return d.Convert(a, id, b);
+     }},
+    {"convert-to", Permission::kCreateInvoice, 201,
+     [](DocumentService& d, const domain::Actor& a, const std::string& id, const json& b) {
+       return d.ConvertTo(a, id, b);
+     }},
+    {"credit-note", Permission::kCreateInvoice, 201,
+     [](DocumentService& d, const domain::Actor& a, const std::string& id, const json&) {
+       return d.CreditNote(a, id);
+     }},
+    {"debit-note", Permission::kCreateInvoice, 201,
+     [](DocumentService& d, const domain::Actor& a, const std::string& id, const json&) {
+       return d.DebitNote(a, id);
+     }},
+};
+
+}  // namespace
+
+void AddDocumentRoutes(http::Router& router, const auth::Guard& guard,
+                       records::RecordService& records, DocumentService& documents) {
+  records::AddRecordRoutes(router, guard, records, *sync::FindRecordKind("invoices"));
+  router.Add("GET", "/api/v1/invoices/next-number", [&guard, &documents](Request& r) {
+    auto actor = guard.Company(r, Permission::kCreateInvoice);
+    if (!actor.ok()) return Error(actor.status());
+    auto next = documents.NextNumber(*actor, std::string(r.Query("documentType")));
+    if (!next.ok()) return Error(next.status());
+    return Ok(*next);
+  });
+  for (const ActionRoute& action : kActions) {
+    router.Add("POST", std::string("/api/v1/invoices/:id/") + action.word,
+               [&guard, &documents, &action](Request& r) {
+                 auto actor = guard.Company(r, action.key);
+                 if (!actor.ok()) return Error(actor.status());
+                 LUMENO_PARSE_BODY(body, r);
+                 auto answer = action.run(documents, *actor, std::string(r.Param("id")), body);
+                 if (!answer.ok()) return Error(answer.status());
+                 return Ok(*answer, action.status);
+               });
+  }
+}
+
+}  // namespace lumeno::documents

@@ -1,0 +1,93 @@
+#pragma once
+
+// The service-side records of parties: groups, party-specific item prices, and each party's
+// figures and statement from the documents and payments the service holds. Group and price
+// changes are recorded in the activity log. Permission checks happen before these calls.
+// Thread-safe.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/clock.h"
+#include "common/status.h"
+#include "companies/company_service.h"
+#include "domain/party_ledger.h"
+#include "domain/party_records.h"
+#include "storage/store.h"
+
+namespace lumeno::parties {
+
+struct PartyGroupInput {
+  std::string name;
+  std::optional<std::string> description;
+};
+
+struct PartyPriceInput {
+  std::string party_id;
+  std::string item_id;
+  int64_t price_pesewas = 0;
+};
+
+// What the figures need to know of a party record.
+struct PartyRef {
+  std::string id;
+  std::string name;
+  std::string type;
+  int64_t opening_balance_pesewas = 0;
+};
+
+struct PageRequest {
+  int64_t page = 1;
+  int64_t page_size = 20;
+};
+
+class PartyService {
+ public:
+  // Clears the group of every live party in it, as changes of the party records (so devices
+  // pull them).
+  using UnassignGroup = std::function<Status(const domain::Actor&, const std::string& group_id)>;
+
+  PartyService(storage::Store& store, const Clock& clock) : store_(store), clock_(clock) {}
+  void SetUnassignGroup(UnassignGroup unassign) { unassign_ = std::move(unassign); }
+
+  StatusOr<domain::PagedRows<domain::PartyGroup>> ListGroups(
+      const std::string& company_id, const std::optional<std::string>& search,
+      const PageRequest& page);
+  StatusOr<domain::PartyGroup> GetGroup(const std::string& company_id, const std::string& id);
+  StatusOr<domain::PartyGroup> CreateGroup(const domain::Actor& actor,
+                                           const PartyGroupInput& input);
+  StatusOr<domain::PartyGroup> UpdateGroup(const domain::Actor& actor, const std::string& id,
+                                           const PartyGroupInput& input);
+  // Unassigns the group's parties, then deletes the group.
+  Status DeleteGroup(const domain::Actor& actor, const std::string& id);
+
+  // Needs a party or an item (or both).
+  StatusOr<domain::PagedRows<domain::PartyItemPrice>> ListPrices(
+      const std::string& company_id, const std::optional<std::string>& party_id,
+      const std::optional<std::string>& item_id, const PageRequest& page);
+  // The party and the item must be live records of the company.
+  StatusOr<domain::PartyItemPrice> SetPrice(const domain::Actor& actor,
+                                            const PartyPriceInput& input);
+  Status RemovePrice(const domain::Actor& actor, const std::string& id);
+
+  // Receivable, payable and net balance of each party, by id.
+  StatusOr<std::map<std::string, domain::PartyFigures>> Figures(
+      const std::string& company_id, const std::vector<PartyRef>& parties);
+  // `from_date` and `to_date` are YYYY-MM-DD or empty (that end left open).
+  StatusOr<domain::PartyStatement> Statement(const std::string& company_id, const PartyRef& party,
+                                             const std::string& from_date,
+                                             const std::string& to_date);
+
+ private:
+  Status CheckLive(const std::string& company_id, const std::string& entity_type,
+                   const std::string& id, const char* missing);
+
+  storage::Store& store_;
+  const Clock& clock_;
+  UnassignGroup unassign_;
+};
+
+}  // namespace lumeno::parties

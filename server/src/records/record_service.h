@@ -1,0 +1,105 @@
+#pragma once
+
+// The entity endpoints' side of the synchronised records (parties, items, documents with their
+// lines, payments, accounts): paged lists with filters and searches, reads, creates, updates and
+// deletes. Every change goes through sync::SyncService::Apply, so a record written here is checked,
+// stored and logged exactly as a pushed one, and devices pull it like any other change. Answers
+// are the stored records without null fields (the shape the client's local path gives), plus what
+// only the service knows. Thread-safe once the decorators are set (at start-up).
+
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "common/clock.h"
+#include "common/status.h"
+#include "companies/company_service.h"
+#include "documents/document_save.h"
+#include "storage/store.h"
+#include "sync/record_kinds.h"
+#include "sync/sync_service.h"
+
+namespace lumeno::records {
+
+struct ListRequest {
+  int64_t page = 1;
+  int64_t page_size = 20;
+  std::map<std::string, std::string> params;  // filter parameters and "search", given ones only
+};
+
+struct RecordList {
+  std::vector<nlohmann::json> records;
+  int64_t page = 1;
+  int64_t page_size = 20;
+  int64_t total_count = 0;
+};
+
+class RecordService {
+ public:
+  static constexpr int64_t kMaxPageSize = 10000;
+
+  // Adds service-only figures to records of one type before they are answered (a party's
+  // balance, for example); called with a whole page at once.
+  using Decorator =
+      std::function<Status(const domain::Actor&, std::vector<nlohmann::json>& records)>;
+
+  RecordService(storage::Store& store, sync::SyncService& sync, const Clock& clock)
+      : store_(store), sync_(sync), clock_(clock) {}
+
+  void SetDecorator(const std::string& entity_type, Decorator decorator);
+  // Adds what only a single record's answer carries (an item's stock history), after Decorator.
+  void SetDetailDecorator(const std::string& entity_type, Decorator decorator);
+  // Runs after a create or update of that type through these endpoints has been stored, with the
+  // stored record; its failure is the call's (the change itself stays).
+  using AfterChange = std::function<Status(const domain::Actor&, const nlohmann::json& record)>;
+  void SetAfterChange(const std::string& entity_type, AfterChange after);
+
+  StatusOr<RecordList> List(const domain::Actor& actor, const sync::RecordKind& kind,
+                            const ListRequest& request);
+  StatusOr<nlohmann::json> Get(const domain::Actor& actor, const sync::RecordKind& kind,
+                               const std::string& id);
+  StatusOr<nlohmann::json> Create(const domain::Actor& actor, const sync::RecordKind& kind,
+                                  const nlohmann::json& body);
+  StatusOr<nlohmann::json> Update(const domain::Actor& actor, const sync::RecordKind& kind,
+                                  const std::string& id, const nlohmann::json& body);
+  Status Delete(const domain::Actor& actor, const sync::RecordKind& kind, const std::string& id);
+  // A payment against a document (POST /invoices/:id/payments); the document's paid figures and
+  // status follow. A foreign document's payment carries its rate and realised gain or loss.
+  StatusOr<nlohmann::json> RecordPayment(const domain::Actor& actor, const std::string& document_id,
+                                         const nlohmann::json& body);
+
+  // The live record, or NOT_FOUND.
+  StatusOr<nlohmann::json> Live(const domain::Actor& actor, const std::string& entity_type,
+                                const std::string& id);
+  // The record as the endpoints answer it (a document with its party, lines and payments).
+  StatusOr<nlohmann::json> Answer(const domain::Actor& actor, const std::string& entity_type,
+                                  const std::string& id);
+  // The document a save request makes with the company's scheme, price mode and rates (a new id
+  // when `existing` is null), not yet stored and still without its number.
+  StatusOr<nlohmann::json> BuildDocument(const domain::Actor& actor, const nlohmann::json& body,
+                                         const nlohmann::json* existing);
+  // The company's scheme, price mode and rates in force, with the time now: what a document's
+  // figures are computed with.
+  StatusOr<documents::SaveContext> DocumentContext(const domain::Actor& actor);
+  // The change that stores a new document, taking its number in the same transaction.
+  static sync::SyncService::LocalChange NewDocument(const domain::Actor& actor, nlohmann::json doc);
+
+ private:
+  StatusOr<nlohmann::json> SaveDocument(const domain::Actor& actor, const nlohmann::json& body,
+                                        const nlohmann::json* existing);
+  Status Decorate(const domain::Actor& actor, const std::string& entity_type,
+                  std::vector<nlohmann::json>& records) const;
+  Status AfterWrite(const domain::Actor& actor, const std::string& entity_type,
+                    const std::string& id);
+
+  storage::Store& store_;
+  sync::SyncService& sync_;
+  const Clock& clock_;
+  std::map<std::string, Decorator> decorators_;
+  std::map<std::string, Decorator> detail_decorators_;
+  std::map<std::string, AfterChange> after_change_;
+};
+
+}  // namespace lumeno::records
