@@ -1,5 +1,5 @@
 // GET, POST /accounts; GET, PUT, DELETE /accounts/:id (records/record_routes.h). Every answer
-// carries the account's balance (accounts/account_service.h).
+// carries the account's balance (accounts/account_kind.h).
 
 #include "accounts/account_routes.h"
 

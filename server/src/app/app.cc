@@ -26,7 +26,7 @@
 #include "http/server.h"
 #include "items/item_routes.h"
 #include "messaging/tax_authority_client.h"
-#include "parties/party_figures.h"
+#include "parties/party_kind.h"
 #include "parties/party_routes.h"
 #include "payments/gateway_routes.h"
 #include "payments/payment_routes.h"
@@ -103,11 +103,13 @@ Wiring::Wiring(Parts parts)
       withholding_(parts_.store, parts_.clock),
       tin_(parts_.tax_authority),
       vat_returns_(parts_.store),
-      sync_(parts_.store, parts_.clock),
-      records_(parts_.store, sync_, parts_.clock),
-      parties_(parts_.store, parts_.clock),
       stock_(parts_.store, parts_.clock),
-      accounts_(parts_.store, sync_, parts_.clock),
+      item_kind_(parts_.store),
+      sync_(parts_.store, parts_.clock, {&item_kind_}),
+      parties_(parts_.store, sync_, parts_.clock),
+      party_kind_(parties_),
+      account_kind_(parts_.store, sync_, parts_.clock),
+      records_(parts_.store, sync_, parts_.clock, {&party_kind_, &item_kind_, &account_kind_}),
       documents_(parts_.store, records_, sync_, parts_.clock),
       fulfillments_(parts_.store, records_, sync_, parts_.clock),
       document_pdfs_(records_, companies_, parts_.files, std::move(parts_.renderer)),
@@ -116,11 +118,7 @@ Wiring::Wiring(Parts parts)
       expenses_(parts_.store, sync_, records_, parts_.clock),
       recurring_(parts_.store, records_, sync_, parts_.clock),
       analytics_(parts_.store, parts_.clock),
-      gain_loss_(parts_.store) {
-  parties::ConnectPartyFigures(records_, sync_, parts_.store, parts_.clock, parties_);
-  stock_.Attach(records_, sync_);
-  accounts_.Attach(records_);
-}
+      gain_loss_(parts_.store) {}
 
 void Wiring::AddRoutes(http::Router& router) {
   auth::AddAuthRoutes(router, guard_, auth_);

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "accounts/account_service.h"
+#include "accounts/account_kind.h"
 #include "app/config.h"
 #include "auth/access.h"
 #include "auth/auth_service.h"
@@ -20,8 +20,10 @@
 #include "domain/tax_authority.h"
 #include "expenses/expense_service.h"
 #include "http/router.h"
+#include "items/item_kind.h"
 #include "items/stock_service.h"
 #include "messaging/gateway.h"
+#include "parties/party_kind.h"
 #include "parties/party_service.h"
 #include "payments/online_payment_service.h"
 #include "payments/payment_gateway.h"
@@ -86,11 +88,13 @@ class Wiring {
   tax::WithholdingService withholding_;
   tax::TinService tin_;
   tax::VatReturnReport vat_returns_;
-  sync::SyncService sync_;
-  records::RecordService records_;
-  parties::PartyService parties_;
   items::StockService stock_;
-  accounts::AccountService accounts_;
+  items::ItemKind item_kind_;
+  sync::SyncService sync_;
+  parties::PartyService parties_;
+  parties::PartyKind party_kind_;
+  accounts::AccountKind account_kind_;
+  records::RecordService records_;
   documents::DocumentService documents_;
   documents::FulfillmentService fulfillments_;
   documents::DocumentPdfService document_pdfs_;

@@ -23,9 +23,9 @@ bool TracksStock(const json& item) {
   return it->is_number() && it->get<double>() != 0;
 }
 
-int64_t OpeningStock(const json& item) { return WholeNumber(item, "openingStock").value_or(0); }
-
 }  // namespace
+
+int64_t OpeningStock(const json& item) { return WholeNumber(item, "openingStock").value_or(0); }
 
 bool IsLowStock(const json& item, int64_t current_stock) {
   const auto threshold = WholeNumber(item, "lowStockThreshold");
@@ -36,77 +36,6 @@ int64_t StockValuePesewas(const json& item, int64_t current_stock) {
   const auto purchase = WholeNumber(item, "purchasePricePesewas");
   const int64_t price = purchase ? *purchase : WholeNumber(item, "salePricePesewas").value_or(0);
   return current_stock * price;
-}
-
-void StockService::Attach(records::RecordService& records, sync::SyncService& sync) {
-  records.SetDecorator("item", [this](const domain::Actor& actor, std::vector<json>& items) {
-    return AddCurrentStock(actor, items);
-  });
-  records.SetDetailDecorator("item", [this](const domain::Actor& actor, std::vector<json>& items) {
-    return AddMovements(actor, items);
-  });
-  sync.SetPullDecorator(
-      [this](const domain::Actor& actor, std::vector<storage::SyncLogEntry>& changes) {
-        return DecoratePull(actor, changes);
-      });
-}
-
-Status StockService::AddCurrentStock(const domain::Actor& actor, std::vector<json>& items) {
-  if (items.empty()) return Status::Ok();
-  auto sums = store_.StockAdjustments(actor.company_id);
-  if (!sums.ok()) return sums.status();
-  for (auto& item : items) {
-    const auto it = sums->find(item.value("id", ""));
-    const int64_t current = OpeningStock(item) + (it == sums->end() ? 0 : it->second);
-    item["currentStock"] = current;
-    item["isLowStock"] = IsLowStock(item, current);
-  }
-  return Status::Ok();
-}
-
-Status StockService::AddMovements(const domain::Actor& actor, std::vector<json>& items) {
-  for (auto& item : items) {
-    auto rows = store_.ListStockMovements(actor.company_id, item.value("id", ""));
-    if (!rows.ok()) return rows.status();
-    json movements = json::array();
-    int64_t balance = OpeningStock(item);
-    for (const auto& m : *rows) {
-      balance += m.quantity;
-      json entry = {{"id", m.id},
-                    {"createdAt", FormatInstant(m.created_at)},
-                    {"movementType", m.movement_type},
-                    {"quantity", m.quantity},
-                    {"balanceAfter", balance}};
-      if (m.notes) entry["notes"] = *m.notes;
-      movements.push_back(std::move(entry));
-    }
-    // Newest first, the most recent only.
-    json recent = json::array();
-    for (auto it = movements.rbegin(); it != movements.rend() && recent.size() < kRecentMovements;
-         ++it) {
-      recent.push_back(*it);
-    }
-    item["recentStockMovements"] = std::move(recent);
-  }
-  return Status::Ok();
-}
-
-Status StockService::DecoratePull(const domain::Actor& actor,
-                                  std::vector<storage::SyncLogEntry>& changes) {
-  const bool any_item = std::any_of(changes.begin(), changes.end(), [](const auto& c) {
-    return c.entity_type == "item" && c.payload;
-  });
-  if (!any_item) return Status::Ok();
-  auto sums = store_.StockAdjustments(actor.company_id);
-  if (!sums.ok()) return sums.status();
-  for (auto& change : changes) {
-    if (change.entity_type != "item" || !change.payload) continue;
-    const auto it = sums->find(change.entity_id);
-    json item = json::parse(*change.payload);
-    item["currentStock"] = OpeningStock(item) + (it == sums->end() ? 0 : it->second);
-    change.payload = item.dump();
-  }
-  return Status::Ok();
 }
 
 StatusOr<json> StockService::Adjust(const domain::Actor& actor, const std::string& item_id,

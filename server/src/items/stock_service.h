@@ -7,7 +7,7 @@
 //
 // An adjustment also logs an update of the item in the change log, and the copy of an item that
 // devices pull carries its current stock as `currentStock` beside the opening stock it was
-// created with. A device's later copy never changes the stored opening stock.
+// created with (items/item_kind.h). A device's later copy never changes the stored opening stock.
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -15,13 +15,13 @@
 
 #include "common/clock.h"
 #include "common/status.h"
-#include "companies/company_service.h"
-#include "records/record_service.h"
+#include "domain/actor.h"
 #include "storage/store.h"
-#include "sync/sync_service.h"
 
 namespace lumeno::items {
 
+// The stock an item was created with (0 when it has none).
+int64_t OpeningStock(const nlohmann::json& item);
 // The low-stock rule: the item tracks stock, has a threshold, and its stock is at or below it.
 bool IsLowStock(const nlohmann::json& item, int64_t current_stock);
 // Current stock × purchase price, or × sale price without a purchase price.
@@ -31,13 +31,8 @@ class StockService {
  public:
   static constexpr int64_t kMaxQuantity = 1'000'000'000;
   static constexpr std::size_t kMaxNotesLength = 500;
-  static constexpr std::size_t kRecentMovements = 50;
 
   StockService(storage::Store& store, const Clock& clock) : store_(store), clock_(clock) {}
-
-  // Adds current stock and the low-stock mark to item answers, the recent movements to a single
-  // item's answer, and current stock to pulled items.
-  void Attach(records::RecordService& records, sync::SyncService& sync);
 
   // POST /items/:id/adjust-stock: `quantity` a signed whole number other than 0, `notes`
   // optional. A removal larger than the current stock is refused. Answers the item's id, the
@@ -49,10 +44,6 @@ class StockService {
   StatusOr<int64_t> LowStockCount(const domain::Actor& actor);
 
  private:
-  Status AddCurrentStock(const domain::Actor& actor, std::vector<nlohmann::json>& items);
-  Status AddMovements(const domain::Actor& actor, std::vector<nlohmann::json>& items);
-  Status DecoratePull(const domain::Actor& actor, std::vector<storage::SyncLogEntry>& changes);
-
   storage::Store& store_;
   const Clock& clock_;
 };

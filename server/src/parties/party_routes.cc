@@ -9,7 +9,7 @@
 #include "domain/permissions.h"
 #include "http/envelope.h"
 #include "http/json_input.h"
-#include "parties/party_figures.h"
+#include "parties/party_kind.h"
 #include "records/record_routes.h"
 #include "sync/record_kinds.h"
 

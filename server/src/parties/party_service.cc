@@ -81,10 +81,27 @@ Status PartyService::DeleteGroup(const domain::Actor& actor, const std::string& 
   auto group = GetGroup(actor.company_id, id);
   if (!group.ok()) return group.status();
   // Parties first: a failure part way leaves the group in place, to be deleted again.
-  if (unassign_) LUMENO_RETURN_IF_ERROR(unassign_(actor, id));
+  LUMENO_RETURN_IF_ERROR(UnassignGroup(actor, id));
   return store_.DeletePartyGroup(
       actor.company_id, id,
       Activity(actor, "PartyGroupDeleted", "Party group \"" + group->name + "\"", clock_.Now()));
+}
+
+Status PartyService::UnassignGroup(const domain::Actor& actor, const std::string& group_id) {
+  storage::RecordListQuery q;
+  q.company_id = actor.company_id;
+  q.entity_type = "party";
+  q.conditions = {{"groupId", storage::RecordCondition::Op::kEquals, group_id}};
+  auto members = store_.ListSyncRecords(q);
+  if (!members.ok()) return members.status();
+  for (const auto& listed : members->records) {
+    nlohmann::json record = nlohmann::json::parse(listed.payload);
+    record["groupId"] = nullptr;
+    record["updatedAt"] = FormatInstant(clock_.Now());
+    const std::string id = record.value("id", "");
+    LUMENO_RETURN_IF_ERROR(sync_.Apply(actor, "party", id, sync::Operation::kUpdate, record));
+  }
+  return Status::Ok();
 }
 
 StatusOr<domain::PagedRows<domain::PartyItemPrice>> PartyService::ListPrices(

@@ -5,7 +5,6 @@
 // changes are recorded in the activity log. Permission checks happen before these calls.
 // Thread-safe.
 
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,6 +16,7 @@
 #include "domain/party_ledger.h"
 #include "domain/party_records.h"
 #include "storage/store.h"
+#include "sync/sync_service.h"
 
 namespace lumeno::parties {
 
@@ -46,12 +46,8 @@ struct PageRequest {
 
 class PartyService {
  public:
-  // Clears the group of every live party in it, as changes of the party records (so devices
-  // pull them).
-  using UnassignGroup = std::function<Status(const domain::Actor&, const std::string& group_id)>;
-
-  PartyService(storage::Store& store, const Clock& clock) : store_(store), clock_(clock) {}
-  void SetUnassignGroup(UnassignGroup unassign) { unassign_ = std::move(unassign); }
+  PartyService(storage::Store& store, sync::SyncService& sync, const Clock& clock)
+      : store_(store), sync_(sync), clock_(clock) {}
 
   StatusOr<domain::PagedRows<domain::PartyGroup>> ListGroups(
       const std::string& company_id, const std::optional<std::string>& search,
@@ -61,7 +57,8 @@ class PartyService {
                                            const PartyGroupInput& input);
   StatusOr<domain::PartyGroup> UpdateGroup(const domain::Actor& actor, const std::string& id,
                                            const PartyGroupInput& input);
-  // Unassigns the group's parties, then deletes the group.
+  // Unassigns the group's parties (as changes of the party records, so devices pull them), then
+  // deletes the group.
   Status DeleteGroup(const domain::Actor& actor, const std::string& id);
 
   // Needs a party or an item (or both).
@@ -84,10 +81,11 @@ class PartyService {
  private:
   Status CheckLive(const std::string& company_id, const std::string& entity_type,
                    const std::string& id, const char* missing);
+  Status UnassignGroup(const domain::Actor& actor, const std::string& group_id);
 
   storage::Store& store_;
+  sync::SyncService& sync_;
   const Clock& clock_;
-  UnassignGroup unassign_;
 };
 
 }  // namespace lumeno::parties

@@ -86,33 +86,24 @@ StatusOr<json> ForeignPayment(const json& doc, const json& body) {
               {"exchangeGainLossPesewas", figures->exchange_gain_loss_pesewas}};
 }
 
+// The behaviour of a kind that adds nothing.
+class PlainKind : public KindBehaviour {
+ public:
+  std::string_view entity_type() const override { return ""; }
+};
+
 }  // namespace
 
-void RecordService::SetDecorator(const std::string& entity_type, Decorator decorator) {
-  decorators_[entity_type] = std::move(decorator);
+RecordService::RecordService(storage::Store& store, sync::SyncService& sync, const Clock& clock,
+                             const std::vector<const KindBehaviour*>& behaviours)
+    : store_(store), sync_(sync), clock_(clock) {
+  for (const KindBehaviour* b : behaviours) behaviours_.emplace(b->entity_type(), b);
 }
 
-void RecordService::SetDetailDecorator(const std::string& entity_type, Decorator decorator) {
-  detail_decorators_[entity_type] = std::move(decorator);
-}
-
-void RecordService::SetAfterChange(const std::string& entity_type, AfterChange after) {
-  after_change_[entity_type] = std::move(after);
-}
-
-Status RecordService::AfterWrite(const domain::Actor& actor, const std::string& entity_type,
-                                 const std::string& id) {
-  auto it = after_change_.find(entity_type);
-  if (it == after_change_.end()) return Status::Ok();
-  auto record = Live(actor, entity_type, id);
-  if (!record.ok()) return record.status();
-  return it->second(actor, *record);
-}
-
-Status RecordService::Decorate(const domain::Actor& actor, const std::string& entity_type,
-                               std::vector<json>& records) const {
-  auto it = decorators_.find(entity_type);
-  return it == decorators_.end() ? Status::Ok() : it->second(actor, records);
+const KindBehaviour& RecordService::BehaviourOf(std::string_view entity_type) const {
+  static const PlainKind plain;
+  const auto it = behaviours_.find(entity_type);
+  return it == behaviours_.end() ? plain : *it->second;
 }
 
 StatusOr<RecordList> RecordService::List(const domain::Actor& actor, const sync::RecordKind& kind,
@@ -152,7 +143,7 @@ StatusOr<RecordList> RecordService::List(const domain::Actor& actor, const sync:
   }
   out.total_count = page->total_count;
   if (!kind.paged) out.page_size = std::max<int64_t>(1, out.total_count);
-  LUMENO_RETURN_IF_ERROR(Decorate(actor, kind.entity_type, out.records));
+  LUMENO_RETURN_IF_ERROR(BehaviourOf(kind.entity_type).AddFigures(actor, out.records));
   return out;
 }
 
@@ -192,11 +183,10 @@ StatusOr<json> RecordService::Answer(const domain::Actor& actor, const std::stri
       (*record)["payments"].push_back(WithoutNulls(json::parse(p.payload)));
     }
   }
+  const KindBehaviour& behaviour = BehaviourOf(entity_type);
   std::vector<json> one = {WithoutNulls(*record)};
-  LUMENO_RETURN_IF_ERROR(Decorate(actor, entity_type, one));
-  if (auto it = detail_decorators_.find(entity_type); it != detail_decorators_.end()) {
-    LUMENO_RETURN_IF_ERROR(it->second(actor, one));
-  }
+  LUMENO_RETURN_IF_ERROR(behaviour.AddFigures(actor, one));
+  LUMENO_RETURN_IF_ERROR(behaviour.AddDetails(actor, one.front()));
   return one.front();
 }
 
@@ -219,7 +209,7 @@ StatusOr<json> RecordService::Create(const domain::Actor& actor, const sync::Rec
   record["createdAt"] = record["updatedAt"] = FormatInstant(clock_.Now());
   LUMENO_RETURN_IF_ERROR(
       sync_.Apply(actor, kind.entity_type, id, sync::Operation::kCreate, record));
-  LUMENO_RETURN_IF_ERROR(AfterWrite(actor, kind.entity_type, id));
+  LUMENO_RETURN_IF_ERROR(BehaviourOf(kind.entity_type).AfterChange(actor, id));
   return Answer(actor, kind.entity_type, id);
 }
 
@@ -249,7 +239,7 @@ StatusOr<json> RecordService::Update(const domain::Actor& actor, const sync::Rec
   record["updatedAt"] = FormatInstant(clock_.Now());
   LUMENO_RETURN_IF_ERROR(
       sync_.Apply(actor, kind.entity_type, id, sync::Operation::kUpdate, record));
-  LUMENO_RETURN_IF_ERROR(AfterWrite(actor, kind.entity_type, id));
+  LUMENO_RETURN_IF_ERROR(BehaviourOf(kind.entity_type).AfterChange(actor, id));
   return Answer(actor, kind.entity_type, id);
 }
 

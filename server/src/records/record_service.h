@@ -5,9 +5,8 @@
 // deletes. Every change goes through sync::SyncService::Apply, so a record written here is checked,
 // stored and logged exactly as a pushed one, and devices pull it like any other change. Answers
 // are the stored records without null fields (the shape the client's local path gives), plus what
-// only the service knows. Thread-safe once the decorators are set (at start-up).
+// only the service knows (records/kind_behaviour.h). Thread-safe.
 
-#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -17,6 +16,7 @@
 #include "common/status.h"
 #include "companies/company_service.h"
 #include "documents/document_save.h"
+#include "records/kind_behaviour.h"
 #include "storage/store.h"
 #include "sync/record_kinds.h"
 #include "sync/sync_service.h"
@@ -40,21 +40,10 @@ class RecordService {
  public:
   static constexpr int64_t kMaxPageSize = 10000;
 
-  // Adds service-only figures to records of one type before they are answered (a party's
-  // balance, for example); called with a whole page at once.
-  using Decorator =
-      std::function<Status(const domain::Actor&, std::vector<nlohmann::json>& records)>;
-
-  RecordService(storage::Store& store, sync::SyncService& sync, const Clock& clock)
-      : store_(store), sync_(sync), clock_(clock) {}
-
-  void SetDecorator(const std::string& entity_type, Decorator decorator);
-  // Adds what only a single record's answer carries (an item's stock history), after Decorator.
-  void SetDetailDecorator(const std::string& entity_type, Decorator decorator);
-  // Runs after a create or update of that type through these endpoints has been stored, with the
-  // stored record; its failure is the call's (the change itself stays).
-  using AfterChange = std::function<Status(const domain::Actor&, const nlohmann::json& record)>;
-  void SetAfterChange(const std::string& entity_type, AfterChange after);
+  // `behaviours`: what each kind adds to its records (at most one per kind; a kind without one
+  // is read and written as its fields alone).
+  RecordService(storage::Store& store, sync::SyncService& sync, const Clock& clock,
+                const std::vector<const KindBehaviour*>& behaviours);
 
   StatusOr<RecordList> List(const domain::Actor& actor, const sync::RecordKind& kind,
                             const ListRequest& request);
@@ -89,17 +78,13 @@ class RecordService {
  private:
   StatusOr<nlohmann::json> SaveDocument(const domain::Actor& actor, const nlohmann::json& body,
                                         const nlohmann::json* existing);
-  Status Decorate(const domain::Actor& actor, const std::string& entity_type,
-                  std::vector<nlohmann::json>& records) const;
-  Status AfterWrite(const domain::Actor& actor, const std::string& entity_type,
-                    const std::string& id);
+  // The kind's behaviour, or the plain one.
+  const KindBehaviour& BehaviourOf(std::string_view entity_type) const;
 
   storage::Store& store_;
   sync::SyncService& sync_;
   const Clock& clock_;
-  std::map<std::string, Decorator> decorators_;
-  std::map<std::string, Decorator> detail_decorators_;
-  std::map<std::string, AfterChange> after_change_;
+  std::map<std::string, const KindBehaviour*, std::less<>> behaviours_;
 };
 
 }  // namespace lumeno::records

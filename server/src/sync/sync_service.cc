@@ -412,6 +412,12 @@ std::string DocumentIdOf(const json& payment) {
 
 }  // namespace
 
+SyncService::SyncService(storage::Store& store, const Clock& clock,
+                         const std::vector<const KindRules*>& kinds)
+    : store_(store), clock_(clock) {
+  for (const KindRules* k : kinds) kinds_.emplace(k->entity_type(), k);
+}
+
 StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::string& device_id,
                                        const json& changes) {
   if (!changes.is_array()) return ValidationError("changes must be a list");
@@ -527,7 +533,7 @@ StatusOr<PushResult> SyncService::WithCurrentRecords(
   if (keys.empty()) return result;
   auto found = store_.FindSyncLogEntries(actor.company_id, keys);
   if (!found.ok()) return found.status();
-  if (pull_decorator_) LUMENO_RETURN_IF_ERROR(pull_decorator_(actor, *found));
+  LUMENO_RETURN_IF_ERROR(AddToPulled(actor, *found));
   for (auto& rejection : result.rejected) {
     for (const auto& entry : *found) {
       if (entry.entity_type == rejection.entity_type && entry.entity_id == rejection.entity_id) {
@@ -553,7 +559,7 @@ StatusOr<PushResult> SyncService::WithCurrentRecords(
   if (documents.empty()) return result;
   auto held = store_.FindSyncLogEntries(actor.company_id, documents);
   if (!held.ok()) return held.status();
-  if (pull_decorator_) LUMENO_RETURN_IF_ERROR(pull_decorator_(actor, *held));
+  LUMENO_RETURN_IF_ERROR(AddToPulled(actor, *held));
   for (std::size_t i = 0; i < result.rejected.size(); ++i) {
     for (const auto& entry : *held) {
       if (!document_of[i].empty() && entry.entity_id == document_of[i]) {
@@ -568,9 +574,23 @@ StatusOr<storage::SyncLogPage> SyncService::Pull(const domain::Actor& actor,
                                                  int64_t since_version) {
   if (since_version < 0) return ValidationError("sinceVersion must not be negative");
   auto page = store_.PullSyncLog(actor.company_id, since_version, kPullPageSize);
-  if (!page.ok() || !pull_decorator_) return page;
-  LUMENO_RETURN_IF_ERROR(pull_decorator_(actor, page->changes));
+  if (!page.ok()) return page;
+  LUMENO_RETURN_IF_ERROR(AddToPulled(actor, page->changes));
   return page;
+}
+
+Status SyncService::AddToPulled(const domain::Actor& actor,
+                                std::vector<storage::SyncLogEntry>& changes) const {
+  std::map<const KindRules*, std::vector<storage::SyncLogEntry*>> by_kind;
+  for (auto& change : changes) {
+    if (auto it = kinds_.find(change.entity_type); it != kinds_.end()) {
+      by_kind[it->second].push_back(&change);
+    }
+  }
+  for (const auto& [kind, of_kind] : by_kind) {
+    LUMENO_RETURN_IF_ERROR(kind->AddToPulled(actor, of_kind));
+  }
+  return Status::Ok();
 }
 
 Status SyncService::Apply(const domain::Actor& actor, const std::string& entity_type,

@@ -36,6 +36,7 @@
 //   can return to it.
 
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -47,6 +48,7 @@
 #include "companies/company_service.h"
 #include "storage/store.h"
 #include "sync/entities.h"
+#include "sync/kind_rules.h"
 
 namespace lumeno::sync {
 
@@ -70,7 +72,10 @@ class SyncService {
   static constexpr int64_t kPullPageSize = 500;
   static constexpr std::size_t kMaxPushChanges = 500;
 
-  SyncService(storage::Store& store, const Clock& clock) : store_(store), clock_(clock) {}
+  // `kinds`: what each kind adds to its synchronisation (at most one per kind; a kind without
+  // one is checked, stored and pulled as its fields alone).
+  SyncService(storage::Store& store, const Clock& clock,
+              const std::vector<const KindRules*>& kinds);
 
   // `changes` is the request's list, entries as the client sends them.
   StatusOr<PushResult> Push(const domain::Actor& actor, const std::string& device_id,
@@ -103,21 +108,18 @@ class SyncService {
   // this at start-up, at the start of each day and periodically. Reads never write.
   Status RefreshDueStatuses();
 
-  // Adjusts a pulled page before it is answered (an item's copy carries its current stock, for
-  // example). Set at start-up.
-  using PullDecorator =
-      std::function<Status(const domain::Actor&, std::vector<storage::SyncLogEntry>&)>;
-  void SetPullDecorator(PullDecorator decorator) { pull_decorator_ = std::move(decorator); }
-
  private:
   StatusOr<PushResult> WithCurrentRecords(const domain::Actor& actor,
                                           const std::vector<storage::RecordKey>& keys,
                                           const std::vector<std::string>& pushed_documents,
                                           PushResult result);
 
+  // Each kind's records of `changes` as its rules adjust them for an answer.
+  Status AddToPulled(const domain::Actor& actor, std::vector<storage::SyncLogEntry>& changes) const;
+
   storage::Store& store_;
   const Clock& clock_;
-  PullDecorator pull_decorator_;
+  std::map<std::string, const KindRules*, std::less<>> kinds_;
 };
 
 }  // namespace lumeno::sync

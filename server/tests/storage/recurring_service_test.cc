@@ -33,8 +33,8 @@ class MovableClock : public Clock {
 struct Process {
   explicit Process(std::unique_ptr<storage::Store> s, const Clock& clock)
       : store(std::move(s)),
-        sync(*store, clock),
-        records(*store, sync, clock),
+        sync(*store, clock, {}),
+        records(*store, sync, clock, {}),
         recurring(*store, records, sync, clock) {}
   std::unique_ptr<storage::Store> store;
   sync::SyncService sync;

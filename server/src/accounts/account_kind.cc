@@ -1,4 +1,4 @@
-#include "accounts/account_service.h"
+#include "accounts/account_kind.h"
 
 #include "domain/account_balance.h"
 
@@ -6,16 +6,7 @@ namespace lumeno::accounts {
 
 using nlohmann::json;
 
-void AccountService::Attach(records::RecordService& records) {
-  records.SetDecorator("account", [this](const domain::Actor& actor, std::vector<json>& page) {
-    return AddBalances(actor, page);
-  });
-  records.SetAfterChange("account", [this](const domain::Actor& actor, const json& account) {
-    return KeepOneDefault(actor, account);
-  });
-}
-
-Status AccountService::AddBalances(const domain::Actor& actor, std::vector<json>& accounts) {
+Status AccountKind::AddFigures(const domain::Actor& actor, std::vector<json>& accounts) const {
   if (accounts.empty()) return Status::Ok();
   auto sums = store_.ListAccountMovements(actor.company_id);
   if (!sums.ok()) return sums.status();
@@ -33,7 +24,11 @@ Status AccountService::AddBalances(const domain::Actor& actor, std::vector<json>
   return Status::Ok();
 }
 
-Status AccountService::KeepOneDefault(const domain::Actor& actor, const json& account) {
+Status AccountKind::AfterChange(const domain::Actor& actor, const std::string& id) const {
+  auto stored = store_.FindSyncRecord(actor.company_id, "account", id);
+  if (!stored.ok()) return stored.status();
+  if (!stored->has_value() || (*stored)->is_deleted) return NotFound("Account not found");
+  const json account = json::parse((*stored)->payload);
   if (account.value("isDefault", false) != true) return Status::Ok();
   storage::RecordListQuery q;
   q.company_id = actor.company_id;
@@ -42,14 +37,15 @@ Status AccountService::KeepOneDefault(const domain::Actor& actor, const json& ac
   if (!others.ok()) return others.status();
   for (const auto& listed : others->records) {
     json other = json::parse(listed.payload);
-    if (other.value("id", "") == account.value("id", "") ||
+    if (other.value("id", "") == id ||
         other.value("isDefault", false) != true) {
       continue;
     }
     other["isDefault"] = false;
     other["updatedAt"] = FormatInstant(clock_.Now());
-    const std::string id = other.value("id", "");
-    LUMENO_RETURN_IF_ERROR(sync_.Apply(actor, "account", id, sync::Operation::kUpdate, other));
+    const std::string other_id = other.value("id", "");
+    LUMENO_RETURN_IF_ERROR(
+        sync_.Apply(actor, "account", other_id, sync::Operation::kUpdate, other));
   }
   return Status::Ok();
 }
