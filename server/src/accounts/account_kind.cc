@@ -25,7 +25,7 @@ Status AccountKind::AddFigures(const domain::Actor& actor, std::vector<json>& ac
 }
 
 Status AccountKind::AfterChange(const domain::Actor& actor, const std::string& id) const {
-  auto stored = store_.FindSyncRecord(actor.company_id, "account", id);
+  auto stored = record_store_.FindSyncRecord(actor.company_id, "account", id);
   if (!stored.ok()) return stored.status();
   if (!stored->has_value() || (*stored)->is_deleted) return NotFound("Account not found");
   const json account = json::parse((*stored)->payload);
@@ -33,12 +33,11 @@ Status AccountKind::AfterChange(const domain::Actor& actor, const std::string& i
   storage::RecordListQuery q;
   q.company_id = actor.company_id;
   q.entity_type = "account";
-  auto others = store_.ListSyncRecords(q);
+  auto others = record_store_.ListSyncRecords(q);
   if (!others.ok()) return others.status();
   for (const auto& listed : others->records) {
     json other = json::parse(listed.payload);
-    if (other.value("id", "") == id ||
-        other.value("isDefault", false) != true) {
+    if (other.value("id", "") == id || other.value("isDefault", false) != true) {
       continue;
     }
     other["isDefault"] = false;

@@ -21,8 +21,9 @@ namespace lumeno::accounts {
 
 class AccountKind : public records::KindBehaviour {
  public:
-  AccountKind(storage::Store& store, sync::SyncService& sync, const Clock& clock)
-      : store_(store), sync_(sync), clock_(clock) {}
+  AccountKind(storage::AccountStore& store, storage::RecordStore& record_store,
+              sync::SyncService& sync, const Clock& clock)
+      : store_(store), record_store_(record_store), sync_(sync), clock_(clock) {}
 
   std::string_view entity_type() const override { return "account"; }
   Status AddFigures(const domain::Actor& actor,
@@ -31,7 +32,8 @@ class AccountKind : public records::KindBehaviour {
   Status AfterChange(const domain::Actor& actor, const std::string& id) const override;
 
  private:
-  storage::Store& store_;
+  storage::AccountStore& store_;
+  storage::RecordStore& record_store_;
   sync::SyncService& sync_;
   const Clock& clock_;
 };

@@ -22,7 +22,7 @@ namespace lumeno::auth {
 
 class AccessService {
  public:
-  AccessService(storage::Store& store, const Clock& clock,
+  AccessService(storage::MembershipStore& store, const Clock& clock,
                 std::chrono::milliseconds ttl = std::chrono::milliseconds(2000))
       : store_(store), clock_(clock), ttl_(ttl) {}
 
@@ -40,7 +40,7 @@ class AccessService {
   StatusOr<std::optional<domain::Membership>> Find(const std::string& user_id,
                                                    const std::string& company_id);
 
-  storage::Store& store_;
+  storage::MembershipStore& store_;
   const Clock& clock_;
   std::chrono::milliseconds ttl_;
   std::mutex mu_;

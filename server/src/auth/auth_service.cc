@@ -33,9 +33,12 @@ bool IsSixDigits(const std::string& code) {
 
 }  // namespace
 
-AuthService::AuthService(storage::Store& store, messaging::MessageGateway& gateway,
+AuthService::AuthService(storage::AuthStore& store, storage::UserStore& users,
+                         storage::MembershipStore& memberships, messaging::MessageGateway& gateway,
                          const Clock& clock, AuthSettings settings)
     : store_(store),
+      users_(users),
+      memberships_(memberships),
       gateway_(gateway),
       clock_(clock),
       settings_(settings),
@@ -122,13 +125,13 @@ StatusOr<SignedIn> AuthService::VerifyOtp(const std::string& phone, const std::s
   if (!consumed.ok()) return consumed.status();
   if (!*consumed) return InvalidOtp();  // used by a concurrent request
 
-  auto user = store_.FindUserByPhone(phone);
+  auto user = users_.FindUserByPhone(phone);
   if (!user.ok()) return user.status();
   if (!user->has_value()) {
     domain::User created{NewUuid(), phone, "", std::nullopt, now, now};
-    Status s = store_.CreateUser(created);
+    Status s = users_.CreateUser(created);
     if (s.code() == ErrorCode::kConflict) {  // created concurrently
-      user = store_.FindUserByPhone(phone);
+      user = users_.FindUserByPhone(phone);
       if (!user.ok()) return user.status();
       if (!user->has_value()) return InternalError();
     } else if (!s.ok()) {
@@ -152,7 +155,7 @@ StatusOr<SignedIn> AuthService::IssueTokens(const domain::User& user,
   storage::TokenRecord refresh{Sha256Hex(out.refresh_token), sid, now + settings_.refresh_ttl};
   LUMENO_RETURN_IF_ERROR(session_id ? store_.AddSessionTokens(access, refresh, now)
                                     : store_.CreateSession(sid, user.id, now, access, refresh));
-  auto companies = store_.ListMemberships(user.id);
+  auto companies = memberships_.ListMemberships(user.id);
   if (!companies.ok()) return companies.status();
   out.companies = std::move(companies).value();
   return out;
@@ -181,7 +184,7 @@ StatusOr<SignedIn> AuthService::Refresh(const std::string& refresh_token) {
       return SessionExpired();
     }
   }
-  auto user = store_.FindUserById(t.user_id);
+  auto user = users_.FindUserById(t.user_id);
   if (!user.ok()) return user.status();
   if (!user->has_value()) return SessionExpired();
   return IssueTokens(**user, t.session_id);
@@ -226,8 +229,8 @@ StatusOr<domain::User> AuthService::UpdateProfile(const Principal& principal,
       return ValidationError("Enter a valid email address");
     }
   }
-  LUMENO_RETURN_IF_ERROR(store_.UpdateUserProfile(principal.user_id, name, mail, clock_.Now()));
-  auto user = store_.FindUserById(principal.user_id);
+  LUMENO_RETURN_IF_ERROR(users_.UpdateUserProfile(principal.user_id, name, mail, clock_.Now()));
+  auto user = users_.FindUserById(principal.user_id);
   if (!user.ok()) return user.status();
   if (!user->has_value()) return NotFound("User not found");
   return **user;

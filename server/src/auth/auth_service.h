@@ -64,8 +64,9 @@ struct Principal {
 
 class AuthService {
  public:
-  AuthService(storage::Store& store, messaging::MessageGateway& gateway, const Clock& clock,
-              AuthSettings settings);
+  AuthService(storage::AuthStore& store, storage::UserStore& users,
+              storage::MembershipStore& memberships, messaging::MessageGateway& gateway,
+              const Clock& clock, AuthSettings settings);
 
   StatusOr<OtpSent> SendOtp(const SendOtpInput& input);
   StatusOr<SignedIn> VerifyOtp(const std::string& phone_number, const std::string& code);
@@ -79,7 +80,9 @@ class AuthService {
   StatusOr<SignedIn> IssueTokens(const domain::User& user,
                                  const std::optional<std::string>& session_id);
 
-  storage::Store& store_;
+  storage::AuthStore& store_;
+  storage::UserStore& users_;
+  storage::MembershipStore& memberships_;
   messaging::MessageGateway& gateway_;
   const Clock& clock_;
   AuthSettings settings_;

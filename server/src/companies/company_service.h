@@ -23,7 +23,7 @@ enum class ImageSlot { kLogo, kSignature };
 
 class CompanyService {
  public:
-  CompanyService(storage::Store& store, storage::FileStore& files, const Clock& clock)
+  CompanyService(storage::CompanyStore& store, storage::FileStore& files, const Clock& clock)
       : store_(store), files_(files), clock_(clock) {}
 
   StatusOr<domain::Membership> Create(const std::string& user_id, const std::string& name);
@@ -51,7 +51,7 @@ class CompanyService {
   StatusOr<domain::Company> Modify(const domain::Actor& actor, const std::string& action,
                                    Fn&& change);
 
-  storage::Store& store_;
+  storage::CompanyStore& store_;
   storage::FileStore& files_;
   const Clock& clock_;
 };

@@ -25,8 +25,8 @@ namespace lumeno::documents {
 
 class DocumentService {
  public:
-  DocumentService(storage::Store& store, records::RecordService& records, sync::SyncService& sync,
-                  const Clock& clock)
+  DocumentService(storage::CompanyStore& store, records::RecordService& records,
+                  sync::SyncService& sync, const Clock& clock)
       : store_(store), records_(records), sync_(sync), clock_(clock) {}
 
   // {"nextNumber": "INV-0007"} without taking it.
@@ -59,7 +59,7 @@ class DocumentService {
   StatusOr<nlohmann::json> Note(const domain::Actor& actor, const std::string& id,
                                 domain::DocumentAction action, const std::string& target);
 
-  storage::Store& store_;
+  storage::CompanyStore& store_;
   records::RecordService& records_;
   sync::SyncService& sync_;
   const Clock& clock_;

@@ -25,7 +25,7 @@ class FulfillmentService {
  public:
   static constexpr std::size_t kMaxTextLength = 500;
 
-  FulfillmentService(storage::Store& store, records::RecordService& records,
+  FulfillmentService(storage::DocumentStore& store, records::RecordService& records,
                      sync::SyncService& sync, const Clock& clock)
       : store_(store), records_(records), sync_(sync), clock_(clock) {}
 
@@ -50,7 +50,7 @@ class FulfillmentService {
   Status ChangeDocument(const domain::Actor& actor, const std::string& document_id,
                         const Change& change);
 
-  storage::Store& store_;
+  storage::DocumentStore& store_;
   records::RecordService& records_;
   sync::SyncService& sync_;
   const Clock& clock_;

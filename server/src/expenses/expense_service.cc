@@ -62,7 +62,7 @@ json OrNull(const std::optional<std::string>& text) { return text ? json(*text) 
 
 }  // namespace
 
-ExpenseService::ExpenseService(storage::Store& store, sync::SyncService& sync,
+ExpenseService::ExpenseService(storage::RecordStore& store, sync::SyncService& sync,
                                records::RecordService& records, const Clock& clock)
     : store_(store),
       sync_(sync),

@@ -22,8 +22,8 @@ namespace lumeno::expenses {
 
 class ExpenseService {
  public:
-  ExpenseService(storage::Store& store, sync::SyncService& sync, records::RecordService& records,
-                 const Clock& clock);
+  ExpenseService(storage::RecordStore& store, sync::SyncService& sync,
+                 records::RecordService& records, const Clock& clock);
 
   // GET /expenses: filters `categoryId`, `fromDate`, `toDate` (on `expenseDate`) and `search`
   // (description, reference, category or party name); newest first. Rows carry `categoryName`,
@@ -52,7 +52,7 @@ class ExpenseService {
   StatusOr<nlohmann::json> Live(const domain::Actor& actor, const std::string& entity_type,
                                 const std::string& id, Status missing);
 
-  storage::Store& store_;
+  storage::RecordStore& store_;
   sync::SyncService& sync_;
   records::RecordService& records_;
   const Clock& clock_;

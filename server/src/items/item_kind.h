@@ -19,7 +19,7 @@ class ItemKind : public records::KindBehaviour, public sync::KindRules {
  public:
   static constexpr std::size_t kRecentMovements = 50;
 
-  explicit ItemKind(storage::Store& store) : store_(store) {}
+  explicit ItemKind(storage::StockStore& store) : store_(store) {}
 
   std::string_view entity_type() const override { return "item"; }
   Status AddFigures(const domain::Actor& actor, std::vector<nlohmann::json>& items) const override;
@@ -28,7 +28,7 @@ class ItemKind : public records::KindBehaviour, public sync::KindRules {
                      const std::vector<storage::SyncLogEntry*>& changes) const override;
 
  private:
-  storage::Store& store_;
+  storage::StockStore& store_;
 };
 
 }  // namespace lumeno::items

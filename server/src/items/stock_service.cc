@@ -61,7 +61,7 @@ StatusOr<json> StockService::Adjust(const domain::Actor& actor, const std::strin
   storage::StockMovement movement{NewUuid(), actor.company_id, item_id, "Adjustment", quantity,
                                   notes,     actor.user_id,    now};
   int64_t new_stock = 0;
-  Status done = store_.RunSyncTransaction([&](storage::SyncTransaction& tx) -> Status {
+  Status done = sync_store_.RunSyncTransaction([&](storage::SyncTransaction& tx) -> Status {
     auto row = tx.Find("item", item_id);
     if (!row || row->is_deleted || row->company_id != actor.company_id) {
       return NotFound("Item not found");
@@ -98,7 +98,7 @@ StatusOr<std::vector<json>> StockService::Summary(const domain::Actor& actor) {
   q.company_id = actor.company_id;
   q.entity_type = "item";
   q.order = {{"name"}};
-  auto listed = store_.ListSyncRecords(q);
+  auto listed = record_store_.ListSyncRecords(q);
   if (!listed.ok()) return listed.status();
   auto sums = store_.StockAdjustments(actor.company_id);
   if (!sums.ok()) return sums.status();

@@ -32,7 +32,9 @@ class StockService {
   static constexpr int64_t kMaxQuantity = 1'000'000'000;
   static constexpr std::size_t kMaxNotesLength = 500;
 
-  StockService(storage::Store& store, const Clock& clock) : store_(store), clock_(clock) {}
+  StockService(storage::StockStore& store, storage::RecordStore& record_store,
+               storage::SyncStore& sync_store, const Clock& clock)
+      : store_(store), record_store_(record_store), sync_store_(sync_store), clock_(clock) {}
 
   // POST /items/:id/adjust-stock: `quantity` a signed whole number other than 0, `notes`
   // optional. A removal larger than the current stock is refused. Answers the item's id, the
@@ -44,7 +46,9 @@ class StockService {
   StatusOr<int64_t> LowStockCount(const domain::Actor& actor);
 
  private:
-  storage::Store& store_;
+  storage::StockStore& store_;
+  storage::RecordStore& record_store_;
+  storage::SyncStore& sync_store_;
   const Clock& clock_;
 };
 

@@ -92,7 +92,7 @@ Status PartyService::UnassignGroup(const domain::Actor& actor, const std::string
   q.company_id = actor.company_id;
   q.entity_type = "party";
   q.conditions = {{"groupId", storage::RecordCondition::Op::kEquals, group_id}};
-  auto members = store_.ListSyncRecords(q);
+  auto members = record_store_.ListSyncRecords(q);
   if (!members.ok()) return members.status();
   for (const auto& listed : members->records) {
     nlohmann::json record = nlohmann::json::parse(listed.payload);
@@ -115,7 +115,7 @@ StatusOr<domain::PagedRows<domain::PartyItemPrice>> PartyService::ListPrices(
 
 Status PartyService::CheckLive(const std::string& company_id, const std::string& entity_type,
                                const std::string& id, const char* missing) {
-  auto record = store_.FindSyncRecord(company_id, entity_type, id);
+  auto record = record_store_.FindSyncRecord(company_id, entity_type, id);
   if (!record.ok()) return record.status();
   if (!*record || (*record)->is_deleted) return ValidationError(missing);
   return Status::Ok();

@@ -46,8 +46,9 @@ struct PageRequest {
 
 class PartyService {
  public:
-  PartyService(storage::Store& store, sync::SyncService& sync, const Clock& clock)
-      : store_(store), sync_(sync), clock_(clock) {}
+  PartyService(storage::PartyStore& store, storage::RecordStore& record_store,
+               sync::SyncService& sync, const Clock& clock)
+      : store_(store), record_store_(record_store), sync_(sync), clock_(clock) {}
 
   StatusOr<domain::PagedRows<domain::PartyGroup>> ListGroups(
       const std::string& company_id, const std::optional<std::string>& search,
@@ -83,7 +84,8 @@ class PartyService {
                    const std::string& id, const char* missing);
   Status UnassignGroup(const domain::Actor& actor, const std::string& group_id);
 
-  storage::Store& store_;
+  storage::PartyStore& store_;
+  storage::RecordStore& record_store_;
   sync::SyncService& sync_;
   const Clock& clock_;
 };

@@ -336,7 +336,7 @@ Status OnlinePaymentService::Apply(const domain::OnlineTransaction& t,
 
 StatusOr<domain::Actor> OnlinePaymentService::ActorFor(const domain::OnlineTransaction& t) {
   if (t.initiated_by_user_id) {
-    auto member = store_.FindMembership(*t.initiated_by_user_id, t.company_id);
+    auto member = memberships_.FindMembership(*t.initiated_by_user_id, t.company_id);
     if (!member.ok()) return member.status();
     if (member->has_value() && (*member)->is_active) {
       return domain::Actor{*t.initiated_by_user_id, t.company_id};
@@ -344,7 +344,7 @@ StatusOr<domain::Actor> OnlinePaymentService::ActorFor(const domain::OnlineTrans
   }
   // Payments nobody in the company asked for (the public page), or asked for by someone who has
   // left since, are recorded in the owner's name.
-  auto team = store_.ListTeam(t.company_id);
+  auto team = team_store_.ListTeam(t.company_id);
   if (!team.ok()) return team.status();
   for (const auto& m : *team) {
     if (m.role == domain::Role::kOwner && m.is_active)
@@ -407,7 +407,7 @@ Status OnlinePaymentService::Settle(const domain::OnlineTransaction& t, int64_t 
 
 StatusOr<std::string> OnlinePaymentService::CompanyOfInvoice(const std::string& invoice_id) {
   std::optional<std::string> company;
-  LUMENO_RETURN_IF_ERROR(store_.RunSyncTransaction([&](storage::SyncTransaction& tx) {
+  LUMENO_RETURN_IF_ERROR(sync_store_.RunSyncTransaction([&](storage::SyncTransaction& tx) {
     auto doc = tx.Find("invoice", invoice_id);
     if (doc && !doc->is_deleted) company = doc->company_id;
     return Status::Ok();

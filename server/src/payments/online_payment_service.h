@@ -55,10 +55,15 @@ struct CardRequest {
 
 class OnlinePaymentService {
  public:
-  OnlinePaymentService(storage::Store& store, sync::SyncService& sync,
-                       records::RecordService& records, PaymentGateway& gateway,
-                       const SecretBox& secrets, const Clock& clock, std::string fallback_email)
+  OnlinePaymentService(storage::GatewayStore& store, storage::MembershipStore& memberships,
+                       storage::TeamStore& team_store, storage::SyncStore& sync_store,
+                       sync::SyncService& sync, records::RecordService& records,
+                       PaymentGateway& gateway, const SecretBox& secrets, const Clock& clock,
+                       std::string fallback_email)
       : store_(store),
+        memberships_(memberships),
+        team_store_(team_store),
+        sync_store_(sync_store),
         sync_(sync),
         records_(records),
         gateway_(gateway),
@@ -100,7 +105,10 @@ class OnlinePaymentService {
   Status Apply(const domain::OnlineTransaction& t, const GatewayTransaction& reported);
   Status Refresh(const domain::OnlineTransaction& t, const std::string& secret_key);
 
-  storage::Store& store_;
+  storage::GatewayStore& store_;
+  storage::MembershipStore& memberships_;
+  storage::TeamStore& team_store_;
+  storage::SyncStore& sync_store_;
   sync::SyncService& sync_;
   records::RecordService& records_;
   PaymentGateway& gateway_;

@@ -94,9 +94,15 @@ class PlainKind : public KindBehaviour {
 
 }  // namespace
 
-RecordService::RecordService(storage::Store& store, sync::SyncService& sync, const Clock& clock,
+RecordService::RecordService(storage::RecordStore& store, storage::CompanyStore& company_store,
+                             storage::TaxRateStore& tax_rate_store, sync::SyncService& sync,
+                             const Clock& clock,
                              const std::vector<const KindBehaviour*>& behaviours)
-    : store_(store), sync_(sync), clock_(clock) {
+    : store_(store),
+      company_store_(company_store),
+      tax_rate_store_(tax_rate_store),
+      sync_(sync),
+      clock_(clock) {
   for (const KindBehaviour* b : behaviours) behaviours_.emplace(b->entity_type(), b);
 }
 
@@ -272,10 +278,10 @@ StatusOr<json> RecordService::BuildDocument(const domain::Actor& actor, const js
 }
 
 StatusOr<documents::SaveContext> RecordService::DocumentContext(const domain::Actor& actor) {
-  auto company = store_.FindCompany(actor.company_id);
+  auto company = company_store_.FindCompany(actor.company_id);
   if (!company.ok()) return company.status();
   if (!company->has_value()) return NotFound("Company not found");
-  auto rates = store_.ListTaxRates(actor.company_id, std::nullopt, true);
+  auto rates = tax_rate_store_.ListTaxRates(actor.company_id, std::nullopt, true);
   if (!rates.ok()) return rates.status();
   return documents::SaveContext{RatesFrom(*rates), (*company)->tax_scheme == "FlatRate",
                                 (*company)->is_tax_inclusive, FormatInstant(clock_.Now())};

@@ -42,7 +42,8 @@ class RecordService {
 
   // `behaviours`: what each kind adds to its records (at most one per kind; a kind without one
   // is read and written as its fields alone).
-  RecordService(storage::Store& store, sync::SyncService& sync, const Clock& clock,
+  RecordService(storage::RecordStore& store, storage::CompanyStore& company_store,
+                storage::TaxRateStore& tax_rate_store, sync::SyncService& sync, const Clock& clock,
                 const std::vector<const KindBehaviour*>& behaviours);
 
   StatusOr<RecordList> List(const domain::Actor& actor, const sync::RecordKind& kind,
@@ -81,7 +82,9 @@ class RecordService {
   // The kind's behaviour, or the plain one.
   const KindBehaviour& BehaviourOf(std::string_view entity_type) const;
 
-  storage::Store& store_;
+  storage::RecordStore& store_;
+  storage::CompanyStore& company_store_;
+  storage::TaxRateStore& tax_rate_store_;
   sync::SyncService& sync_;
   const Clock& clock_;
   std::map<std::string, const KindBehaviour*, std::less<>> behaviours_;

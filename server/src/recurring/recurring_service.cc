@@ -377,12 +377,12 @@ StatusOr<int> RecurringService::IssueDue(const std::string& company_id, const st
 }
 
 StatusOr<domain::Actor> RecurringService::Issuer(const domain::RecurringInvoice& r) {
-  auto member = store_.FindMembership(r.created_by_user_id, r.company_id);
+  auto member = memberships_.FindMembership(r.created_by_user_id, r.company_id);
   if (!member.ok()) return member.status();
   if (member->has_value() && (*member)->is_active) {
     return domain::Actor{r.created_by_user_id, r.company_id};
   }
-  auto team = store_.ListTeam(r.company_id);
+  auto team = team_store_.ListTeam(r.company_id);
   if (!team.ok()) return team.status();
   for (const auto& m : *team) {
     if (m.role == domain::Role::kOwner && m.is_active)

@@ -40,9 +40,15 @@ class RecurringService {
   // At most this many invoices are issued for one template in one pass; the next pass goes on.
   static constexpr int kMaxIssuesPerPass = 60;
 
-  RecurringService(storage::Store& store, records::RecordService& records, sync::SyncService& sync,
-                   const Clock& clock)
-      : store_(store), records_(records), sync_(sync), clock_(clock) {}
+  RecurringService(storage::RecurringStore& store, storage::MembershipStore& memberships,
+                   storage::TeamStore& team_store, records::RecordService& records,
+                   sync::SyncService& sync, const Clock& clock)
+      : store_(store),
+        memberships_(memberships),
+        team_store_(team_store),
+        records_(records),
+        sync_(sync),
+        clock_(clock) {}
 
   StatusOr<nlohmann::json> List(const domain::Actor& actor);
   StatusOr<nlohmann::json> Get(const domain::Actor& actor, const std::string& id);
@@ -72,7 +78,9 @@ class RecurringService {
   void IssueDueQuietly(const domain::Actor& actor, const std::string& id);
   std::string Today() const;
 
-  storage::Store& store_;
+  storage::RecurringStore& store_;
+  storage::MembershipStore& memberships_;
+  storage::TeamStore& team_store_;
   records::RecordService& records_;
   sync::SyncService& sync_;
   const Clock& clock_;

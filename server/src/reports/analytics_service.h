@@ -46,7 +46,8 @@ inline constexpr int64_t kCashHistoryMonths = 12;
 
 class AnalyticsService {
  public:
-  AnalyticsService(storage::Store& store, const Clock& clock) : store_(store), clock_(clock) {}
+  AnalyticsService(storage::AnalyticsStore& store, const Clock& clock)
+      : store_(store), clock_(clock) {}
 
   // The period of the given dates; an absent date is the default's: from the first day of the
   // month six months before the current one, to today.
@@ -75,7 +76,7 @@ class AnalyticsService {
  private:
   std::string Today() const;
 
-  storage::Store& store_;
+  storage::AnalyticsStore& store_;
   const Clock& clock_;
 };
 

@@ -34,13 +34,13 @@ struct GainLossReport {
 
 class ExchangeGainLossReport {
  public:
-  explicit ExchangeGainLossReport(storage::Store& store) : store_(store) {}
+  explicit ExchangeGainLossReport(storage::RecordStore& store) : store_(store) {}
 
   StatusOr<GainLossReport> Build(const std::string& company_id, const std::string& from_date,
                                  const std::string& to_date);
 
  private:
-  storage::Store& store_;
+  storage::RecordStore& store_;
 };
 
 }  // namespace lumeno::reports

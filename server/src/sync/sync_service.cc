@@ -387,9 +387,9 @@ class ChangeApplier {
 };
 
 // The caller's rights in the company, or FORBIDDEN without an active membership.
-StatusOr<domain::PermissionSet> ActivePermissions(storage::Store& store,
+StatusOr<domain::PermissionSet> ActivePermissions(storage::MembershipStore& memberships,
                                                   const domain::Actor& actor) {
-  auto membership = store.FindMembership(actor.user_id, actor.company_id);
+  auto membership = memberships.FindMembership(actor.user_id, actor.company_id);
   if (!membership.ok()) return membership.status();
   if (!membership->has_value() || !(*membership)->is_active) {
     return Status(ErrorCode::kForbidden, "You do not have access to this company");
@@ -412,9 +412,10 @@ std::string DocumentIdOf(const json& payment) {
 
 }  // namespace
 
-SyncService::SyncService(storage::Store& store, const Clock& clock,
+SyncService::SyncService(storage::SyncStore& store, storage::MembershipStore& memberships,
+                         storage::DocumentStore& document_store, const Clock& clock,
                          const std::vector<const KindRules*>& kinds)
-    : store_(store), clock_(clock) {
+    : store_(store), memberships_(memberships), document_store_(document_store), clock_(clock) {
   for (const KindRules* k : kinds) kinds_.emplace(k->entity_type(), k);
 }
 
@@ -424,7 +425,7 @@ StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::st
   if (changes.size() > kMaxPushChanges) {
     return ValidationError("At most " + std::to_string(kMaxPushChanges) + " changes per push");
   }
-  auto permissions = ActivePermissions(store_, actor);
+  auto permissions = ActivePermissions(memberships_, actor);
   if (!permissions.ok()) return permissions.status();
   const TimePoint now = clock_.Now();
   ChangeApplier applier(actor, *permissions, device_id, now);
@@ -599,7 +600,7 @@ Status SyncService::Apply(const domain::Actor& actor, const std::string& entity_
 }
 
 Status SyncService::ApplyAll(const domain::Actor& actor, const std::vector<LocalChange>& changes) {
-  auto permissions = ActivePermissions(store_, actor);
+  auto permissions = ActivePermissions(memberships_, actor);
   if (!permissions.ok()) return permissions.status();
   const TimePoint now = clock_.Now();
   const std::string no_device;
@@ -632,7 +633,7 @@ Status SyncService::ApplyAll(const domain::Actor& actor, const std::vector<Local
 Status SyncService::RefreshDueStatuses() {
   const TimePoint now = clock_.Now();
   const std::string today = FormatInstant(now).substr(0, 10);
-  auto due = store_.ListDueDocuments(std::nullopt, today);
+  auto due = document_store_.ListDueDocuments(std::nullopt, today);
   if (!due.ok()) return due.status();
   for (const auto& d : *due) {
     LUMENO_RETURN_IF_ERROR(store_.RunSyncTransaction([&](SyncTransaction& tx) {

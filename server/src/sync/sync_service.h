@@ -74,7 +74,8 @@ class SyncService {
 
   // `kinds`: what each kind adds to its synchronisation (at most one per kind; a kind without
   // one is checked, stored and pulled as its fields alone).
-  SyncService(storage::Store& store, const Clock& clock,
+  SyncService(storage::SyncStore& store, storage::MembershipStore& memberships,
+              storage::DocumentStore& document_store, const Clock& clock,
               const std::vector<const KindRules*>& kinds);
 
   // `changes` is the request's list, entries as the client sends them.
@@ -117,7 +118,9 @@ class SyncService {
   // Each kind's records of `changes` as its rules adjust them for an answer.
   Status AddToPulled(const domain::Actor& actor, std::vector<storage::SyncLogEntry>& changes) const;
 
-  storage::Store& store_;
+  storage::SyncStore& store_;
+  storage::MembershipStore& memberships_;
+  storage::DocumentStore& document_store_;
   const Clock& clock_;
   std::map<std::string, const KindRules*, std::less<>> kinds_;
 };

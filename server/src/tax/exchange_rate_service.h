@@ -17,7 +17,8 @@ namespace lumeno::tax {
 
 class ExchangeRateService {
  public:
-  ExchangeRateService(storage::Store& store, const Clock& clock) : store_(store), clock_(clock) {}
+  ExchangeRateService(storage::ExchangeRateStore& store, const Clock& clock)
+      : store_(store), clock_(clock) {}
 
   StatusOr<std::vector<domain::ExchangeRate>> List(const std::string& company_id);
   // Setting the rate of a pair for a day it already has replaces that day's rate.
@@ -30,7 +31,7 @@ class ExchangeRateService {
                                                           const std::string& to);
 
  private:
-  storage::Store& store_;
+  storage::ExchangeRateStore& store_;
   const Clock& clock_;
 };
 

@@ -24,7 +24,7 @@ struct TaxRateFilter {
 
 class TaxRateService {
  public:
-  TaxRateService(storage::Store& store, const Clock& clock) : store_(store), clock_(clock) {}
+  TaxRateService(storage::TaxRateStore& store, const Clock& clock) : store_(store), clock_(clock) {}
 
   StatusOr<std::vector<domain::TaxRate>> List(const std::string& company_id,
                                               const TaxRateFilter& filter);
@@ -38,7 +38,7 @@ class TaxRateService {
   StatusOr<domain::TaxRate> Save(const domain::Actor& actor, domain::TaxRate rate,
                                  const char* action);
 
-  storage::Store& store_;
+  storage::TaxRateStore& store_;
   const Clock& clock_;
 };
 

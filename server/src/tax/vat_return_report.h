@@ -13,13 +13,13 @@ namespace lumeno::tax {
 
 class VatReturnReport {
  public:
-  explicit VatReturnReport(storage::Store& store) : store_(store) {}
+  explicit VatReturnReport(storage::RecordStore& store) : store_(store) {}
 
   StatusOr<domain::VatReturn> Build(const std::string& company_id, const std::string& start_date,
                                     const std::string& end_date);
 
  private:
-  storage::Store& store_;
+  storage::RecordStore& store_;
 };
 
 }  // namespace lumeno::tax

@@ -11,7 +11,7 @@ using domain::ActivityEntry;
 
 StatusOr<std::string> WithholdingService::PartyName(const std::string& company_id,
                                                     const std::string& party_id) {
-  auto found = store_.FindSyncRecord(company_id, "party", party_id);
+  auto found = record_store_.FindSyncRecord(company_id, "party", party_id);
   if (!found.ok()) return found.status();
   if (!found->has_value() || (*found)->is_deleted) {
     return ValidationError("No party with the id " + party_id);

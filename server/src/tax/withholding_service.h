@@ -18,7 +18,9 @@ namespace lumeno::tax {
 
 class WithholdingService {
  public:
-  WithholdingService(storage::Store& store, const Clock& clock) : store_(store), clock_(clock) {}
+  WithholdingService(storage::WithholdingStore& store, storage::RecordStore& record_store,
+                     const Clock& clock)
+      : store_(store), record_store_(record_store), clock_(clock) {}
 
   StatusOr<std::vector<domain::WhtConfiguration>> ListConfigurations(const std::string& company_id);
   StatusOr<domain::WhtConfiguration> CreateConfiguration(
@@ -35,7 +37,8 @@ class WithholdingService {
   // The live party's name, or a validation error naming the id.
   StatusOr<std::string> PartyName(const std::string& company_id, const std::string& party_id);
 
-  storage::Store& store_;
+  storage::WithholdingStore& store_;
+  storage::RecordStore& record_store_;
   const Clock& clock_;
 };
 

@@ -35,7 +35,7 @@ domain::ActivityEntry TeamService::Entry(const domain::Actor& actor, std::string
 }
 
 StatusOr<domain::Membership> TeamService::ActiveMember(const domain::Actor& actor) {
-  auto found = store_.FindMembership(actor.user_id, actor.company_id);
+  auto found = memberships_.FindMembership(actor.user_id, actor.company_id);
   if (!found.ok()) return found.status();
   if (!found->has_value() || !(*found)->is_active) {
     return Forbidden("You do not have access to this company");
@@ -96,7 +96,7 @@ StatusOr<domain::Membership> TeamService::Target(const domain::Actor& actor,
                                                  const domain::Membership& me,
                                                  const std::string& user_id, const char* on_owner,
                                                  const char* on_stronger) {
-  auto target = store_.FindMembership(user_id, actor.company_id);
+  auto target = memberships_.FindMembership(user_id, actor.company_id);
   if (!target.ok()) return target.status();
   if (!target->has_value() || !(*target)->is_active) return NotFound("Team member not found");
   if ((*target)->role == domain::Role::kOwner) return Forbidden(on_owner);
@@ -105,7 +105,7 @@ StatusOr<domain::Membership> TeamService::Target(const domain::Actor& actor,
 }
 
 StatusOr<std::string> TeamService::DisplayName(const std::string& user_id) {
-  auto user = store_.FindUserById(user_id);
+  auto user = users_.FindUserById(user_id);
   if (!user.ok()) return user.status();
   if (!user->has_value()) return std::string();
   return (*user)->full_name.empty() ? (*user)->phone_number : (*user)->full_name;

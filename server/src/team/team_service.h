@@ -50,7 +50,9 @@ class TeamService {
  public:
   static constexpr int64_t kMaxActivityPageSize = 100;
 
-  TeamService(storage::Store& store, const Clock& clock) : store_(store), clock_(clock) {}
+  TeamService(storage::TeamStore& store, storage::MembershipStore& memberships,
+              storage::UserStore& users, const Clock& clock)
+      : store_(store), memberships_(memberships), users_(users), clock_(clock) {}
 
   StatusOr<std::vector<domain::TeamMember>> List(const std::string& company_id);
   // Returns the member's user id.
@@ -88,7 +90,9 @@ class TeamService {
   domain::ActivityEntry Entry(const domain::Actor& actor, std::string action,
                               std::optional<std::string> details);
 
-  storage::Store& store_;
+  storage::TeamStore& store_;
+  storage::MembershipStore& memberships_;
+  storage::UserStore& users_;
   const Clock& clock_;
 };
 

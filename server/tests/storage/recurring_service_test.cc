@@ -33,9 +33,9 @@ class MovableClock : public Clock {
 struct Process {
   explicit Process(std::unique_ptr<storage::Store> s, const Clock& clock)
       : store(std::move(s)),
-        sync(*store, clock, {}),
-        records(*store, sync, clock, {}),
-        recurring(*store, records, sync, clock) {}
+        sync(*store, *store, *store, clock, {}),
+        records(*store, *store, *store, sync, clock, {}),
+        recurring(*store, *store, *store, records, sync, clock) {}
   std::unique_ptr<storage::Store> store;
   sync::SyncService sync;
   records::RecordService records;
