@@ -6,7 +6,7 @@ namespace lumeno::accounts {
 
 using nlohmann::json;
 
-Status AccountKind::AddFigures(const domain::Actor& actor, std::vector<json>& accounts) const {
+Status AccountRecords::AddFigures(const domain::Actor& actor, std::vector<json>& accounts) const {
   if (accounts.empty()) return Status::Ok();
   auto sums = store_.ListAccountMovements(actor.company_id);
   if (!sums.ok()) return sums.status();
@@ -24,7 +24,7 @@ Status AccountKind::AddFigures(const domain::Actor& actor, std::vector<json>& ac
   return Status::Ok();
 }
 
-Status AccountKind::AfterChange(const domain::Actor& actor, const std::string& id) const {
+Status AccountRecords::AfterChange(const domain::Actor& actor, const std::string& id) const {
   auto stored = record_store_.FindSyncRecord(actor.company_id, "account", id);
   if (!stored.ok()) return stored.status();
   if (!stored->has_value() || (*stored)->is_deleted) return NotFound("Account not found");

@@ -19,13 +19,14 @@
 
 namespace lumeno::accounts {
 
-class AccountKind : public records::KindBehaviour {
+class AccountRecords : public records::KindBehaviour {
  public:
-  AccountKind(storage::AccountStore& store, storage::RecordStore& record_store,
-              sync::SyncService& sync, const Clock& clock)
+  AccountRecords(storage::AccountStore& store, storage::RecordStore& record_store,
+                 sync::SyncService& sync, const Clock& clock)
       : store_(store), record_store_(record_store), sync_(sync), clock_(clock) {}
 
   std::string_view entity_type() const override { return "account"; }
+  std::string_view noun() const override { return "Account"; }
   Status AddFigures(const domain::Actor& actor,
                     std::vector<nlohmann::json>& accounts) const override;
   // Keeps one default account.

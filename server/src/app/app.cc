@@ -105,21 +105,28 @@ Wiring::Wiring(Parts parts)
       tin_(parts_.tax_authority),
       vat_returns_(parts_.store),
       stock_(parts_.store, parts_.store, parts_.store, parts_.clock),
-      item_kind_(parts_.store),
-      sync_(parts_.store, parts_.store, parts_.store, parts_.clock, {&item_kind_}),
+      item_rules_(parts_.store),
+      sync_(parts_.store, parts_.store, parts_.clock,
+            {&item_rules_, &party_rules_, &document_rules_, &payment_rules_, &expense_rules_}),
+      due_sweep_(parts_.store, parts_.store, parts_.clock),
       parties_(parts_.store, parts_.store, sync_, parts_.clock),
-      party_kind_(parties_),
-      account_kind_(parts_.store, parts_.store, sync_, parts_.clock),
-      records_(parts_.store, parts_.store, parts_.store, sync_, parts_.clock,
-               {&party_kind_, &item_kind_, &account_kind_}),
-      documents_(parts_.store, records_, sync_, parts_.clock),
+      drafts_(parts_.store, parts_.store, parts_.store, parts_.clock),
+      party_records_(parties_),
+      item_records_(parts_.store),
+      account_records_(parts_.store, parts_.store, sync_, parts_.clock),
+      document_records_(drafts_, parts_.store, sync_),
+      records_(parts_.store, sync_, parts_.clock,
+               {&party_records_, &item_records_, &account_records_, &document_records_,
+                &payment_records_}),
+      documents_(parts_.store, records_, drafts_, sync_, parts_.clock),
       fulfillments_(parts_.store, records_, sync_, parts_.clock),
       document_pdfs_(records_, companies_, parts_.files, std::move(parts_.renderer)),
+      payments_(records_, sync_, parts_.clock),
       online_payments_(parts_.store, parts_.store, parts_.store, parts_.store, sync_, records_,
                        parts_.payment_gateway, parts_.secrets, parts_.clock,
                        parts_.payment_customer_email),
       expenses_(parts_.store, sync_, records_, parts_.clock),
-      recurring_(parts_.store, parts_.store, parts_.store, records_, sync_, parts_.clock),
+      recurring_(parts_.store, parts_.store, parts_.store, records_, drafts_, sync_, parts_.clock),
       analytics_(parts_.store, parts_.clock),
       gain_loss_(parts_.store) {}
 
@@ -139,7 +146,7 @@ void Wiring::AddRoutes(http::Router& router) {
   documents::AddDocumentRoutes(router, guard_, records_, documents_);
   documents::AddFulfillmentRoutes(router, guard_, fulfillments_);
   documents::AddDocumentPdfRoutes(router, guard_, document_pdfs_);
-  payments::AddPaymentRoutes(router, guard_, records_);
+  payments::AddPaymentRoutes(router, guard_, records_, payments_);
   payments::AddGatewayRoutes(router, guard_, online_payments_);
   expenses::AddExpenseRoutes(router, guard_, expenses_);
   recurring::AddRecurringRoutes(router, guard_, recurring_);
@@ -178,8 +185,8 @@ std::chrono::milliseconds UntilNextDueSweep(TimePoint now) {
   return std::min<std::chrono::milliseconds>(kDueSweepInterval, next_day - now);
 }
 
-void SweepDueStatuses(sync::SyncService& sync) {
-  if (auto swept = sync.RefreshDueStatuses(); !swept.ok()) {
+void SweepDueStatuses(documents::DueSweep& sweep) {
+  if (auto swept = sweep.Run(); !swept.ok()) {
     LogError("due-status sweep: " + swept.message());
   }
 }
@@ -258,7 +265,7 @@ int RunApp(const Config& config) {
   // never writes: the sweep writes them to the change log so devices pull them, once before the
   // first request is answered (the service may have been down when a day began), then at the
   // start of each day and every interval.
-  SweepDueStatuses(wiring.sync());
+  SweepDueStatuses(wiring.due_sweep());
 
   http::ServerOptions options;
   options.address = config.address;
@@ -274,7 +281,7 @@ int RunApp(const Config& config) {
   LogInfo("listening on http://" + config.address + ":" + std::to_string(server.port()));
   // Both threads stop (and are joined) before the services go.
   const std::jthread due_sweep = Repeat(UntilNextDueSweep(clock.Now()), [&wiring, &clock] {
-    SweepDueStatuses(wiring.sync());
+    SweepDueStatuses(wiring.due_sweep());
     return UntilNextDueSweep(clock.Now());
   });
   // Recurring invoices are issued from the start of their day (UTC): at start-up, which catches

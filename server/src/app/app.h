@@ -14,10 +14,14 @@
 #include "auth/guard.h"
 #include "common/clock.h"
 #include "companies/company_service.h"
+#include "documents/document_drafts.h"
+#include "documents/document_kind.h"
 #include "documents/document_pdf.h"
 #include "documents/document_service.h"
+#include "documents/due_sweep.h"
 #include "documents/fulfillment_service.h"
 #include "domain/tax_authority.h"
+#include "expenses/expense_kind.h"
 #include "expenses/expense_service.h"
 #include "http/router.h"
 #include "items/item_kind.h"
@@ -27,6 +31,8 @@
 #include "parties/party_service.h"
 #include "payments/online_payment_service.h"
 #include "payments/payment_gateway.h"
+#include "payments/payment_kind.h"
+#include "payments/payment_service.h"
 #include "payments/secret_box.h"
 #include "pdf/renderer.h"
 #include "records/record_service.h"
@@ -71,6 +77,7 @@ class Wiring {
   void AddRoutes(http::Router& router);
 
   // What the scheduler runs.
+  documents::DueSweep& due_sweep() { return due_sweep_; }
   sync::SyncService& sync() { return sync_; }
   recurring::RecurringService& recurring() { return recurring_; }
   // What start-up checks.
@@ -89,15 +96,25 @@ class Wiring {
   tax::TinService tin_;
   tax::VatReturnReport vat_returns_;
   items::StockService stock_;
-  items::ItemKind item_kind_;
+  items::ItemRules item_rules_;
+  parties::PartyRules party_rules_;
+  documents::DocumentRules document_rules_;
+  payments::PaymentRules payment_rules_;
+  expenses::ExpenseRules expense_rules_;
   sync::SyncService sync_;
+  documents::DueSweep due_sweep_;
   parties::PartyService parties_;
-  parties::PartyKind party_kind_;
-  accounts::AccountKind account_kind_;
+  documents::DocumentDrafts drafts_;
+  parties::PartyRecords party_records_;
+  items::ItemRecords item_records_;
+  accounts::AccountRecords account_records_;
+  documents::DocumentRecords document_records_;
+  payments::PaymentRecords payment_records_;
   records::RecordService records_;
   documents::DocumentService documents_;
   documents::FulfillmentService fulfillments_;
   documents::DocumentPdfService document_pdfs_;
+  payments::PaymentService payments_;
   payments::OnlinePaymentService online_payments_;
   expenses::ExpenseService expenses_;
   recurring::RecurringService recurring_;

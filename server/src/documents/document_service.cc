@@ -98,12 +98,12 @@ StatusOr<json> DocumentService::Make(const domain::Actor& actor, const json& sou
       request[key] = dates[key];
     }
   }
-  auto doc = records_.BuildDocument(actor, request, nullptr);
+  auto doc = drafts_.Build(actor, request, nullptr);
   if (!doc.ok()) return doc.status();
   (*doc)["convertedFromId"] = source["id"];
   const std::string id = (*doc)["id"].get<std::string>();
   std::vector<sync::SyncService::LocalChange> changes = {
-      records::RecordService::NewDocument(actor, std::move(doc).value())};
+      DocumentDrafts::NewDocument(actor, std::move(doc).value())};
   if (replaces_source) {
     json converted = source;
     converted["status"] = "Converted";

@@ -16,6 +16,7 @@
 #include "common/clock.h"
 #include "common/status.h"
 #include "companies/company_service.h"
+#include "documents/document_drafts.h"
 #include "domain/document_rules.h"
 #include "records/record_service.h"
 #include "storage/store.h"
@@ -26,8 +27,8 @@ namespace lumeno::documents {
 class DocumentService {
  public:
   DocumentService(storage::CompanyStore& store, records::RecordService& records,
-                  sync::SyncService& sync, const Clock& clock)
-      : store_(store), records_(records), sync_(sync), clock_(clock) {}
+                  DocumentDrafts& drafts, sync::SyncService& sync, const Clock& clock)
+      : store_(store), records_(records), drafts_(drafts), sync_(sync), clock_(clock) {}
 
   // {"nextNumber": "INV-0007"} without taking it.
   StatusOr<nlohmann::json> NextNumber(const domain::Actor& actor, const std::string& document_type);
@@ -61,6 +62,7 @@ class DocumentService {
 
   storage::CompanyStore& store_;
   records::RecordService& records_;
+  DocumentDrafts& drafts_;
   sync::SyncService& sync_;
   const Clock& clock_;
 };

@@ -3,14 +3,34 @@
 #include <algorithm>
 
 #include "items/stock_service.h"
+#include "sync/entities.h"
 
 namespace lumeno::items {
 
 using nlohmann::json;
 
-Status ItemKind::AddFigures(const domain::Actor& actor, std::vector<json>& items) const {
+Status ItemRules::Complete(const json& payload, json& item) const {
+  if (!sync::CarriesPharmacyFields(payload)) return Status::Ok();
+  auto pharmacy = sync::CompletePharmacyFields(payload);
+  if (!pharmacy.ok()) return pharmacy.status();
+  item.update(*pharmacy);
+  return Status::Ok();
+}
+
+void ItemRules::KeepStored(const std::optional<storage::SyncRecord>& existing, json& item) const {
+  const json stored = existing ? json::parse(existing->payload) : json::object();
+  // Opening stock is set once, at creation; a device's copy may carry its current stock there.
+  if (existing) item["openingStock"] = stored.value("openingStock", json(0));
+  if (!sync::CarriesPharmacyFields(item)) sync::KeepPharmacyFields(stored, item);
+}
+
+bool ItemRecords::UpdateSets(std::string_view field, const json& body) const {
+  return !sync::IsPharmacyField(field) || sync::CarriesPharmacyFields(body);
+}
+
+Status ItemRecords::AddFigures(const domain::Actor& actor, std::vector<json>& items) const {
   if (items.empty()) return Status::Ok();
-  auto sums = store_.StockAdjustments(actor.company_id);
+  auto sums = stock_.StockAdjustments(actor.company_id);
   if (!sums.ok()) return sums.status();
   for (auto& item : items) {
     const auto it = sums->find(item.value("id", ""));
@@ -21,8 +41,8 @@ Status ItemKind::AddFigures(const domain::Actor& actor, std::vector<json>& items
   return Status::Ok();
 }
 
-Status ItemKind::AddDetails(const domain::Actor& actor, json& item) const {
-  auto rows = store_.ListStockMovements(actor.company_id, item.value("id", ""));
+Status ItemRecords::AddDetails(const domain::Actor& actor, json& item) const {
+  auto rows = stock_.ListStockMovements(actor.company_id, item.value("id", ""));
   if (!rows.ok()) return rows.status();
   json movements = json::array();
   int64_t balance = OpeningStock(item);
@@ -46,12 +66,12 @@ Status ItemKind::AddDetails(const domain::Actor& actor, json& item) const {
   return Status::Ok();
 }
 
-Status ItemKind::AddToPulled(const domain::Actor& actor,
-                             const std::vector<storage::SyncLogEntry*>& changes) const {
+Status ItemRules::AddToPulled(const domain::Actor& actor,
+                              const std::vector<storage::SyncLogEntry*>& changes) const {
   const bool any_item = std::any_of(changes.begin(), changes.end(),
                                     [](const storage::SyncLogEntry* c) { return c->payload; });
   if (!any_item) return Status::Ok();
-  auto sums = store_.StockAdjustments(actor.company_id);
+  auto sums = stock_.StockAdjustments(actor.company_id);
   if (!sums.ok()) return sums.status();
   for (storage::SyncLogEntry* change : changes) {
     if (!change->payload) continue;

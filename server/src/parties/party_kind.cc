@@ -1,5 +1,7 @@
 #include "parties/party_kind.h"
 
+#include "domain/party_rules.h"
+
 namespace lumeno::parties {
 
 using nlohmann::json;
@@ -14,7 +16,14 @@ PartyRef PartyRefOf(const json& record) {
   return ref;
 }
 
-Status PartyKind::AddFigures(const domain::Actor& actor, std::vector<json>& page) const {
+Status PartyRules::Complete(const json& /*payload*/, json& party) const {
+  const json& region = party["region"];
+  return domain::CheckPartyFields(
+      party["name"].get<std::string>(),
+      region.is_string() ? std::optional<std::string>(region.get<std::string>()) : std::nullopt);
+}
+
+Status PartyRecords::AddFigures(const domain::Actor& actor, std::vector<json>& page) const {
   std::vector<PartyRef> refs;
   for (const auto& record : page) refs.push_back(PartyRefOf(record));
   auto figures = parties_.Figures(actor.company_id, refs);

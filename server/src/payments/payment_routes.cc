@@ -1,5 +1,5 @@
 // GET /payments; GET, DELETE /payments/:id (records/record_routes.h); POST
-// /invoices/:id/payments (RecordPayment), which answers the new payment.
+// /invoices/:id/payments (PaymentService::Record), which answers the new payment.
 
 #include "payments/payment_routes.h"
 
@@ -10,14 +10,14 @@
 namespace lumeno::payments {
 
 void AddPaymentRoutes(http::Router& router, const auth::Guard& guard,
-                      records::RecordService& records) {
+                      records::RecordService& records, PaymentService& payments) {
   records::AddRecordRoutes(router, guard, records, *sync::FindRecordKind("payments"),
                            records::Writes::kNone);
-  router.Add("POST", "/api/v1/invoices/:id/payments", [&guard, &records](http::Request& r) {
+  router.Add("POST", "/api/v1/invoices/:id/payments", [&guard, &payments](http::Request& r) {
     auto actor = guard.Company(r, domain::Permission::kRecordPayment);
     if (!actor.ok()) return http::Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
-    auto payment = records.RecordPayment(*actor, std::string(r.Param("id")), body);
+    auto payment = payments.Record(*actor, std::string(r.Param("id")), body);
     if (!payment.ok()) return http::Error(payment.status());
     return http::Ok(*payment, 201);
   });

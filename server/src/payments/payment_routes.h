@@ -5,11 +5,12 @@
 
 #include "auth/guard.h"
 #include "http/router.h"
+#include "payments/payment_service.h"
 #include "records/record_service.h"
 
 namespace lumeno::payments {
 
 void AddPaymentRoutes(http::Router& router, const auth::Guard& guard,
-                      records::RecordService& records);
+                      records::RecordService& records, PaymentService& payments);
 
 }  // namespace lumeno::payments

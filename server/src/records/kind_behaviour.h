@@ -15,12 +15,36 @@
 
 namespace lumeno::records {
 
+// How a kind's creates and updates through the endpoints are made when they are not the plain
+// copy of its writable fields (a document is built from its save request; a payment is recorded
+// against its document and never edited).
+class KindWrites {
+ public:
+  virtual ~KindWrites() = default;
+
+  // Stores a new record made from `body`; answers its id.
+  virtual StatusOr<std::string> Create(const domain::Actor& actor,
+                                       const nlohmann::json& body) const = 0;
+  // Stores the live record `existing` changed by `body`.
+  virtual Status Update(const domain::Actor& actor, const nlohmann::json& existing,
+                        const nlohmann::json& body) const = 0;
+};
+
 class KindBehaviour {
  public:
   virtual ~KindBehaviour() = default;
 
-  // The kind this is for ("party").
+  // The kind this is for ("party"), and its name in answers ("Party not found").
   virtual std::string_view entity_type() const = 0;
+  virtual std::string_view noun() const = 0;
+
+  // The kind's own way of creating and updating, or none for the plain one.
+  virtual const KindWrites* writes() const { return nullptr; }
+  // Whether a plain update sets `field` from `body` (a save replaces every field the form holds,
+  // clearing an absent one) or keeps the stored value.
+  virtual bool UpdateSets(std::string_view /*field*/, const nlohmann::json& /*body*/) const {
+    return true;
+  }
 
   // Adds what only the service knows to records about to be answered (a whole page at once).
   virtual Status AddFigures(const domain::Actor& /*actor*/,

@@ -210,7 +210,7 @@ StatusOr<domain::RecurringInvoice> RecurringService::Find(const domain::Actor& a
 
 StatusOr<json> RecurringService::Answer(const domain::Actor& actor,
                                         const domain::RecurringInvoice& r) {
-  auto context = records_.DocumentContext(actor);
+  auto context = drafts_.Context(actor);
   if (!context.ok()) return context.status();
   // The total the next invoice would have: the same arithmetic and rates as a document.
   json figures_request = {{"lineItems", json::parse(r.line_items)},
@@ -396,7 +396,7 @@ StatusOr<bool> RecurringService::IssueOne(const domain::RecurringInvoice& r,
   auto actor = Issuer(r);
   if (!actor.ok()) return actor.status();
   const domain::CalendarDate run = *domain::ParseCalendarDate(run_date);
-  auto doc = records_.BuildDocument(*actor, InvoiceRequest(r, run), nullptr);
+  auto doc = drafts_.Build(*actor, InvoiceRequest(r, run), nullptr);
   if (!doc.ok()) return doc.status();
   (*doc)["status"] = "Sent";
 
@@ -412,7 +412,7 @@ StatusOr<bool> RecurringService::IssueOne(const domain::RecurringInvoice& r,
   claim.at = clock_.Now();
 
   sync::SyncService::LocalChange change =
-      records::RecordService::NewDocument(*actor, std::move(doc).value());
+      documents::DocumentDrafts::NewDocument(*actor, std::move(doc).value());
   change.authorized = true;
   bool lost = false;
   change.prepare = [claim, take_number = change.prepare, &lost](storage::SyncTransaction& tx,

@@ -28,6 +28,7 @@
 #include "common/clock.h"
 #include "common/status.h"
 #include "companies/company_service.h"
+#include "documents/document_drafts.h"
 #include "domain/recurring_records.h"
 #include "records/record_service.h"
 #include "storage/store.h"
@@ -42,11 +43,12 @@ class RecurringService {
 
   RecurringService(storage::RecurringStore& store, storage::MembershipStore& memberships,
                    storage::TeamStore& team_store, records::RecordService& records,
-                   sync::SyncService& sync, const Clock& clock)
+                   documents::DocumentDrafts& drafts, sync::SyncService& sync, const Clock& clock)
       : store_(store),
         memberships_(memberships),
         team_store_(team_store),
         records_(records),
+        drafts_(drafts),
         sync_(sync),
         clock_(clock) {}
 
@@ -82,6 +84,7 @@ class RecurringService {
   storage::MembershipStore& memberships_;
   storage::TeamStore& team_store_;
   records::RecordService& records_;
+  documents::DocumentDrafts& drafts_;
   sync::SyncService& sync_;
   const Clock& clock_;
 };

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "domain/money.h"
-#include "domain/party_rules.h"
 #include "domain/validation.h"
 
 namespace lumeno::sync {
@@ -398,29 +396,6 @@ void KeepPharmacyFields(const json& stored, json& record) {
   }
 }
 
-namespace {
-
-// A foreign expense is its foreign amount converted at a rate above 0, by every path (the expense
-// endpoints convert it so; expenses/expense_service.cc).
-Status CheckForeignExpense(const json& expense) {
-  const json& code = expense["currencyCode"];
-  if (!code.is_string() || code == "GHS") return Status::Ok();
-  const json& rate = expense["exchangeRate"];
-  if (!rate.is_number() || !(rate.get<double>() > 0)) {
-    return ValidationError("Please enter a valid exchange rate");
-  }
-  const json& foreign = expense["foreignAmountMinorUnits"];
-  if (!foreign.is_number_integer() ||
-      domain::ForeignToPesewas(foreign.get<int64_t>(), rate.get<double>()) !=
-          expense["amountPesewas"].get<int64_t>()) {
-    return ValidationError(
-        "A foreign expense's amountPesewas must be its foreignAmountMinorUnits at its rate");
-  }
-  return Status::Ok();
-}
-
-}  // namespace
-
 // Fills absent times with `stamp`.
 void Stamp(json& object, const json& created, const json& updated) {
   if (!object.contains("createdAt") || object["createdAt"].is_null()) object["createdAt"] = created;
@@ -438,23 +413,14 @@ StatusOr<json> CompleteRecord(std::string_view entity_type, const std::string& i
   }
   given["id"] = id;
   Stamp(given, stamp, stamp);
-  auto record = Complete(*fields, given, "");
-  if (record.ok() && entity_type == "party") {
-    const json& region = (*record)["region"];
-    LUMENO_RETURN_IF_ERROR(domain::CheckPartyFields(
-        (*record)["name"].get<std::string>(),
-        region.is_string() ? std::optional<std::string>(region.get<std::string>()) : std::nullopt));
-  }
-  if (record.ok() && entity_type == "item" && CarriesPharmacyFields(payload)) {
-    auto pharmacy = Complete(PharmacyFields(), given, "");
-    if (!pharmacy.ok()) return pharmacy.status();
-    record->update(*pharmacy);
-  }
-  if (record.ok() && entity_type == "expense") {
-    LUMENO_RETURN_IF_ERROR(CheckForeignExpense(*record));
-  }
-  if (!record.ok() || entity_type != "invoice") return record;
+  return Complete(*fields, given, "");
+}
 
+StatusOr<json> CompletePharmacyFields(const json& payload) {
+  return Complete(PharmacyFields(), payload, "");
+}
+
+StatusOr<json> CompleteLines(const json& record, const json& payload) {
   json lines = json::array();
   auto it = payload.find("lineItems");
   if (it != payload.end() && !it->is_null()) {
@@ -462,15 +428,14 @@ StatusOr<json> CompleteRecord(std::string_view entity_type, const std::string& i
     for (std::size_t i = 0; i < it->size(); ++i) {
       json line = (*it)[i];
       if (!line.is_object()) return ValidationError("lineItems must hold objects");
-      line["invoiceId"] = id;
-      Stamp(line, (*record)["createdAt"], (*record)["updatedAt"]);
+      line["invoiceId"] = record["id"];
+      Stamp(line, record["createdAt"], record["updatedAt"]);
       auto checked = Complete(LineFields(), line, "lineItems[" + std::to_string(i) + "].");
       if (!checked.ok()) return checked.status();
       lines.push_back(std::move(checked).value());
     }
   }
-  (*record)["lineItems"] = std::move(lines);
-  return record;
+  return lines;
 }
 
 }  // namespace lumeno::sync

@@ -14,6 +14,7 @@
 #include "documents/document_figures.h"
 #include "storage/store.h"
 #include "support/test_databases.h"
+#include "support/test_wiring.h"
 
 namespace lumeno::recurring {
 namespace {
@@ -32,14 +33,10 @@ class MovableClock : public Clock {
 // One service process over its own connection to the database.
 struct Process {
   explicit Process(std::unique_ptr<storage::Store> s, const Clock& clock)
-      : store(std::move(s)),
-        sync(*store, *store, *store, clock, {}),
-        records(*store, *store, *store, sync, clock, {}),
-        recurring(*store, *store, *store, records, sync, clock) {}
+      : store(std::move(s)), wiring(*store, clock), recurring(wiring->recurring()) {}
   std::unique_ptr<storage::Store> store;
-  sync::SyncService sync;
-  records::RecordService records;
-  RecurringService recurring;
+  testing::TestWiring wiring;
+  RecurringService& recurring;
 };
 
 class RecurringIssue : public ::testing::TestWithParam<std::string> {
@@ -64,7 +61,7 @@ class RecurringIssue : public ::testing::TestWithParam<std::string> {
             .ok());
     actor_ = {owner.id, c.id};
     party_ = NewUuid();
-    ASSERT_TRUE(a_->sync
+    ASSERT_TRUE(a_->wiring->sync()
                     .Apply(actor_, "party", party_, sync::Operation::kCreate,
                            {{"name", "Yaw Boateng"}, {"type", "Customer"}})
                     .ok());

@@ -8,10 +8,9 @@
 #include <filesystem>
 #include <set>
 
-#include "app/app.h"
 #include "common/clock.h"
-#include "messaging/gateway.h"
-#include "storage/file_store.h"
+#include "storage/store.h"
+#include "support/test_wiring.h"
 
 namespace lumeno::http {
 namespace {
@@ -22,16 +21,9 @@ TEST(RouteTable, CoversEveryRegisteredRouteAndNothingElse) {
   auto store = storage::OpenStore("sqlite:" + (dir / "t.db").string(), 1);
   ASSERT_TRUE(store.ok()) << store.status().message();
   SystemClock clock;
-  auto gateway = messaging::MakeOutboxGateway((dir / "outbox.jsonl").string(), clock);
-  auto files = storage::MakeDiskFileStore((dir / "files").string());
-  auth::AuthSettings auth_settings;
-  auth_settings.code_key = std::string(32, 'k');
-  auto payment_gateway = payments::MakeHttpPaymentGateway("http://127.0.0.1:9");
-  const payments::SecretBox secrets(payments::SecretBox::Key{});
-  Wiring wiring({**store, *files, clock, *gateway, auth_settings, nullptr, *payment_gateway,
-                 secrets, pdf::Renderer({}), "payments@example.com", ""});
+  testing::TestWiring wiring(**store, clock);
   Router router;
-  wiring.AddRoutes(router);
+  wiring->AddRoutes(router);
 
   std::set<std::pair<std::string, std::string>> registered;
   for (const auto& [method, pattern] : router.Routes()) {
