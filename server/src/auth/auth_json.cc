@@ -1,16 +1,11 @@
 #include "auth/auth_json.h"
 
+#include "http/envelope.h"
+
 namespace lumeno::auth {
-namespace {
 
+using http::OrNull;
 using nlohmann::json;
-
-template <typename T>
-json OrNull(const std::optional<T>& v) {
-  return v ? json(*v) : json(nullptr);
-}
-
-}  // namespace
 
 json UserJson(const domain::User& u) {
   return {{"id", u.id},

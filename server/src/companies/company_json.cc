@@ -1,16 +1,11 @@
 #include "companies/company_json.h"
 
+#include "http/envelope.h"
+
 namespace lumeno::companies {
-namespace {
 
+using http::OrNull;
 using nlohmann::json;
-
-template <typename T>
-json OrNull(const std::optional<T>& v) {
-  return v ? json(*v) : json(nullptr);
-}
-
-}  // namespace
 
 json CompanyJson(const domain::Company& c, const std::string& file_base) {
   auto file_url = [&](const std::optional<std::string>& name) {

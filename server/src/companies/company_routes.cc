@@ -13,19 +13,12 @@
 #include "http/static_files.h"
 
 namespace lumeno::companies {
-
-using http::Error;
-using http::JsonFields;
-using http::Ok;
-using http::Request;
-using http::Response;
-
 namespace {
 
 using domain::Permission;
 
 // Where stored files are served: the configured public address, else this request's host.
-std::string FileBase(const std::string& public_url, const Request& r) {
+std::string FileBase(const std::string& public_url, const http::Request& r) {
   std::string base = public_url;
   if (base.empty()) {
     const auto host = r.Header("host");
@@ -35,18 +28,18 @@ std::string FileBase(const std::string& public_url, const Request& r) {
   return base + "/api/v1/files/";
 }
 
-Response CompanyAnswer(const std::string& public_url, const Request& r,
-                       const StatusOr<domain::Company>& company) {
-  if (!company.ok()) return Error(company.status());
-  return Ok(CompanyJson(*company, FileBase(public_url, r)));
+http::Response CompanyAnswer(const std::string& public_url, const http::Request& r,
+                             const StatusOr<domain::Company>& company) {
+  if (!company.ok()) return http::Error(company.status());
+  return http::Ok(CompanyJson(*company, FileBase(public_url, r)));
 }
 
-Response Upload(const auth::Guard& guard, CompanyService& companies, const std::string& public_url,
-                Request& r, ImageSlot slot) {
+http::Response Upload(const auth::Guard& guard, CompanyService& companies,
+                      const std::string& public_url, http::Request& r, ImageSlot slot) {
   auto actor = guard.Company(r, Permission::kEditCompanySettings);
-  if (!actor.ok()) return Error(actor.status());
+  if (!actor.ok()) return http::Error(actor.status());
   auto file = http::ReadFormFile(r.Header("content-type"), r.body, "file");
-  if (!file.ok()) return Error(file.status());
+  if (!file.ok()) return http::Error(file.status());
   return CompanyAnswer(public_url, r, companies.SetImage(*actor, slot, file->data));
 }
 
@@ -54,99 +47,101 @@ Response Upload(const auth::Guard& guard, CompanyService& companies, const std::
 
 void AddCompanyRoutes(http::Router& router, const auth::Guard& guard, CompanyService& companies,
                       const std::string& public_url) {
-  router.Add("POST", "/api/v1/companies", [&guard, &companies](Request& r) {
+  router.Add("POST", "/api/v1/companies", [&guard, &companies](http::Request& r) {
     auto principal = guard.User(r);
-    if (!principal.ok()) return Error(principal.status());
+    if (!principal.ok()) return http::Error(principal.status());
     LUMENO_PARSE_BODY(body, r);
-    JsonFields f(body);
+    http::JsonFields f(body);
     const std::string name = f.RequiredString("name");
-    if (!f.status().ok()) return Error(f.status());
+    if (!f.status().ok()) return http::Error(f.status());
     auto membership = companies.Create(principal->user_id, name);
-    if (!membership.ok()) return Error(membership.status());
-    return Ok(auth::MembershipJson(*membership), 201);
+    if (!membership.ok()) return http::Error(membership.status());
+    return http::Ok(auth::MembershipJson(*membership), 201);
   });
 
-  router.Add("GET", "/api/v1/companies/current", [&guard, &companies, public_url](Request& r) {
-    // Every member reads the record: the client needs it on every screen.
-    auto actor = guard.Company(r, std::nullopt);
-    if (!actor.ok()) return Error(actor.status());
-    return CompanyAnswer(public_url, r, companies.Get(actor->company_id));
-  });
+  router.Add("GET", "/api/v1/companies/current",
+             [&guard, &companies, public_url](http::Request& r) {
+               // Every member reads the record: the client needs it on every screen.
+               auto actor = guard.Company(r, std::nullopt);
+               if (!actor.ok()) return http::Error(actor.status());
+               return CompanyAnswer(public_url, r, companies.Get(actor->company_id));
+             });
 
-  router.Add("PUT", "/api/v1/companies/current", [&guard, &companies, public_url](Request& r) {
-    auto actor = guard.Company(r, Permission::kEditCompanySettings);
-    if (!actor.ok()) return Error(actor.status());
-    LUMENO_PARSE_BODY(body, r);
-    auto changes = ReadCompanyChanges(body);
-    if (!changes.ok()) return Error(changes.status());
-    return CompanyAnswer(public_url, r, companies.Update(*actor, *changes));
-  });
+  router.Add("PUT", "/api/v1/companies/current",
+             [&guard, &companies, public_url](http::Request& r) {
+               auto actor = guard.Company(r, Permission::kEditCompanySettings);
+               if (!actor.ok()) return http::Error(actor.status());
+               LUMENO_PARSE_BODY(body, r);
+               auto changes = ReadCompanyChanges(body);
+               if (!changes.ok()) return http::Error(changes.status());
+               return CompanyAnswer(public_url, r, companies.Update(*actor, *changes));
+             });
 
   router.Add("POST", "/api/v1/companies/current/logo",
-             [&guard, &companies, public_url](Request& r) {
+             [&guard, &companies, public_url](http::Request& r) {
                return Upload(guard, companies, public_url, r, ImageSlot::kLogo);
              });
   router.Add("POST", "/api/v1/companies/current/signature",
-             [&guard, &companies, public_url](Request& r) {
+             [&guard, &companies, public_url](http::Request& r) {
                return Upload(guard, companies, public_url, r, ImageSlot::kSignature);
              });
 
   router.Add("DELETE", "/api/v1/companies/current/signature",
-             [&guard, &companies, public_url](Request& r) {
+             [&guard, &companies, public_url](http::Request& r) {
                auto actor = guard.Company(r, Permission::kEditCompanySettings);
-               if (!actor.ok()) return Error(actor.status());
+               if (!actor.ok()) return http::Error(actor.status());
                return CompanyAnswer(public_url, r, companies.DeleteSignature(*actor));
              });
 
-  router.Add("GET", "/api/v1/companies/current/numbering", [&guard, &companies](Request& r) {
+  router.Add("GET", "/api/v1/companies/current/numbering", [&guard, &companies](http::Request& r) {
     auto actor = guard.Company(r, std::nullopt);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     auto series = companies.Numbering(actor->company_id);
-    if (!series.ok()) return Error(series.status());
-    return Ok(NumberingJson(*series));
+    if (!series.ok()) return http::Error(series.status());
+    return http::Ok(NumberingJson(*series));
   });
 
   // Body: `deviceId`, `blocks` (each `documentType`, `count`). Answer: `deviceCode` and `blocks`
   // (each `documentType`, `prefix`, `firstNumber`, `lastNumber`), in the order asked.
   router.Add("POST", "/api/v1/companies/current/numbering/blocks",
-             [&guard, &companies](Request& r) {
+             [&guard, &companies](http::Request& r) {
                auto actor = guard.Company(r, Permission::kCreateInvoice);
-               if (!actor.ok()) return Error(actor.status());
+               if (!actor.ok()) return http::Error(actor.status());
                LUMENO_PARSE_BODY(body, r);
-               JsonFields f(body);
+               http::JsonFields f(body);
                const std::string device = f.RequiredString("deviceId");
-               if (!f.status().ok()) return Error(f.status());
+               if (!f.status().ok()) return http::Error(f.status());
                const auto list = body.find("blocks");
                if (list == body.end() || !list->is_array()) {
-                 return Error(ValidationError("blocks must be a list"));
+                 return http::Error(ValidationError("blocks must be a list"));
                }
                if (list->size() > 8)
-                 return Error(ValidationError("blocks lists at most 8 document types"));
+                 return http::Error(ValidationError("blocks lists at most 8 document types"));
                std::vector<storage::NumberBlockRequest> requests;
                for (const auto& entry : *list) {
                  if (!entry.is_object())
-                   return Error(ValidationError("Each block must be an object"));
-                 JsonFields e(entry);
+                   return http::Error(ValidationError("Each block must be an object"));
+                 http::JsonFields e(entry);
                  storage::NumberBlockRequest request{e.RequiredString("documentType"),
                                                      e.Int("count").value_or(0)};
-                 if (!e.status().ok()) return Error(e.status());
+                 if (!e.status().ok()) return http::Error(e.status());
                  requests.push_back(std::move(request));
                }
                auto taken = companies.TakeNumberBlocks(*actor, device, requests);
-               if (!taken.ok()) return Error(taken.status());
-               return Ok(NumberBlocksJson(*taken));
+               if (!taken.ok()) return http::Error(taken.status());
+               return http::Ok(NumberBlocksJson(*taken));
              });
 }
 
 void AddFileRoutes(http::Router& router, storage::FileStore& files) {
   // Public, like an image on a web page: names are long random texts, never listed.
-  router.Add("GET", "/api/v1/files/:name", [&files](Request& r) {
+  router.Add("GET", "/api/v1/files/:name", [&files](http::Request& r) {
     const std::string name(r.Param("name"));
-    if (!storage::IsStoredFileName(name)) return Error(NotFound("File not found"));
+    if (!storage::IsStoredFileName(name)) return http::Error(NotFound("File not found"));
     auto bytes = files.Get(name);
-    if (!bytes.ok()) return Error(bytes.status());
-    if (!bytes->has_value()) return Error(NotFound("File not found"));
-    Response out;
+    if (!bytes.ok()) return http::Error(bytes.status());
+    if (!bytes->has_value()) return http::Error(NotFound("File not found"));
+    http::Response out;
     out.content_type = std::string(http::MimeTypeFor(name));
     out.body = std::move(**bytes);
     out.headers.emplace_back("Cache-Control", "public, max-age=31536000, immutable");

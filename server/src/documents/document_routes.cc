@@ -10,11 +10,6 @@
 #include "records/record_routes.h"
 
 namespace lumeno::documents {
-
-using http::Error;
-using http::Ok;
-using http::Request;
-
 namespace {
 
 using domain::Permission;
@@ -69,22 +64,22 @@ const ActionRoute kActions[] = {
 void AddDocumentRoutes(http::Router& router, const auth::Guard& guard,
                        records::RecordService& records, DocumentService& documents) {
   records::AddRecordRoutes(router, guard, records, *sync::FindRecordKind("invoices"));
-  router.Add("GET", "/api/v1/invoices/next-number", [&guard, &documents](Request& r) {
+  router.Add("GET", "/api/v1/invoices/next-number", [&guard, &documents](http::Request& r) {
     auto actor = guard.Company(r, Permission::kCreateInvoice);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     auto next = documents.NextNumber(*actor, std::string(r.Query("documentType")));
-    if (!next.ok()) return Error(next.status());
-    return Ok(*next);
+    if (!next.ok()) return http::Error(next.status());
+    return http::Ok(*next);
   });
   for (const ActionRoute& action : kActions) {
     router.Add("POST", std::string("/api/v1/invoices/:id/") + action.word,
-               [&guard, &documents, &action](Request& r) {
+               [&guard, &documents, &action](http::Request& r) {
                  auto actor = guard.Company(r, action.key);
-                 if (!actor.ok()) return Error(actor.status());
+                 if (!actor.ok()) return http::Error(actor.status());
                  LUMENO_PARSE_BODY(body, r);
                  auto answer = action.run(documents, *actor, std::string(r.Param("id")), body);
-                 if (!answer.ok()) return Error(answer.status());
-                 return Ok(*answer, action.status);
+                 if (!answer.ok()) return http::Error(answer.status());
+                 return http::Ok(*answer, action.status);
                });
   }
 }

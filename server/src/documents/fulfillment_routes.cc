@@ -8,37 +8,34 @@
 
 namespace lumeno::documents {
 
-using http::Error;
-using http::Ok;
-using http::Request;
-
 void AddFulfillmentRoutes(http::Router& router, const auth::Guard& guard,
                           FulfillmentService& fulfillments) {
   using domain::Permission;
 
-  router.Add("GET", "/api/v1/invoices/:id/fulfillments", [&guard, &fulfillments](Request& r) {
+  router.Add("GET", "/api/v1/invoices/:id/fulfillments", [&guard, &fulfillments](http::Request& r) {
     auto actor = guard.Company(r, domain::Permission::kViewInvoices);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     auto summary = fulfillments.Summary(*actor, std::string(r.Param("id")));
-    if (!summary.ok()) return Error(summary.status());
-    return Ok(*summary);
+    if (!summary.ok()) return http::Error(summary.status());
+    return http::Ok(*summary);
   });
-  router.Add("POST", "/api/v1/invoices/:id/fulfillments", [&guard, &fulfillments](Request& r) {
-    auto actor = guard.Company(r, domain::Permission::kEditInvoice);
-    if (!actor.ok()) return Error(actor.status());
-    LUMENO_PARSE_BODY(body, r);
-    auto summary = fulfillments.Record(*actor, std::string(r.Param("id")), body);
-    if (!summary.ok()) return Error(summary.status());
-    return Ok(*summary, 201);
-  });
-  router.Add("DELETE", "/api/v1/invoices/:id/fulfillments/:fulfillmentId",
-             [&guard, &fulfillments](Request& r) {
+  router.Add("POST", "/api/v1/invoices/:id/fulfillments",
+             [&guard, &fulfillments](http::Request& r) {
                auto actor = guard.Company(r, domain::Permission::kEditInvoice);
-               if (!actor.ok()) return Error(actor.status());
+               if (!actor.ok()) return http::Error(actor.status());
+               LUMENO_PARSE_BODY(body, r);
+               auto summary = fulfillments.Record(*actor, std::string(r.Param("id")), body);
+               if (!summary.ok()) return http::Error(summary.status());
+               return http::Ok(*summary, 201);
+             });
+  router.Add("DELETE", "/api/v1/invoices/:id/fulfillments/:fulfillmentId",
+             [&guard, &fulfillments](http::Request& r) {
+               auto actor = guard.Company(r, domain::Permission::kEditInvoice);
+               if (!actor.ok()) return http::Error(actor.status());
                auto summary = fulfillments.Delete(*actor, std::string(r.Param("id")),
                                                   std::string(r.Param("fulfillmentId")));
-               if (!summary.ok()) return Error(summary.status());
-               return Ok(*summary);
+               if (!summary.ok()) return http::Error(summary.status());
+               return http::Ok(*summary);
              });
 }
 

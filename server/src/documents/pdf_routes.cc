@@ -8,11 +8,6 @@
 #include "http/json_input.h"
 
 namespace lumeno::documents {
-
-using http::Error;
-using http::Request;
-using http::Response;
-
 namespace {
 
 using domain::Permission;
@@ -37,9 +32,9 @@ std::string ContentDisposition(const char* kind, const std::string& name) {
   return std::string(kind) + "; filename=\"" + ascii + "\"; filename*=UTF-8''" + encoded;
 }
 
-Response PdfAnswer(const StatusOr<DocumentPdf>& pdf, const char* disposition) {
-  if (!pdf.ok()) return Error(pdf.status());
-  Response out;
+http::Response PdfAnswer(const StatusOr<DocumentPdf>& pdf, const char* disposition) {
+  if (!pdf.ok()) return http::Error(pdf.status());
+  http::Response out;
   out.content_type = "application/pdf";
   out.body = pdf->bytes;
   out.headers.emplace_back("Content-Disposition", ContentDisposition(disposition, pdf->file_name));
@@ -66,19 +61,21 @@ StatusOr<domain::CompanyChanges> ReadPreview(const nlohmann::json& body) {
 
 void AddDocumentPdfRoutes(http::Router& router, const auth::Guard& guard,
                           DocumentPdfService& document_pdfs) {
-  router.Add("GET", "/api/v1/invoices/:id/pdf", [&guard, &document_pdfs](Request& r) {
+  router.Add("GET", "/api/v1/invoices/:id/pdf", [&guard, &document_pdfs](http::Request& r) {
     auto actor = guard.Company(r, Permission::kViewInvoices);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     return PdfAnswer(document_pdfs.Render(*actor, std::string(r.Param("id"))), "attachment");
   });
-  router.Add("POST", "/api/v1/invoices/:id/preview-pdf", [&guard, &document_pdfs](Request& r) {
-    auto actor = guard.Company(r, Permission::kViewInvoices);
-    if (!actor.ok()) return Error(actor.status());
-    LUMENO_PARSE_BODY(body, r);
-    auto trial = ReadPreview(body);
-    if (!trial.ok()) return Error(trial.status());
-    return PdfAnswer(document_pdfs.Preview(*actor, std::string(r.Param("id")), *trial), "inline");
-  });
+  router.Add("POST", "/api/v1/invoices/:id/preview-pdf",
+             [&guard, &document_pdfs](http::Request& r) {
+               auto actor = guard.Company(r, Permission::kViewInvoices);
+               if (!actor.ok()) return http::Error(actor.status());
+               LUMENO_PARSE_BODY(body, r);
+               auto trial = ReadPreview(body);
+               if (!trial.ok()) return http::Error(trial.status());
+               return PdfAnswer(document_pdfs.Preview(*actor, std::string(r.Param("id")), *trial),
+                                "inline");
+             });
 }
 
 }  // namespace lumeno::documents

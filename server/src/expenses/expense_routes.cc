@@ -9,85 +9,79 @@
 #include "records/record_routes.h"
 
 namespace lumeno::expenses {
-
-using http::Error;
-using http::Ok;
-using http::OkPage;
-using http::Request;
-using http::Response;
-
 namespace {
 
 using domain::Permission;
 
-Response Answer(const StatusOr<nlohmann::json>& record, int status = 200) {
-  if (!record.ok()) return Error(record.status());
-  return Ok(*record, status);
+http::Response Answer(const StatusOr<nlohmann::json>& record, int status = 200) {
+  if (!record.ok()) return http::Error(record.status());
+  return http::Ok(*record, status);
 }
 
 }  // namespace
 
 void AddExpenseRoutes(http::Router& router, const auth::Guard& guard, ExpenseService& expenses) {
-  router.Add("GET", "/api/v1/expenses", [&guard, &expenses](Request& r) {
+  router.Add("GET", "/api/v1/expenses", [&guard, &expenses](http::Request& r) {
     auto actor = guard.Company(r, Permission::kViewExpenses);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     auto request = records::ReadListRequest(r, expenses.expense_kind());
-    if (!request.ok()) return Error(request.status());
+    if (!request.ok()) return http::Error(request.status());
     auto list = expenses.List(*actor, *request);
-    if (!list.ok()) return Error(list.status());
-    return OkPage(list->records, {list->page, list->page_size, list->total_count});
+    if (!list.ok()) return http::Error(list.status());
+    return http::OkPage(list->records, {list->page, list->page_size, list->total_count});
   });
-  router.Add("GET", "/api/v1/expenses/:id", [&guard, &expenses](Request& r) {
+  router.Add("GET", "/api/v1/expenses/:id", [&guard, &expenses](http::Request& r) {
     auto actor = guard.Company(r, Permission::kViewExpenses);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     return Answer(expenses.Get(*actor, std::string(r.Param("id"))));
   });
-  router.Add("POST", "/api/v1/expenses", [&guard, &expenses](Request& r) {
+  router.Add("POST", "/api/v1/expenses", [&guard, &expenses](http::Request& r) {
     auto actor = guard.Company(r, Permission::kCreateExpense);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
     return Answer(expenses.Create(*actor, body), 201);
   });
-  router.Add("PUT", "/api/v1/expenses/:id", [&guard, &expenses](Request& r) {
+  router.Add("PUT", "/api/v1/expenses/:id", [&guard, &expenses](http::Request& r) {
     auto actor = guard.Company(r, Permission::kEditExpense);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
     return Answer(expenses.Update(*actor, std::string(r.Param("id")), body));
   });
-  router.Add("DELETE", "/api/v1/expenses/:id", [&guard, &expenses](Request& r) {
+  router.Add("DELETE", "/api/v1/expenses/:id", [&guard, &expenses](http::Request& r) {
     auto actor = guard.Company(r, Permission::kDeleteExpense);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     const std::string id(r.Param("id"));
-    if (auto deleted = expenses.Delete(*actor, id); !deleted.ok()) return Error(deleted);
-    return Ok({{"id", id}});
+    if (auto deleted = expenses.Delete(*actor, id); !deleted.ok()) return http::Error(deleted);
+    return http::Ok({{"id", id}});
   });
 
-  router.Add("GET", "/api/v1/expense-categories", [&guard, &expenses](Request& r) {
+  router.Add("GET", "/api/v1/expense-categories", [&guard, &expenses](http::Request& r) {
     auto actor = guard.Company(r, Permission::kViewExpenses);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     auto list = expenses.ListCategories(*actor);
-    if (!list.ok()) return Error(list.status());
-    return Ok(*list);
+    if (!list.ok()) return http::Error(list.status());
+    return http::Ok(*list);
   });
-  router.Add("POST", "/api/v1/expense-categories", [&guard, &expenses](Request& r) {
+  router.Add("POST", "/api/v1/expense-categories", [&guard, &expenses](http::Request& r) {
     auto actor = guard.Company(r, Permission::kCreateExpense);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
     return Answer(expenses.SaveCategory(*actor, nullptr, body), 201);
   });
-  router.Add("PUT", "/api/v1/expense-categories/:id", [&guard, &expenses](Request& r) {
+  router.Add("PUT", "/api/v1/expense-categories/:id", [&guard, &expenses](http::Request& r) {
     auto actor = guard.Company(r, Permission::kEditExpense);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
     const std::string id(r.Param("id"));
     return Answer(expenses.SaveCategory(*actor, &id, body));
   });
-  router.Add("DELETE", "/api/v1/expense-categories/:id", [&guard, &expenses](Request& r) {
+  router.Add("DELETE", "/api/v1/expense-categories/:id", [&guard, &expenses](http::Request& r) {
     auto actor = guard.Company(r, Permission::kDeleteExpense);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     const std::string id(r.Param("id"));
-    if (auto deleted = expenses.DeleteCategory(*actor, id); !deleted.ok()) return Error(deleted);
-    return Ok({{"id", id}});
+    if (auto deleted = expenses.DeleteCategory(*actor, id); !deleted.ok())
+      return http::Error(deleted);
+    return http::Ok({{"id", id}});
   });
 }
 

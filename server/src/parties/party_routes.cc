@@ -14,13 +14,6 @@
 #include "sync/record_kinds.h"
 
 namespace lumeno::parties {
-
-using http::Error;
-using http::Ok;
-using http::OkPage;
-using http::Request;
-using http::Response;
-
 namespace {
 
 using domain::Permission;
@@ -65,7 +58,7 @@ json StatementJson(const std::string& party_name, const domain::PartyStatement& 
           {"entries", std::move(entries)}};
 }
 
-StatusOr<PageRequest> ReadPage(const Request& r) {
+StatusOr<PageRequest> ReadPage(const http::Request& r) {
   auto page = http::PositiveQuery(r, "page", 1);
   if (!page.ok()) return page.status();
   auto size = http::PositiveQuery(r, "pageSize", 20);
@@ -73,7 +66,7 @@ StatusOr<PageRequest> ReadPage(const Request& r) {
   return PageRequest{*page, *size};
 }
 
-std::optional<std::string> QueryText(const Request& r, std::string_view name) {
+std::optional<std::string> QueryText(const http::Request& r, std::string_view name) {
   const auto value = r.Query(name);
   if (value.empty()) return std::nullopt;
   return std::string(value);
@@ -113,88 +106,88 @@ StatusOr<PartyPriceInput> ReadPrice(const json& body) {
   return input;
 }
 
-Response GroupAnswer(const StatusOr<domain::PartyGroup>& group, int status = 200) {
-  if (!group.ok()) return Error(group.status());
-  return Ok(GroupJson(*group), status);
+http::Response GroupAnswer(const StatusOr<domain::PartyGroup>& group, int status = 200) {
+  if (!group.ok()) return http::Error(group.status());
+  return http::Ok(GroupJson(*group), status);
 }
 
 void AddGroupRoutes(http::Router& router, const auth::Guard& guard, PartyService& parties) {
-  router.Add("GET", "/api/v1/party-groups", [&guard, &parties](Request& r) {
+  router.Add("GET", "/api/v1/party-groups", [&guard, &parties](http::Request& r) {
     auto actor = guard.Company(r, Permission::kViewParties);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     auto page = ReadPage(r);
-    if (!page.ok()) return Error(page.status());
+    if (!page.ok()) return http::Error(page.status());
     auto groups = parties.ListGroups(actor->company_id, QueryText(r, "search"), *page);
-    if (!groups.ok()) return Error(groups.status());
+    if (!groups.ok()) return http::Error(groups.status());
     json out = json::array();
     for (const auto& g : groups->rows) out.push_back(GroupJson(g));
-    return OkPage(out, {page->page, page->page_size, groups->total_count});
+    return http::OkPage(out, {page->page, page->page_size, groups->total_count});
   });
 
-  router.Add("GET", "/api/v1/party-groups/:id", [&guard, &parties](Request& r) {
+  router.Add("GET", "/api/v1/party-groups/:id", [&guard, &parties](http::Request& r) {
     auto actor = guard.Company(r, Permission::kViewParties);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     return GroupAnswer(parties.GetGroup(actor->company_id, std::string(r.Param("id"))));
   });
 
-  router.Add("POST", "/api/v1/party-groups", [&guard, &parties](Request& r) {
+  router.Add("POST", "/api/v1/party-groups", [&guard, &parties](http::Request& r) {
     auto actor = guard.Company(r, Permission::kManagePartyGroups);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
     auto input = ReadGroup(body);
-    if (!input.ok()) return Error(input.status());
+    if (!input.ok()) return http::Error(input.status());
     return GroupAnswer(parties.CreateGroup(*actor, *input), 201);
   });
 
-  router.Add("PUT", "/api/v1/party-groups/:id", [&guard, &parties](Request& r) {
+  router.Add("PUT", "/api/v1/party-groups/:id", [&guard, &parties](http::Request& r) {
     auto actor = guard.Company(r, Permission::kManagePartyGroups);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
     auto input = ReadGroup(body);
-    if (!input.ok()) return Error(input.status());
+    if (!input.ok()) return http::Error(input.status());
     return GroupAnswer(parties.UpdateGroup(*actor, std::string(r.Param("id")), *input));
   });
 
-  router.Add("DELETE", "/api/v1/party-groups/:id", [&guard, &parties](Request& r) {
+  router.Add("DELETE", "/api/v1/party-groups/:id", [&guard, &parties](http::Request& r) {
     auto actor = guard.Company(r, Permission::kManagePartyGroups);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     const std::string id(r.Param("id"));
-    if (auto deleted = parties.DeleteGroup(*actor, id); !deleted.ok()) return Error(deleted);
-    return Ok({{"id", id}});
+    if (auto deleted = parties.DeleteGroup(*actor, id); !deleted.ok()) return http::Error(deleted);
+    return http::Ok({{"id", id}});
   });
 }
 
 void AddPriceRoutes(http::Router& router, const auth::Guard& guard, PartyService& parties) {
-  router.Add("GET", "/api/v1/party-item-prices", [&guard, &parties](Request& r) {
+  router.Add("GET", "/api/v1/party-item-prices", [&guard, &parties](http::Request& r) {
     auto actor = guard.Company(r, Permission::kManagePartyPricing);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     auto page = ReadPage(r);
-    if (!page.ok()) return Error(page.status());
+    if (!page.ok()) return http::Error(page.status());
     auto prices = parties.ListPrices(actor->company_id, QueryText(r, "partyId"),
                                      QueryText(r, "itemId"), *page);
-    if (!prices.ok()) return Error(prices.status());
+    if (!prices.ok()) return http::Error(prices.status());
     json out = json::array();
     for (const auto& p : prices->rows) out.push_back(PriceJson(p));
-    return OkPage(out, {page->page, page->page_size, prices->total_count});
+    return http::OkPage(out, {page->page, page->page_size, prices->total_count});
   });
 
-  router.Add("POST", "/api/v1/party-item-prices", [&guard, &parties](Request& r) {
+  router.Add("POST", "/api/v1/party-item-prices", [&guard, &parties](http::Request& r) {
     auto actor = guard.Company(r, Permission::kManagePartyPricing);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
     auto input = ReadPrice(body);
-    if (!input.ok()) return Error(input.status());
+    if (!input.ok()) return http::Error(input.status());
     auto price = parties.SetPrice(*actor, *input);
-    if (!price.ok()) return Error(price.status());
-    return Ok(PriceJson(*price), 201);
+    if (!price.ok()) return http::Error(price.status());
+    return http::Ok(PriceJson(*price), 201);
   });
 
-  router.Add("DELETE", "/api/v1/party-item-prices/:id", [&guard, &parties](Request& r) {
+  router.Add("DELETE", "/api/v1/party-item-prices/:id", [&guard, &parties](http::Request& r) {
     auto actor = guard.Company(r, Permission::kManagePartyPricing);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     const std::string id(r.Param("id"));
-    if (auto removed = parties.RemovePrice(*actor, id); !removed.ok()) return Error(removed);
-    return Ok({{"id", id}});
+    if (auto removed = parties.RemovePrice(*actor, id); !removed.ok()) return http::Error(removed);
+    return http::Ok({{"id", id}});
   });
 }
 
@@ -205,16 +198,16 @@ void AddPartyRoutes(http::Router& router, const auth::Guard& guard, records::Rec
   const sync::RecordKind* kind = sync::FindRecordKind("parties");
   records::AddRecordRoutes(router, guard, records, *kind);
   router.Add(
-      "GET", "/api/v1/parties/:id/statement", [&guard, &records, &parties, kind](Request& r) {
+      "GET", "/api/v1/parties/:id/statement", [&guard, &records, &parties, kind](http::Request& r) {
         auto actor = guard.Company(r, Permission::kViewParties);
-        if (!actor.ok()) return Error(actor.status());
+        if (!actor.ok()) return http::Error(actor.status());
         auto party = records.Get(*actor, *kind, std::string(r.Param("id")));
-        if (!party.ok()) return Error(party.status());
+        if (!party.ok()) return http::Error(party.status());
         const auto ref = PartyRefOf(*party);
         auto statement = parties.Statement(actor->company_id, ref, std::string(r.Query("fromDate")),
                                            std::string(r.Query("toDate")));
-        if (!statement.ok()) return Error(statement.status());
-        return Ok(StatementJson(ref.name, *statement));
+        if (!statement.ok()) return http::Error(statement.status());
+        return http::Ok(StatementJson(ref.name, *statement));
       });
   AddGroupRoutes(router, guard, parties);
   AddPriceRoutes(router, guard, parties);

@@ -8,13 +8,7 @@
 
 namespace lumeno::records {
 
-using http::Error;
-using http::Ok;
-using http::OkPage;
-using http::Request;
-using http::Response;
-
-StatusOr<ListRequest> ReadListRequest(const Request& r, const sync::RecordKind& kind) {
+StatusOr<ListRequest> ReadListRequest(const http::Request& r, const sync::RecordKind& kind) {
   ListRequest request;
   auto page = http::PositiveQuery(r, "page", 1);
   if (!page.ok()) return page.status();
@@ -44,9 +38,9 @@ domain::Permission ChangeKey(const sync::RecordKind& kind, sync::Operation op) {
   return *sync::PermissionFor(kind.entity_type, op);
 }
 
-Response RecordAnswer(const StatusOr<nlohmann::json>& record, int status = 200) {
-  if (!record.ok()) return Error(record.status());
-  return Ok(*record, status);
+http::Response RecordAnswer(const StatusOr<nlohmann::json>& record, int status = 200) {
+  if (!record.ok()) return http::Error(record.status());
+  return http::Ok(*record, status);
 }
 
 }  // namespace
@@ -56,43 +50,43 @@ void AddRecordRoutes(http::Router& router, const auth::Guard& guard, RecordServi
   const std::string base = "/api/v1/" + kind.word;
   const sync::RecordKind* k = &kind;
 
-  router.Add("GET", base, [&guard, &records, k](Request& r) {
+  router.Add("GET", base, [&guard, &records, k](http::Request& r) {
     auto actor = guard.Company(r, k->view);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     auto request = ReadListRequest(r, *k);
-    if (!request.ok()) return Error(request.status());
+    if (!request.ok()) return http::Error(request.status());
     auto list = records.List(*actor, *k, *request);
-    if (!list.ok()) return Error(list.status());
-    if (!k->paged) return Ok(list->records);
-    return OkPage(list->records, {list->page, list->page_size, list->total_count});
+    if (!list.ok()) return http::Error(list.status());
+    if (!k->paged) return http::Ok(list->records);
+    return http::OkPage(list->records, {list->page, list->page_size, list->total_count});
   });
 
-  router.Add("GET", base + "/:id", [&guard, &records, k](Request& r) {
+  router.Add("GET", base + "/:id", [&guard, &records, k](http::Request& r) {
     auto actor = guard.Company(r, k->view);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     return RecordAnswer(records.Get(*actor, *k, std::string(r.Param("id"))));
   });
 
-  router.Add("DELETE", base + "/:id", [&guard, &records, k](Request& r) {
+  router.Add("DELETE", base + "/:id", [&guard, &records, k](http::Request& r) {
     auto actor = guard.Company(r, ChangeKey(*k, sync::Operation::kDelete));
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     const std::string id(r.Param("id"));
-    if (auto deleted = records.Delete(*actor, *k, id); !deleted.ok()) return Error(deleted);
-    return Ok({{"id", id}});
+    if (auto deleted = records.Delete(*actor, *k, id); !deleted.ok()) return http::Error(deleted);
+    return http::Ok({{"id", id}});
   });
 
   if (writes == Writes::kNone) return;
 
-  router.Add("POST", base, [&guard, &records, k](Request& r) {
+  router.Add("POST", base, [&guard, &records, k](http::Request& r) {
     auto actor = guard.Company(r, ChangeKey(*k, sync::Operation::kCreate));
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
     return RecordAnswer(records.Create(*actor, *k, body), 201);
   });
 
-  router.Add("PUT", base + "/:id", [&guard, &records, k](Request& r) {
+  router.Add("PUT", base + "/:id", [&guard, &records, k](http::Request& r) {
     auto actor = guard.Company(r, ChangeKey(*k, sync::Operation::kUpdate));
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
     return RecordAnswer(records.Update(*actor, *k, std::string(r.Param("id")), body));
   });

@@ -7,18 +7,12 @@
 #include "http/json_input.h"
 
 namespace lumeno::reports {
-
-using http::Error;
-using http::Ok;
-using http::Request;
-using http::Response;
-
 namespace {
 
 using domain::Permission;
 using nlohmann::json;
 
-std::optional<std::string> OptionalQuery(const Request& r, std::string_view name) {
+std::optional<std::string> OptionalQuery(const http::Request& r, std::string_view name) {
   const auto text = r.Query(name);
   if (text.empty()) return std::nullopt;
   return std::string(text);
@@ -85,40 +79,40 @@ json CashFlowJson(const std::vector<CashFlowPoint>& points) {
 }
 
 template <typename T, typename ToJson>
-Response Answer(const StatusOr<T>& result, ToJson to_json) {
-  if (!result.ok()) return Error(result.status());
-  return Ok(to_json(*result));
+http::Response Answer(const StatusOr<T>& result, ToJson to_json) {
+  if (!result.ok()) return http::Error(result.status());
+  return http::Ok(to_json(*result));
 }
 
 // `compute(company_id)` for the caller's company.
 template <typename Compute>
-Response ForCompany(const Request& r, const auth::Guard& guard, Compute compute) {
+http::Response ForCompany(const http::Request& r, const auth::Guard& guard, Compute compute) {
   auto actor = guard.Company(r);
-  if (!actor.ok()) return Error(actor.status());
+  if (!actor.ok()) return http::Error(actor.status());
   return compute(actor->company_id);
 }
 
 // `compute(company_id, period)` for the caller's company over the period asked for ("fromDate",
 // "toDate"; the service's default when left out).
 template <typename Compute>
-Response ForPeriod(const Request& r, const auth::Guard& guard, AnalyticsService& analytics,
-                   Compute compute) {
+http::Response ForPeriod(const http::Request& r, const auth::Guard& guard,
+                         AnalyticsService& analytics, Compute compute) {
   return ForCompany(r, guard, [&](const std::string& company_id) {
     auto period = analytics.Period(OptionalQuery(r, "fromDate"), OptionalQuery(r, "toDate"));
-    if (!period.ok()) return Error(period.status());
+    if (!period.ok()) return http::Error(period.status());
     return compute(company_id, *period);
   });
 }
 
 // The `top` (8 unless asked) largest of a period, listed by `list`.
 template <typename Rows, typename ToJson>
-Response TopOfPeriod(const Request& r, const auth::Guard& guard, AnalyticsService& analytics,
-                     StatusOr<Rows> (AnalyticsService::*list)(const std::string&,
-                                                              const AnalyticsPeriod&, int64_t),
-                     ToJson to_json) {
+http::Response TopOfPeriod(
+    const http::Request& r, const auth::Guard& guard, AnalyticsService& analytics,
+    StatusOr<Rows> (AnalyticsService::*list)(const std::string&, const AnalyticsPeriod&, int64_t),
+    ToJson to_json) {
   return ForPeriod(r, guard, analytics, [&](const std::string& company_id, const auto& period) {
     auto top = http::WholeQuery(r, "top", 8);
-    if (!top.ok()) return Error(top.status());
+    if (!top.ok()) return http::Error(top.status());
     return Answer((analytics.*list)(company_id, period, *top), to_json);
   });
 }
@@ -146,53 +140,53 @@ json GainLossJson(const GainLossReport& report) {
 
 void AddReportRoutes(http::Router& router, const auth::Guard& guard, AnalyticsService& analytics,
                      ExchangeGainLossReport& gain_loss) {
-  router.Add("GET", "/api/v1/analytics/health-score", [&guard, &analytics](Request& r) {
+  router.Add("GET", "/api/v1/analytics/health-score", [&guard, &analytics](http::Request& r) {
     return ForCompany(r, guard, [&](const std::string& company_id) {
       return Answer(analytics.Health(company_id), HealthJson);
     });
   });
 
-  router.Add("GET", "/api/v1/analytics/sales-trends", [&guard, &analytics](Request& r) {
+  router.Add("GET", "/api/v1/analytics/sales-trends", [&guard, &analytics](http::Request& r) {
     return ForPeriod(r, guard, analytics, [&](const std::string& company_id, const auto& period) {
       const auto granularity = r.Query("granularity");
       if (!granularity.empty() && granularity != "Monthly") {
-        return Error(ValidationError("granularity must be Monthly"));
+        return http::Error(ValidationError("granularity must be Monthly"));
       }
       auto forecast = http::WholeQuery(r, "forecastPeriods", 3);
-      if (!forecast.ok()) return Error(forecast.status());
+      if (!forecast.ok()) return http::Error(forecast.status());
       return Answer(analytics.SalesTrends(company_id, period, *forecast), TrendJson);
     });
   });
 
-  router.Add("GET", "/api/v1/analytics/top-customers", [&guard, &analytics](Request& r) {
+  router.Add("GET", "/api/v1/analytics/top-customers", [&guard, &analytics](http::Request& r) {
     return TopOfPeriod(r, guard, analytics, &AnalyticsService::TopCustomers, CustomersJson);
   });
 
-  router.Add("GET", "/api/v1/analytics/top-products", [&guard, &analytics](Request& r) {
+  router.Add("GET", "/api/v1/analytics/top-products", [&guard, &analytics](http::Request& r) {
     return TopOfPeriod(r, guard, analytics, &AnalyticsService::TopProducts, ProductsJson);
   });
 
-  router.Add("GET", "/api/v1/analytics/revenue-by-region", [&guard, &analytics](Request& r) {
+  router.Add("GET", "/api/v1/analytics/revenue-by-region", [&guard, &analytics](http::Request& r) {
     return ForPeriod(r, guard, analytics, [&](const std::string& company_id, const auto& period) {
       return Answer(analytics.RevenueByRegion(company_id, period), RegionsJson);
     });
   });
 
-  router.Add("GET", "/api/v1/analytics/cash-flow-forecast", [&guard, &analytics](Request& r) {
+  router.Add("GET", "/api/v1/analytics/cash-flow-forecast", [&guard, &analytics](http::Request& r) {
     return ForCompany(r, guard, [&](const std::string& company_id) {
       auto months = http::WholeQuery(r, "forecastMonths", 6);
-      if (!months.ok()) return Error(months.status());
+      if (!months.ok()) return http::Error(months.status());
       return Answer(analytics.CashFlowForecast(company_id, *months), CashFlowJson);
     });
   });
 
-  router.Add("GET", "/api/v1/reports/currency-gain-loss", [&guard, &gain_loss](Request& r) {
+  router.Add("GET", "/api/v1/reports/currency-gain-loss", [&guard, &gain_loss](http::Request& r) {
     auto actor = guard.Company(r, Permission::kViewReports);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     auto report = gain_loss.Build(actor->company_id, std::string(r.Query("fromDate")),
                                   std::string(r.Query("toDate")));
-    if (!report.ok()) return Error(report.status());
-    return Ok(GainLossJson(*report));
+    if (!report.ok()) return http::Error(report.status());
+    return http::Ok(GainLossJson(*report));
   });
 }
 

@@ -11,14 +11,9 @@
 #include "http/json_input.h"
 
 namespace lumeno::sync {
-
-using http::Error;
-using http::Json;
-using http::JsonFields;
-using http::Ok;
-using http::Request;
-
 namespace {
+
+using http::Json;
 
 // One record of the change log as a pull carries it (a delete without a payload).
 Json PulledChange(const storage::SyncLogEntry& c) {
@@ -33,18 +28,18 @@ Json PulledChange(const storage::SyncLogEntry& c) {
 }  // namespace
 
 void AddSyncRoutes(http::Router& router, const auth::Guard& guard, SyncService& sync) {
-  router.Add("POST", "/api/v1/sync/push", [&guard, &sync](Request& r) {
+  router.Add("POST", "/api/v1/sync/push", [&guard, &sync](http::Request& r) {
     auto actor = guard.Company(r, domain::Permission::kUseSync);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
-    JsonFields f(body);
+    http::JsonFields f(body);
     const std::string device = f.String("deviceId").value_or("");
-    if (!f.status().ok()) return Error(f.status());
-    if (device.size() > 100) return Error(ValidationError("deviceId is too long"));
+    if (!f.status().ok()) return http::Error(f.status());
+    if (device.size() > 100) return http::Error(ValidationError("deviceId is too long"));
     auto changes = body.find("changes");
-    if (changes == body.end()) return Error(ValidationError("changes is required"));
+    if (changes == body.end()) return http::Error(ValidationError("changes is required"));
     auto result = sync.Push(*actor, device, *changes);
-    if (!result.ok()) return Error(result.status());
+    if (!result.ok()) return http::Error(result.status());
     Json rejected = Json::array();
     for (const auto& x : result->rejected) {
       rejected.push_back({{"entityId", x.entity_id},
@@ -54,23 +49,23 @@ void AddSyncRoutes(http::Router& router, const auth::Guard& guard, SyncService& 
                           {"current", x.current ? PulledChange(*x.current) : Json()}});
       if (x.document) rejected.back()["document"] = PulledChange(*x.document);
     }
-    return Ok({{"accepted", result->accepted}, {"rejected", std::move(rejected)}});
+    return http::Ok({{"accepted", result->accepted}, {"rejected", std::move(rejected)}});
   });
 
-  router.Add("POST", "/api/v1/sync/pull", [&guard, &sync](Request& r) {
+  router.Add("POST", "/api/v1/sync/pull", [&guard, &sync](http::Request& r) {
     auto actor = guard.Company(r, domain::Permission::kUseSync);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
-    JsonFields f(body);
+    http::JsonFields f(body);
     const int64_t since = f.Int("sinceVersion").value_or(0);
-    if (!f.status().ok()) return Error(f.status());
+    if (!f.status().ok()) return http::Error(f.status());
     auto page = sync.Pull(*actor, since);
-    if (!page.ok()) return Error(page.status());
+    if (!page.ok()) return http::Error(page.status());
     Json changes = Json::array();
     for (const auto& c : page->changes) changes.push_back(PulledChange(c));
-    return Ok({{"changes", std::move(changes)},
-               {"currentVersion", page->current_version},
-               {"hasMore", page->has_more}});
+    return http::Ok({{"changes", std::move(changes)},
+                     {"currentVersion", page->current_version},
+                     {"hasMore", page->has_more}});
   });
 }
 

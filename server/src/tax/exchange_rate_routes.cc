@@ -10,12 +10,6 @@
 #include "tax/tax_numbers.h"
 
 namespace lumeno::tax {
-
-using http::Error;
-using http::JsonFields;
-using http::Ok;
-using http::Request;
-
 namespace {
 
 using domain::Permission;
@@ -33,7 +27,7 @@ json RateJson(const domain::ExchangeRate& r) {
 }
 
 StatusOr<domain::ExchangeRateInput> ReadRateInput(const json& body) {
-  JsonFields f(body);
+  http::JsonFields f(body);
   domain::ExchangeRateInput in;
   in.from_currency_code = f.RequiredString("fromCurrencyCode");
   in.to_currency_code = f.String("toCurrencyCode").value_or(domain::kHomeCurrency);
@@ -53,41 +47,42 @@ StatusOr<domain::ExchangeRateInput> ReadRateInput(const json& body) {
 
 void AddExchangeRateRoutes(http::Router& router, const auth::Guard& guard,
                            ExchangeRateService& exchange_rates) {
-  router.Add("GET", "/api/v1/exchange-rates", [&guard, &exchange_rates](Request& r) {
+  router.Add("GET", "/api/v1/exchange-rates", [&guard, &exchange_rates](http::Request& r) {
     auto actor = guard.Company(r, Permission::kViewCompanySettings);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     auto rates = exchange_rates.List(actor->company_id);
-    if (!rates.ok()) return Error(rates.status());
+    if (!rates.ok()) return http::Error(rates.status());
     json out = json::array();
     for (const auto& rate : *rates) out.push_back(RateJson(rate));
-    return Ok(out);
+    return http::Ok(out);
   });
 
-  router.Add("POST", "/api/v1/exchange-rates", [&guard, &exchange_rates](Request& r) {
+  router.Add("POST", "/api/v1/exchange-rates", [&guard, &exchange_rates](http::Request& r) {
     auto actor = guard.Company(r, Permission::kEditCompanySettings);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
     auto input = ReadRateInput(body);
-    if (!input.ok()) return Error(input.status());
+    if (!input.ok()) return http::Error(input.status());
     auto saved = exchange_rates.Set(*actor, *input);
-    if (!saved.ok()) return Error(saved.status());
-    return Ok(RateJson(*saved), 201);
+    if (!saved.ok()) return http::Error(saved.status());
+    return http::Ok(RateJson(*saved), 201);
   });
 
   // No rate in force is an answer, not a failure: data is null.
-  router.Add("GET", "/api/v1/exchange-rates/effective", [&guard, &exchange_rates](Request& r) {
-    auto actor = guard.Company(r, std::nullopt);
-    if (!actor.ok()) return Error(actor.status());
-    auto rate =
-        exchange_rates.Effective(actor->company_id, std::string(r.Query("fromCurrencyCode")),
-                                 std::string(r.Query("toCurrencyCode")));
-    if (!rate.ok()) return Error(rate.status());
-    if (!rate->has_value()) return Ok(nullptr);
-    return Ok(json{{"rate", domain::MillionthsToRate((*rate)->rate_millionths)},
-                   {"effectiveDate", (*rate)->effective_date},
-                   {"fromCurrencyCode", (*rate)->from_currency_code},
-                   {"toCurrencyCode", (*rate)->to_currency_code}});
-  });
+  router.Add(
+      "GET", "/api/v1/exchange-rates/effective", [&guard, &exchange_rates](http::Request& r) {
+        auto actor = guard.Company(r, std::nullopt);
+        if (!actor.ok()) return http::Error(actor.status());
+        auto rate =
+            exchange_rates.Effective(actor->company_id, std::string(r.Query("fromCurrencyCode")),
+                                     std::string(r.Query("toCurrencyCode")));
+        if (!rate.ok()) return http::Error(rate.status());
+        if (!rate->has_value()) return http::Ok(nullptr);
+        return http::Ok(json{{"rate", domain::MillionthsToRate((*rate)->rate_millionths)},
+                             {"effectiveDate", (*rate)->effective_date},
+                             {"fromCurrencyCode", (*rate)->from_currency_code},
+                             {"toCurrencyCode", (*rate)->to_currency_code}});
+      });
 }
 
 }  // namespace lumeno::tax

@@ -7,12 +7,6 @@
 #include "http/json_input.h"
 
 namespace lumeno::tax {
-
-using http::Error;
-using http::JsonFields;
-using http::Ok;
-using http::Request;
-
 namespace {
 
 using domain::Permission;
@@ -40,25 +34,25 @@ json VatReturnJson(const domain::VatReturn& v) {
 
 void AddTaxAuthorityRoutes(http::Router& router, const auth::Guard& guard, TinService& tin,
                            VatReturnReport& vat_returns) {
-  router.Add("POST", "/api/v1/gra/validate-tin", [&guard, &tin](Request& r) {
+  router.Add("POST", "/api/v1/gra/validate-tin", [&guard, &tin](http::Request& r) {
     auto actor = guard.Company(r, Permission::kManageGraIntegration);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
-    JsonFields f(body);
+    http::JsonFields f(body);
     const std::string number = f.RequiredString("tin");
-    if (!f.status().ok()) return Error(f.status());
+    if (!f.status().ok()) return http::Error(f.status());
     auto answer = tin.Validate(number);
-    if (!answer.ok()) return Error(answer.status());
-    return Ok(TinJson(*answer));
+    if (!answer.ok()) return http::Error(answer.status());
+    return http::Ok(TinJson(*answer));
   });
 
-  router.Add("GET", "/api/v1/gra/vat-return", [&guard, &vat_returns](Request& r) {
+  router.Add("GET", "/api/v1/gra/vat-return", [&guard, &vat_returns](http::Request& r) {
     auto actor = guard.Company(r, Permission::kManageGraIntegration);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     auto figures = vat_returns.Build(actor->company_id, std::string(r.Query("startDate")),
                                      std::string(r.Query("endDate")));
-    if (!figures.ok()) return Error(figures.status());
-    return Ok(VatReturnJson(*figures));
+    if (!figures.ok()) return http::Error(figures.status());
+    return http::Ok(VatReturnJson(*figures));
   });
 }
 

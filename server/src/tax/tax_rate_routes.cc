@@ -9,23 +9,17 @@
 #include "tax/tax_rate_json.h"
 
 namespace lumeno::tax {
-
-using http::Error;
-using http::Ok;
-using http::Request;
-using http::Response;
-
 namespace {
 
 using domain::Permission;
 
-Response RateAnswer(const StatusOr<domain::TaxRate>& rate, int status = 200) {
-  if (!rate.ok()) return Error(rate.status());
-  return Ok(TaxRateJson(*rate), status);
+http::Response RateAnswer(const StatusOr<domain::TaxRate>& rate, int status = 200) {
+  if (!rate.ok()) return http::Error(rate.status());
+  return http::Ok(TaxRateJson(*rate), status);
 }
 
 // The list's filters; a parameter without a value is left out.
-StatusOr<TaxRateFilter> ReadFilter(const Request& r) {
+StatusOr<TaxRateFilter> ReadFilter(const http::Request& r) {
   TaxRateFilter filter;
   if (const auto type = r.Query("taxType"); !type.empty()) {
     if (!domain::IsTaxType(type)) {
@@ -45,45 +39,45 @@ StatusOr<TaxRateFilter> ReadFilter(const Request& r) {
 }  // namespace
 
 void AddTaxRateRoutes(http::Router& router, const auth::Guard& guard, TaxRateService& tax_rates) {
-  router.Add("GET", "/api/v1/tax-rates", [&guard, &tax_rates](Request& r) {
+  router.Add("GET", "/api/v1/tax-rates", [&guard, &tax_rates](http::Request& r) {
     auto actor = guard.Company(r, std::nullopt);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     auto filter = ReadFilter(r);
-    if (!filter.ok()) return Error(filter.status());
+    if (!filter.ok()) return http::Error(filter.status());
     auto rates = tax_rates.List(actor->company_id, *filter);
-    if (!rates.ok()) return Error(rates.status());
+    if (!rates.ok()) return http::Error(rates.status());
     nlohmann::json out = nlohmann::json::array();
     for (const auto& rate : *rates) out.push_back(TaxRateJson(rate));
-    return Ok(out);
+    return http::Ok(out);
   });
 
-  router.Add("GET", "/api/v1/tax-rates/:id", [&guard, &tax_rates](Request& r) {
+  router.Add("GET", "/api/v1/tax-rates/:id", [&guard, &tax_rates](http::Request& r) {
     auto actor = guard.Company(r, std::nullopt);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     return RateAnswer(tax_rates.Get(actor->company_id, std::string(r.Param("id"))));
   });
 
-  router.Add("POST", "/api/v1/tax-rates", [&guard, &tax_rates](Request& r) {
+  router.Add("POST", "/api/v1/tax-rates", [&guard, &tax_rates](http::Request& r) {
     auto actor = guard.Company(r, Permission::kManageTaxRates);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
     auto input = ReadTaxRateInput(body);
-    if (!input.ok()) return Error(input.status());
+    if (!input.ok()) return http::Error(input.status());
     return RateAnswer(tax_rates.Create(*actor, *input), 201);
   });
 
-  router.Add("PUT", "/api/v1/tax-rates/:id", [&guard, &tax_rates](Request& r) {
+  router.Add("PUT", "/api/v1/tax-rates/:id", [&guard, &tax_rates](http::Request& r) {
     auto actor = guard.Company(r, Permission::kManageTaxRates);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
     auto input = ReadTaxRateInput(body);
-    if (!input.ok()) return Error(input.status());
+    if (!input.ok()) return http::Error(input.status());
     return RateAnswer(tax_rates.Update(*actor, std::string(r.Param("id")), *input));
   });
 
-  router.Add("DELETE", "/api/v1/tax-rates/:id", [&guard, &tax_rates](Request& r) {
+  router.Add("DELETE", "/api/v1/tax-rates/:id", [&guard, &tax_rates](http::Request& r) {
     auto actor = guard.Company(r, Permission::kManageTaxRates);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     return RateAnswer(tax_rates.Deactivate(*actor, std::string(r.Param("id"))));
   });
 }

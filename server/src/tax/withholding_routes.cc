@@ -10,12 +10,6 @@
 #include "tax/tax_numbers.h"
 
 namespace lumeno::tax {
-
-using http::Error;
-using http::JsonFields;
-using http::Ok;
-using http::Request;
-
 namespace {
 
 using domain::Permission;
@@ -67,7 +61,7 @@ json ReportJson(const domain::WhtReport& r) {
 }
 
 StatusOr<domain::WhtConfigurationInput> ReadConfiguration(const json& body) {
-  JsonFields f(body);
+  http::JsonFields f(body);
   domain::WhtConfigurationInput in;
   in.expense_category_name = f.String("expenseCategoryName");
   in.party_id = f.String("partyId");
@@ -80,7 +74,7 @@ StatusOr<domain::WhtConfigurationInput> ReadConfiguration(const json& body) {
 }
 
 StatusOr<domain::WhtCertificateInput> ReadCertificate(const json& body) {
-  JsonFields f(body);
+  http::JsonFields f(body);
   domain::WhtCertificateInput in;
   in.party_id = f.RequiredString("partyId");
   const auto gross = f.Int("grossAmountPesewas");
@@ -99,64 +93,68 @@ StatusOr<domain::WhtCertificateInput> ReadCertificate(const json& body) {
 
 void AddWithholdingRoutes(http::Router& router, const auth::Guard& guard,
                           WithholdingService& withholding) {
-  router.Add("GET", "/api/v1/withholding-tax/configurations", [&guard, &withholding](Request& r) {
-    auto actor = guard.Company(r, kKey);
-    if (!actor.ok()) return Error(actor.status());
-    auto rules = withholding.ListConfigurations(actor->company_id);
-    if (!rules.ok()) return Error(rules.status());
-    json out = json::array();
-    for (const auto& rule : *rules) out.push_back(ConfigurationJson(rule));
-    return Ok(out);
-  });
-
-  router.Add("POST", "/api/v1/withholding-tax/configurations", [&guard, &withholding](Request& r) {
-    auto actor = guard.Company(r, kKey);
-    if (!actor.ok()) return Error(actor.status());
-    LUMENO_PARSE_BODY(body, r);
-    auto input = ReadConfiguration(body);
-    if (!input.ok()) return Error(input.status());
-    auto made = withholding.CreateConfiguration(*actor, *input);
-    if (!made.ok()) return Error(made.status());
-    return Ok(ConfigurationJson(*made), 201);
-  });
-
-  router.Add("DELETE", "/api/v1/withholding-tax/configurations/:id",
-             [&guard, &withholding](Request& r) {
+  router.Add("GET", "/api/v1/withholding-tax/configurations",
+             [&guard, &withholding](http::Request& r) {
                auto actor = guard.Company(r, kKey);
-               if (!actor.ok()) return Error(actor.status());
-               auto done = withholding.DeleteConfiguration(*actor, std::string(r.Param("id")));
-               if (!done.ok()) return Error(done);
-               return Ok(nullptr);
+               if (!actor.ok()) return http::Error(actor.status());
+               auto rules = withholding.ListConfigurations(actor->company_id);
+               if (!rules.ok()) return http::Error(rules.status());
+               json out = json::array();
+               for (const auto& rule : *rules) out.push_back(ConfigurationJson(rule));
+               return http::Ok(out);
              });
 
-  router.Add("GET", "/api/v1/withholding-tax/certificates", [&guard, &withholding](Request& r) {
-    auto actor = guard.Company(r, kKey);
-    if (!actor.ok()) return Error(actor.status());
-    auto certificates = withholding.ListCertificates(actor->company_id);
-    if (!certificates.ok()) return Error(certificates.status());
-    json out = json::array();
-    for (const auto& c : *certificates) out.push_back(CertificateJson(c));
-    return Ok(out);
-  });
+  router.Add("POST", "/api/v1/withholding-tax/configurations",
+             [&guard, &withholding](http::Request& r) {
+               auto actor = guard.Company(r, kKey);
+               if (!actor.ok()) return http::Error(actor.status());
+               LUMENO_PARSE_BODY(body, r);
+               auto input = ReadConfiguration(body);
+               if (!input.ok()) return http::Error(input.status());
+               auto made = withholding.CreateConfiguration(*actor, *input);
+               if (!made.ok()) return http::Error(made.status());
+               return http::Ok(ConfigurationJson(*made), 201);
+             });
 
-  router.Add("POST", "/api/v1/withholding-tax/certificates", [&guard, &withholding](Request& r) {
-    auto actor = guard.Company(r, kKey);
-    if (!actor.ok()) return Error(actor.status());
-    LUMENO_PARSE_BODY(body, r);
-    auto input = ReadCertificate(body);
-    if (!input.ok()) return Error(input.status());
-    auto issued = withholding.IssueCertificate(*actor, *input);
-    if (!issued.ok()) return Error(issued.status());
-    return Ok(CertificateJson(*issued), 201);
-  });
+  router.Add("DELETE", "/api/v1/withholding-tax/configurations/:id",
+             [&guard, &withholding](http::Request& r) {
+               auto actor = guard.Company(r, kKey);
+               if (!actor.ok()) return http::Error(actor.status());
+               auto done = withholding.DeleteConfiguration(*actor, std::string(r.Param("id")));
+               if (!done.ok()) return http::Error(done);
+               return http::Ok(nullptr);
+             });
 
-  router.Add("GET", "/api/v1/withholding-tax/report", [&guard, &withholding](Request& r) {
+  router.Add("GET", "/api/v1/withholding-tax/certificates",
+             [&guard, &withholding](http::Request& r) {
+               auto actor = guard.Company(r, kKey);
+               if (!actor.ok()) return http::Error(actor.status());
+               auto certificates = withholding.ListCertificates(actor->company_id);
+               if (!certificates.ok()) return http::Error(certificates.status());
+               json out = json::array();
+               for (const auto& c : *certificates) out.push_back(CertificateJson(c));
+               return http::Ok(out);
+             });
+
+  router.Add("POST", "/api/v1/withholding-tax/certificates",
+             [&guard, &withholding](http::Request& r) {
+               auto actor = guard.Company(r, kKey);
+               if (!actor.ok()) return http::Error(actor.status());
+               LUMENO_PARSE_BODY(body, r);
+               auto input = ReadCertificate(body);
+               if (!input.ok()) return http::Error(input.status());
+               auto issued = withholding.IssueCertificate(*actor, *input);
+               if (!issued.ok()) return http::Error(issued.status());
+               return http::Ok(CertificateJson(*issued), 201);
+             });
+
+  router.Add("GET", "/api/v1/withholding-tax/report", [&guard, &withholding](http::Request& r) {
     auto actor = guard.Company(r, kKey);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     auto report = withholding.Report(actor->company_id, std::string(r.Query("fromDate")),
                                      std::string(r.Query("toDate")));
-    if (!report.ok()) return Error(report.status());
-    return Ok(ReportJson(*report));
+    if (!report.ok()) return http::Error(report.status());
+    return http::Ok(ReportJson(*report));
   });
 }
 

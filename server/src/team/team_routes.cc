@@ -11,16 +11,9 @@
 #include "http/json_input.h"
 
 namespace lumeno::team {
-
-using http::Error;
-using http::Json;
-using http::JsonFields;
-using http::Ok;
-using http::OkPage;
-using http::Request;
-using http::Response;
-
 namespace {
+
+using http::Json;
 
 Json TeamMemberJson(const domain::TeamMember& m) {
   return {{"userId", m.user_id},
@@ -52,7 +45,7 @@ Json ActivityJson(const domain::ActivityEntry& a) {
 
 // `role` and, for "Custom", `customRoleId`.
 StatusOr<RoleChoice> ReadRoleChoice(const Json& body) {
-  JsonFields f(body);
+  http::JsonFields f(body);
   RoleChoice choice;
   choice.role = f.RequiredString("role");
   if (choice.role == "Custom") choice.custom_role_id = f.String("customRoleId");
@@ -61,7 +54,7 @@ StatusOr<RoleChoice> ReadRoleChoice(const Json& body) {
 }
 
 StatusOr<CustomRoleInput> ReadCustomRole(const Json& body) {
-  JsonFields f(body);
+  http::JsonFields f(body);
   CustomRoleInput in;
   in.name = f.RequiredString("name");
   in.description = f.String("description");
@@ -77,7 +70,7 @@ StatusOr<CustomRoleInput> ReadCustomRole(const Json& body) {
 }
 
 // A whole-number query parameter; `fallback` when absent.
-StatusOr<int64_t> IntQuery(const Request& r, std::string_view name, int64_t fallback) {
+StatusOr<int64_t> IntQuery(const http::Request& r, std::string_view name, int64_t fallback) {
   const auto text = r.Query(name);
   if (text.empty()) return fallback;
   int64_t value = 0;
@@ -88,115 +81,115 @@ StatusOr<int64_t> IntQuery(const Request& r, std::string_view name, int64_t fall
   return value;
 }
 
-Response Done(const Status& s) {
-  if (!s.ok()) return Error(s);
-  return Ok(Json::object());
+http::Response Done(const Status& s) {
+  if (!s.ok()) return http::Error(s);
+  return http::Ok(Json::object());
 }
 
 }  // namespace
 
 void AddTeamRoutes(http::Router& router, const auth::Guard& guard, TeamService& team) {
-  router.Add("GET", "/api/v1/team", [&guard, &team](Request& r) {
+  router.Add("GET", "/api/v1/team", [&guard, &team](http::Request& r) {
     auto actor = guard.Company(r);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     auto members = team.List(actor->company_id);
-    if (!members.ok()) return Error(members.status());
+    if (!members.ok()) return http::Error(members.status());
     Json out = Json::array();
     for (const auto& m : *members) out.push_back(TeamMemberJson(m));
-    return Ok(out);
+    return http::Ok(out);
   });
 
-  router.Add("POST", "/api/v1/team/invite", [&guard, &team](Request& r) {
+  router.Add("POST", "/api/v1/team/invite", [&guard, &team](http::Request& r) {
     auto actor = guard.Company(r);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
-    JsonFields f(body);
+    http::JsonFields f(body);
     const std::string phone = f.RequiredString("phoneNumber");
-    if (!f.status().ok()) return Error(f.status());
+    if (!f.status().ok()) return http::Error(f.status());
     auto choice = ReadRoleChoice(body);
-    if (!choice.ok()) return Error(choice.status());
+    if (!choice.ok()) return http::Error(choice.status());
     auto user_id = team.Invite(*actor, phone, *choice);
-    if (!user_id.ok()) return Error(user_id.status());
-    return Ok({{"userId", *user_id}}, 201);
+    if (!user_id.ok()) return http::Error(user_id.status());
+    return http::Ok({{"userId", *user_id}}, 201);
   });
 
-  router.Add("PUT", "/api/v1/team/:userId/role", [&guard, &team](Request& r) {
+  router.Add("PUT", "/api/v1/team/:userId/role", [&guard, &team](http::Request& r) {
     auto actor = guard.Company(r);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
     auto choice = ReadRoleChoice(body);
-    if (!choice.ok()) return Error(choice.status());
+    if (!choice.ok()) return http::Error(choice.status());
     return Done(team.ChangeRole(*actor, std::string(r.Param("userId")), *choice));
   });
 
-  router.Add("DELETE", "/api/v1/team/:userId", [&guard, &team](Request& r) {
+  router.Add("DELETE", "/api/v1/team/:userId", [&guard, &team](http::Request& r) {
     auto actor = guard.Company(r);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     return Done(team.Remove(*actor, std::string(r.Param("userId"))));
   });
 
-  router.Add("GET", "/api/v1/team/my-permissions", [&guard, &team](Request& r) {
+  router.Add("GET", "/api/v1/team/my-permissions", [&guard, &team](http::Request& r) {
     auto actor = guard.Company(r);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     auto keys = team.MyPermissions(*actor);
-    if (!keys.ok()) return Error(keys.status());
-    return Ok(*keys);
+    if (!keys.ok()) return http::Error(keys.status());
+    return http::Ok(*keys);
   });
 
-  router.Add("GET", "/api/v1/team/audit-log", [&guard, &team](Request& r) {
+  router.Add("GET", "/api/v1/team/audit-log", [&guard, &team](http::Request& r) {
     auto actor = guard.Company(r);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     ActivityQuery q;
     q.from_date = std::string(r.Query("fromDate"));
     q.to_date = std::string(r.Query("toDate"));
     auto page = IntQuery(r, "page", 1);
-    if (!page.ok()) return Error(page.status());
+    if (!page.ok()) return http::Error(page.status());
     auto size = IntQuery(r, "pageSize", TeamService::kMaxActivityPageSize);
-    if (!size.ok()) return Error(size.status());
+    if (!size.ok()) return http::Error(size.status());
     q.page = *page;
     q.page_size = *size;
     auto result = team.Activity(actor->company_id, q);
-    if (!result.ok()) return Error(result.status());
+    if (!result.ok()) return http::Error(result.status());
     Json out = Json::array();
     for (const auto& a : result->entries) out.push_back(ActivityJson(a));
-    return OkPage(out, {q.page, q.page_size, result->total_count});
+    return http::OkPage(out, {q.page, q.page_size, result->total_count});
   });
 
-  router.Add("GET", "/api/v1/custom-roles", [&guard, &team](Request& r) {
+  router.Add("GET", "/api/v1/custom-roles", [&guard, &team](http::Request& r) {
     auto actor = guard.Company(r);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     auto roles = team.ListCustomRoles(actor->company_id);
-    if (!roles.ok()) return Error(roles.status());
+    if (!roles.ok()) return http::Error(roles.status());
     Json out = Json::array();
     for (const auto& role : *roles) out.push_back(CustomRoleJson(role));
-    return Ok(out);
+    return http::Ok(out);
   });
 
-  router.Add("POST", "/api/v1/custom-roles", [&guard, &team](Request& r) {
+  router.Add("POST", "/api/v1/custom-roles", [&guard, &team](http::Request& r) {
     auto actor = guard.Company(r);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
     auto input = ReadCustomRole(body);
-    if (!input.ok()) return Error(input.status());
+    if (!input.ok()) return http::Error(input.status());
     auto role = team.CreateCustomRole(*actor, *input);
-    if (!role.ok()) return Error(role.status());
-    return Ok(CustomRoleJson(*role), 201);
+    if (!role.ok()) return http::Error(role.status());
+    return http::Ok(CustomRoleJson(*role), 201);
   });
 
-  router.Add("PUT", "/api/v1/custom-roles/:id", [&guard, &team](Request& r) {
+  router.Add("PUT", "/api/v1/custom-roles/:id", [&guard, &team](http::Request& r) {
     auto actor = guard.Company(r);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
     auto input = ReadCustomRole(body);
-    if (!input.ok()) return Error(input.status());
+    if (!input.ok()) return http::Error(input.status());
     auto role = team.UpdateCustomRole(*actor, std::string(r.Param("id")), *input);
-    if (!role.ok()) return Error(role.status());
-    return Ok(CustomRoleJson(*role));
+    if (!role.ok()) return http::Error(role.status());
+    return http::Ok(CustomRoleJson(*role));
   });
 
-  router.Add("DELETE", "/api/v1/custom-roles/:id", [&guard, &team](Request& r) {
+  router.Add("DELETE", "/api/v1/custom-roles/:id", [&guard, &team](http::Request& r) {
     auto actor = guard.Company(r);
-    if (!actor.ok()) return Error(actor.status());
+    if (!actor.ok()) return http::Error(actor.status());
     return Done(team.DeleteCustomRole(*actor, std::string(r.Param("id"))));
   });
 }
