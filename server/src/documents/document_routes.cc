@@ -14,6 +14,7 @@ namespace {
 
 using domain::Permission;
 using nlohmann::json;
+// Reads what the action needs from the body, then runs it.
 using Action = StatusOr<json> (*)(DocumentService&, const domain::Actor&, const std::string& id,
                                   const json& body);
 
@@ -23,6 +24,25 @@ struct ActionRoute {
   int status;  // 201 when the action makes a new document
   Action run;
 };
+
+// The body's "reason": none when absent, null or empty.
+StatusOr<std::optional<std::string>> ReadReason(const json& body) {
+  const json reason = body.value("reason", json());
+  if (reason.is_null()) return std::optional<std::string>();
+  if (!reason.is_string()) return ValidationError("reason must be text");
+  if (reason.get<std::string>().empty()) return std::optional<std::string>();
+  return std::optional<std::string>(reason.get<std::string>());
+}
+
+ConversionDates ReadConversionDates(const json& body) {
+  return {body.value("invoiceDate", json()), body.value("dueDate", json())};
+}
+
+// The body's "targetDocumentType" (checked by the conversion); "" when it is not text.
+std::string ReadTargetType(const json& body) {
+  const json target = body.value("targetDocumentType", json());
+  return target.is_string() ? target.get<std::string>() : "";
+}
 
 const ActionRoute kActions[] = {
     {"send", Permission::kSendInvoice, 200,
@@ -34,8 +54,11 @@ const ActionRoute kActions[] = {
        return d.Accept(a, id);
      }},
     {"reject", Permission::kEditInvoice, 200,
-     [](DocumentService& d, const domain::Actor& a, const std::string& id, const json& b) {
-       return d.Reject(a, id, b);
+     [](DocumentService& d, const domain::Actor& a, const std::string& id,
+        const json& b) -> StatusOr<json> {
+       auto reason = ReadReason(b);
+       if (!reason.ok()) return reason.status();
+       return d.Reject(a, id, *reason);
      }},
     {"void", Permission::kVoidInvoice, 200,
      [](DocumentService& d, const domain::Actor& a, const std::string& id, const json&) {
@@ -43,11 +66,11 @@ const ActionRoute kActions[] = {
      }},
     {"convert", Permission::kCreateInvoice, 201,
      [](DocumentService& d, const domain::Actor& a, const std::string& id, const json& b) {
-       return d.Convert(a, id, b);
+       return d.Convert(a, id, ReadConversionDates(b));
      }},
     {"convert-to", Permission::kCreateInvoice, 201,
      [](DocumentService& d, const domain::Actor& a, const std::string& id, const json& b) {
-       return d.ConvertTo(a, id, b);
+       return d.ConvertTo(a, id, ReadTargetType(b));
      }},
     {"credit-note", Permission::kCreateInvoice, 201,
      [](DocumentService& d, const domain::Actor& a, const std::string& id, const json&) {

@@ -73,13 +73,9 @@ StatusOr<json> DocumentService::Accept(const domain::Actor& actor, const std::st
 }
 
 StatusOr<json> DocumentService::Reject(const domain::Actor& actor, const std::string& id,
-                                       const json& body) {
+                                       const std::optional<std::string>& reason) {
   json extra = json::object();
-  if (body.is_object() && body.contains("reason") && !body["reason"].is_null()) {
-    if (!body["reason"].is_string()) return ValidationError("reason must be text");
-    const std::string reason = body["reason"].get<std::string>();
-    if (!reason.empty()) extra["rejectionReason"] = reason;
-  }
+  if (reason) extra["rejectionReason"] = *reason;
   return SetStatus(actor, id, DocumentAction::kReject, "Rejected", extra);
 }
 
@@ -88,16 +84,13 @@ StatusOr<json> DocumentService::Void(const domain::Actor& actor, const std::stri
 }
 
 StatusOr<json> DocumentService::Make(const domain::Actor& actor, const json& source,
-                                     const std::string& target, const json& dates,
+                                     const std::string& target, const ConversionDates& dates,
                                      bool replaces_source) {
   json request = RequestFrom(source, target);
   const std::string now = FormatInstant(clock_.Now());
   request["invoiceDate"] = now.substr(0, 10);
-  for (const char* key : {"invoiceDate", "dueDate"}) {
-    if (dates.is_object() && dates.contains(key) && !dates[key].is_null()) {
-      request[key] = dates[key];
-    }
-  }
+  if (!dates.invoice_date.is_null()) request["invoiceDate"] = dates.invoice_date;
+  if (!dates.due_date.is_null()) request["dueDate"] = dates.due_date;
   auto doc = drafts_.Build(actor, request, nullptr);
   if (!doc.ok()) return doc.status();
   (*doc)["convertedFromId"] = source["id"];
@@ -116,7 +109,7 @@ StatusOr<json> DocumentService::Make(const domain::Actor& actor, const json& sou
 }
 
 StatusOr<json> DocumentService::Convert(const domain::Actor& actor, const std::string& id,
-                                        const json& body) {
+                                        const ConversionDates& dates) {
   auto source = Source(actor, id);
   if (!source.ok()) return source.status();
   if ((*source)["documentType"] != "Estimate") {
@@ -124,21 +117,20 @@ StatusOr<json> DocumentService::Convert(const domain::Actor& actor, const std::s
   }
   LUMENO_RETURN_IF_ERROR(
       domain::CheckConversion("Estimate", (*source)["status"].get<std::string>(), "SaleInvoice"));
-  return Make(actor, *source, "SaleInvoice", body, true);
+  return Make(actor, *source, "SaleInvoice", dates, true);
 }
 
 StatusOr<json> DocumentService::ConvertTo(const domain::Actor& actor, const std::string& id,
-                                          const json& body) {
-  const json target = body.is_object() ? body.value("targetDocumentType", json()) : json();
-  if (!target.is_string() || !domain::IsDocumentType(target.get<std::string>())) {
+                                          const std::string& target_type) {
+  if (!domain::IsDocumentType(target_type)) {
     return ValidationError("targetDocumentType must be a known document type");
   }
   auto source = Source(actor, id);
   if (!source.ok()) return source.status();
-  const std::string to = target.get<std::string>();
   LUMENO_RETURN_IF_ERROR(domain::CheckConversion((*source)["documentType"].get<std::string>(),
-                                                 (*source)["status"].get<std::string>(), to));
-  return Make(actor, *source, to, json::object(), domain::ConversionReplacesSource(to));
+                                                 (*source)["status"].get<std::string>(),
+                                                 target_type));
+  return Make(actor, *source, target_type, {}, domain::ConversionReplacesSource(target_type));
 }
 
 StatusOr<json> DocumentService::Note(const domain::Actor& actor, const std::string& id,
@@ -147,7 +139,7 @@ StatusOr<json> DocumentService::Note(const domain::Actor& actor, const std::stri
   if (!source.ok()) return source.status();
   LUMENO_RETURN_IF_ERROR(domain::CheckAction((*source)["documentType"].get<std::string>(),
                                              (*source)["status"].get<std::string>(), action));
-  return Make(actor, *source, target, json::object(), false);
+  return Make(actor, *source, target, {}, false);
 }
 
 StatusOr<json> DocumentService::CreditNote(const domain::Actor& actor, const std::string& id) {

@@ -11,6 +11,7 @@
 // "Converted" in the same transaction. Thread-safe.
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "common/clock.h"
@@ -23,6 +24,13 @@
 #include "sync/sync_service.h"
 
 namespace lumeno::documents {
+
+// The dates an estimate converted to an invoice takes, as given (null: today's date, and no due
+// date); checked with the new document like any of its fields.
+struct ConversionDates {
+  nlohmann::json invoice_date;
+  nlohmann::json due_date;
+};
 
 class DocumentService {
  public:
@@ -37,15 +45,15 @@ class DocumentService {
   StatusOr<nlohmann::json> Send(const domain::Actor& actor, const std::string& id);
   StatusOr<nlohmann::json> Accept(const domain::Actor& actor, const std::string& id);
   StatusOr<nlohmann::json> Reject(const domain::Actor& actor, const std::string& id,
-                                  const nlohmann::json& body);
+                                  const std::optional<std::string>& reason);
   StatusOr<nlohmann::json> Void(const domain::Actor& actor, const std::string& id);
 
-  // The new document. Convert makes a sale invoice of an estimate (`invoiceDate` and `dueDate`
-  // of the body when given); ConvertTo makes `targetDocumentType`.
+  // The new document. Convert makes a sale invoice of an estimate (with the dates given);
+  // ConvertTo makes a document of `target_type` (a known document type).
   StatusOr<nlohmann::json> Convert(const domain::Actor& actor, const std::string& id,
-                                   const nlohmann::json& body);
+                                   const ConversionDates& dates);
   StatusOr<nlohmann::json> ConvertTo(const domain::Actor& actor, const std::string& id,
-                                     const nlohmann::json& body);
+                                     const std::string& target_type);
   StatusOr<nlohmann::json> CreditNote(const domain::Actor& actor, const std::string& id);
   StatusOr<nlohmann::json> DebitNote(const domain::Actor& actor, const std::string& id);
 
@@ -55,7 +63,7 @@ class DocumentService {
                                      domain::DocumentAction action, const std::string& status,
                                      const nlohmann::json& extra = nlohmann::json::object());
   StatusOr<nlohmann::json> Make(const domain::Actor& actor, const nlohmann::json& source,
-                                const std::string& target, const nlohmann::json& dates,
+                                const std::string& target, const ConversionDates& dates,
                                 bool replaces_source);
   StatusOr<nlohmann::json> Note(const domain::Actor& actor, const std::string& id,
                                 domain::DocumentAction action, const std::string& target);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/crypto.h"
-#include "domain/validation.h"
 
 namespace lumeno::items {
 namespace {
@@ -39,24 +38,9 @@ int64_t StockValuePesewas(const json& item, int64_t current_stock) {
 }
 
 StatusOr<json> StockService::Adjust(const domain::Actor& actor, const std::string& item_id,
-                                    const json& body) {
-  if (!body.is_object()) return ValidationError("The request body must be a JSON object");
-  const json quantity_field = body.value("quantity", json());
-  if (!quantity_field.is_number_integer() || quantity_field.get<int64_t>() == 0 ||
-      quantity_field.get<int64_t>() > kMaxQuantity ||
-      quantity_field.get<int64_t>() < -kMaxQuantity) {
-    return ValidationError("quantity must be a whole number other than 0");
-  }
-  const int64_t quantity = quantity_field.get<int64_t>();
-  std::optional<std::string> notes;
-  if (auto it = body.find("notes"); it != body.end() && !it->is_null()) {
-    if (!it->is_string() || it->get_ref<const std::string&>().size() > kMaxNotesLength ||
-        !domain::IsCleanText(it->get_ref<const std::string&>())) {
-      return ValidationError("notes must be text of at most 500 characters");
-    }
-    if (!it->get_ref<const std::string&>().empty()) notes = it->get<std::string>();
-  }
-
+                                    const StockAdjustment& adjustment) {
+  const int64_t quantity = adjustment.quantity;
+  const std::optional<std::string>& notes = adjustment.notes;
   const TimePoint now = clock_.Now();
   storage::StockMovement movement{NewUuid(), actor.company_id, item_id, "Adjustment", quantity,
                                   notes,     actor.user_id,    now};

@@ -10,6 +10,7 @@
 // created with (items/item_kind.h). A device's later copy never changes the stored opening stock.
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,14 @@ bool IsLowStock(const nlohmann::json& item, int64_t current_stock);
 // Current stock × purchase price, or × sale price without a purchase price.
 int64_t StockValuePesewas(const nlohmann::json& item, int64_t current_stock);
 
+// One adjustment as asked (items/item_routes.cc reads it): `quantity` a signed whole number other
+// than 0 and at most StockService::kMaxQuantity either way, `notes` clean text of at most
+// kMaxNotesLength characters, none when empty.
+struct StockAdjustment {
+  int64_t quantity = 0;
+  std::optional<std::string> notes;
+};
+
 class StockService {
  public:
   static constexpr int64_t kMaxQuantity = 1'000'000'000;
@@ -36,11 +45,10 @@ class StockService {
                storage::SyncStore& sync_store, const Clock& clock)
       : store_(store), record_store_(record_store), sync_store_(sync_store), clock_(clock) {}
 
-  // POST /items/:id/adjust-stock: `quantity` a signed whole number other than 0, `notes`
-  // optional. A removal larger than the current stock is refused. Answers the item's id, the
-  // movement's id and the new current stock.
+  // POST /items/:id/adjust-stock. A removal larger than the current stock is refused. Answers
+  // the item's id, the movement's id and the new current stock.
   StatusOr<nlohmann::json> Adjust(const domain::Actor& actor, const std::string& item_id,
-                                  const nlohmann::json& body);
+                                  const StockAdjustment& adjustment);
   // Rows of the stock summary: live items that track stock, by name.
   StatusOr<std::vector<nlohmann::json>> Summary(const domain::Actor& actor);
   StatusOr<int64_t> LowStockCount(const domain::Actor& actor);

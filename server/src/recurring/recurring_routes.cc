@@ -38,13 +38,17 @@ void AddRecurringRoutes(http::Router& router, const auth::Guard& guard,
     auto actor = member(r);
     if (!actor.ok()) return http::Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
-    return Answer(recurring.Create(*actor, body), 201);
+    auto in = ReadTemplate(body);
+    if (!in.ok()) return http::Error(in.status());
+    return Answer(recurring.Create(*actor, *in), 201);
   });
   router.Add("PUT", "/api/v1/recurring-invoices/:id", [member, &recurring](http::Request& r) {
     auto actor = member(r);
     if (!actor.ok()) return http::Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
-    return Answer(recurring.Update(*actor, std::string(r.Param("id")), body));
+    auto in = ReadTemplate(body);
+    if (!in.ok()) return http::Error(in.status());
+    return Answer(recurring.Update(*actor, std::string(r.Param("id")), *in));
   });
   router.Add("POST", "/api/v1/recurring-invoices/:id/pause",
              [member, &recurring](http::Request& r) {

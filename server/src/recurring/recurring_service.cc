@@ -13,138 +13,6 @@ using domain::CalendarDate;
 using domain::RecurringInvoice;
 using nlohmann::json;
 
-constexpr int64_t kDefaultDueDays = 30;
-constexpr int64_t kMaxDueDays = 3650;
-
-// What a create or an edit asks for, checked.
-struct TemplateInput {
-  std::string party_id;
-  int day_of_month = 1;
-  domain::CalendarDate start;
-  std::optional<domain::CalendarDate> end;
-  int64_t due_days = kDefaultDueDays;
-  json lines = json::array();
-  int64_t discount_pesewas = 0;
-  std::optional<std::string> notes;
-  std::optional<std::string> terms;
-};
-
-// Absent, null and "" all mean none.
-StatusOr<std::optional<std::string>> OptionalText(const json& object, const char* key,
-                                                  const std::string& where = "") {
-  auto it = object.find(key);
-  if (it == object.end() || it->is_null()) return std::optional<std::string>();
-  if (!it->is_string()) return ValidationError(where + key + " must be text");
-  if (it->get_ref<const std::string&>().empty()) return std::optional<std::string>();
-  return std::optional<std::string>(it->get<std::string>());
-}
-
-StatusOr<int64_t> Pesewas(const json& object, const char* key, const std::string& where) {
-  auto it = object.find(key);
-  if (it == object.end() || it->is_null()) return int64_t{0};
-  if (!it->is_number_integer() || it->get<int64_t>() < 0) {
-    return ValidationError(where + key + " must be a whole number of pesewas, not negative");
-  }
-  return it->get<int64_t>();
-}
-
-StatusOr<std::optional<domain::CalendarDate>> DateField(const json& body, const char* key) {
-  auto text = OptionalText(body, key);
-  if (!text.ok()) return text.status();
-  if (!*text) return std::optional<domain::CalendarDate>();
-  auto date = domain::ParseCalendarDate(**text);
-  if (!date) return ValidationError(std::string(key) + " must be a date (YYYY-MM-DD)");
-  return std::optional<domain::CalendarDate>(*date);
-}
-
-StatusOr<json> ParseLines(const json& body) {
-  auto it = body.find("lineItems");
-  if (it == body.end() || !it->is_array() || it->empty()) {
-    return ValidationError("lineItems must hold at least one line");
-  }
-  json lines = json::array();
-  for (std::size_t i = 0; i < it->size(); ++i) {
-    const json& in = (*it)[i];
-    const std::string where = "lineItems[" + std::to_string(i) + "].";
-    if (!in.is_object()) return ValidationError("lineItems must hold objects");
-    auto item = OptionalText(in, "itemId", where);
-    auto description = OptionalText(in, "description", where);
-    auto price = Pesewas(in, "unitPricePesewas", where);
-    auto discount = Pesewas(in, "discountPesewas", where);
-    for (const Status& s :
-         {item.status(), description.status(), price.status(), discount.status()}) {
-      if (!s.ok()) return s;
-    }
-    const json quantity = in.value("quantity", json());
-    if (!quantity.is_number() || !(quantity.get<double>() > 0)) {
-      return ValidationError(where + "quantity must be a number above 0");
-    }
-    std::string category = "Standard";
-    if (auto t = in.find("taxRate"); t != in.end() && !t->is_null()) {
-      category = t->is_string() ? t->get<std::string>() : std::string();
-    }
-    if (!domain::ParseTaxCategory(category)) {
-      return ValidationError(where + "taxRate must be Standard, ZeroRated or Exempt");
-    }
-    json line = {{"id", NewUuid()},
-                 {"description", description->value_or("")},
-                 {"quantity", quantity},
-                 {"unitPricePesewas", *price},
-                 {"discountPesewas", *discount},
-                 {"taxRate", category}};
-    if (*item) line["itemId"] = **item;
-    lines.push_back(std::move(line));
-  }
-  return lines;
-}
-
-StatusOr<TemplateInput> ParseInput(const json& body) {
-  if (!body.is_object()) return ValidationError("The request must be an object");
-  TemplateInput in;
-  auto party = OptionalText(body, "partyId");
-  if (!party.ok()) return party.status();
-  if (!*party) return ValidationError("partyId is required");
-  in.party_id = **party;
-
-  const json day = body.value("dayOfMonth", json());
-  if (!day.is_number_integer() || day.get<int64_t>() < 1 ||
-      day.get<int64_t>() > domain::kMaxRecurringDay) {
-    return ValidationError("dayOfMonth must be a whole number from 1 to 28");
-  }
-  in.day_of_month = static_cast<int>(day.get<int64_t>());
-
-  auto start = DateField(body, "startDate");
-  if (!start.ok()) return start.status();
-  if (!*start) return ValidationError("startDate is required");
-  in.start = **start;
-  auto end = DateField(body, "endDate");
-  if (!end.ok()) return end.status();
-  in.end = *end;
-  if (in.end && *in.end < in.start) return ValidationError("endDate must not be before startDate");
-
-  const json due = body.value("dueDateDaysAfter", json());
-  if (!due.is_null()) {
-    if (!due.is_number_integer() || due.get<int64_t>() < 0 || due.get<int64_t>() > kMaxDueDays) {
-      return ValidationError("dueDateDaysAfter must be a whole number of days from 0 to 3650");
-    }
-    in.due_days = due.get<int64_t>();
-  }
-
-  auto lines = ParseLines(body);
-  if (!lines.ok()) return lines.status();
-  in.lines = std::move(lines).value();
-  auto discount = Pesewas(body, "discountPesewas", "");
-  if (!discount.ok()) return discount.status();
-  in.discount_pesewas = *discount;
-  auto notes = OptionalText(body, "notes");
-  auto terms = OptionalText(body, "termsAndConditions");
-  if (!notes.ok()) return notes.status();
-  if (!terms.ok()) return terms.status();
-  in.notes = *notes;
-  in.terms = *terms;
-  return in;
-}
-
 domain::RecurringSchedule ScheduleOf(const domain::RecurringInvoice& r) {
   domain::RecurringSchedule s;
   s.day_of_month = r.day_of_month;
@@ -260,10 +128,8 @@ StatusOr<json> RecurringService::Get(const domain::Actor& actor, const std::stri
   return Answer(actor, *r);
 }
 
-StatusOr<json> RecurringService::Create(const domain::Actor& actor, const json& body) {
-  auto in = ParseInput(body);
-  if (!in.ok()) return in.status();
-  auto party = records_.Live(actor, "party", in->party_id);
+StatusOr<json> RecurringService::Create(const domain::Actor& actor, const TemplateInput& in) {
+  auto party = records_.Live(actor, "party", in.party_id);
   if (!party.ok()) return ValidationError("partyId must name a party of this company");
   const TimePoint now = clock_.Now();
   domain::RecurringInvoice r;
@@ -271,8 +137,8 @@ StatusOr<json> RecurringService::Create(const domain::Actor& actor, const json& 
   r.company_id = actor.company_id;
   r.created_by_user_id = actor.user_id;
   r.created_at = r.updated_at = now;
-  ApplyInput(r, *in);
-  r.next_run_date = NextRunText(r, in->start);
+  ApplyInput(r, in);
+  r.next_run_date = NextRunText(r, in.start);
   LUMENO_RETURN_IF_ERROR(store_.CreateRecurringInvoice(
       r, Activity(actor, "RecurringInvoiceCreated", party->value("name", ""), now)));
   IssueDueQuietly(actor, r.id);
@@ -280,18 +146,16 @@ StatusOr<json> RecurringService::Create(const domain::Actor& actor, const json& 
 }
 
 StatusOr<json> RecurringService::Update(const domain::Actor& actor, const std::string& id,
-                                        const json& body) {
-  auto in = ParseInput(body);
-  if (!in.ok()) return in.status();
+                                        const TemplateInput& in) {
   auto r = Find(actor, id);
   if (!r.ok()) return r.status();
-  auto party = records_.Live(actor, "party", in->party_id);
+  auto party = records_.Live(actor, "party", in.party_id);
   if (!party.ok()) return ValidationError("partyId must name a party of this company");
   const TimePoint now = clock_.Now();
-  ApplyInput(*r, *in);
+  ApplyInput(*r, in);
   r->updated_at = now;
   // A changed day or start moves the next run, never back into a month already issued.
-  r->next_run_date = NextRunText(*r, in->start);
+  r->next_run_date = NextRunText(*r, in.start);
   LUMENO_RETURN_IF_ERROR(store_.UpdateRecurringInvoice(
       *r, Activity(actor, "RecurringInvoiceUpdated", party->value("name", ""), now)));
   IssueDueQuietly(actor, id);

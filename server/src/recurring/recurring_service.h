@@ -31,6 +31,7 @@
 #include "documents/document_drafts.h"
 #include "domain/recurring_records.h"
 #include "records/record_service.h"
+#include "recurring/recurring_request.h"
 #include "storage/store.h"
 #include "sync/sync_service.h"
 
@@ -54,9 +55,9 @@ class RecurringService {
 
   StatusOr<nlohmann::json> List(const domain::Actor& actor);
   StatusOr<nlohmann::json> Get(const domain::Actor& actor, const std::string& id);
-  StatusOr<nlohmann::json> Create(const domain::Actor& actor, const nlohmann::json& body);
+  StatusOr<nlohmann::json> Create(const domain::Actor& actor, const TemplateInput& in);
   StatusOr<nlohmann::json> Update(const domain::Actor& actor, const std::string& id,
-                                  const nlohmann::json& body);
+                                  const TemplateInput& in);
   StatusOr<nlohmann::json> Pause(const domain::Actor& actor, const std::string& id);
   StatusOr<nlohmann::json> Resume(const domain::Actor& actor, const std::string& id);
   Status Delete(const domain::Actor& actor, const std::string& id);

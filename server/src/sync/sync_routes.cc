@@ -25,6 +25,32 @@ Json PulledChange(const storage::SyncLogEntry& c) {
   return change;
 }
 
+// The member's text, or none when it is absent or not text.
+std::optional<std::string> TextOf(const Json& change, const char* key) {
+  auto it = change.find(key);
+  if (it == change.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+StatusOr<std::vector<PushedChange>> ReadChanges(const Json& list) {
+  if (!list.is_array()) return ValidationError("changes must be a list");
+  std::vector<PushedChange> changes;
+  changes.reserve(list.size());
+  for (const Json& entry : list) {
+    PushedChange change;
+    change.is_object = entry.is_object();
+    if (change.is_object) {
+      change.entity_id = TextOf(entry, "entityId");
+      change.entity_type = TextOf(entry, "entityType");
+      change.operation = TextOf(entry, "operation");
+      change.client_timestamp = TextOf(entry, "clientTimestamp");
+      change.payload = entry.value("payload", Json());
+    }
+    changes.push_back(std::move(change));
+  }
+  return changes;
+}
+
 }  // namespace
 
 void AddSyncRoutes(http::Router& router, const auth::Guard& guard, SyncService& sync) {
@@ -38,7 +64,9 @@ void AddSyncRoutes(http::Router& router, const auth::Guard& guard, SyncService& 
     if (device.size() > 100) return http::Error(ValidationError("deviceId is too long"));
     auto changes = body.find("changes");
     if (changes == body.end()) return http::Error(ValidationError("changes is required"));
-    auto result = sync.Push(*actor, device, *changes);
+    auto pushed = ReadChanges(*changes);
+    if (!pushed.ok()) return http::Error(pushed.status());
+    auto result = sync.Push(*actor, device, *pushed);
     if (!result.ok()) return http::Error(result.status());
     Json rejected = Json::array();
     for (const auto& x : result->rejected) {

@@ -118,13 +118,6 @@ StatusOr<domain::PermissionSet> ActivePermissions(storage::MembershipStore& memb
   }
   return (*membership)->permissions();
 }
-
-const std::string* TextField(const json& change, const char* key) {
-  auto it = change.find(key);
-  if (it == change.end() || !it->is_string()) return nullptr;
-  return &it->get_ref<const std::string&>();
-}
-
 }  // namespace
 
 SyncService::Kinds::Kinds(const std::vector<const KindRules*>& kinds) {
@@ -168,8 +161,7 @@ StatusOr<json> SyncService::Completed(const std::string& entity_type, const std:
 }
 
 StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::string& device_id,
-                                       const json& changes) {
-  if (!changes.is_array()) return ValidationError("changes must be a list");
+                                       const std::vector<PushedChange>& changes) {
   if (changes.size() > kMaxPushChanges) {
     return ValidationError("At most " + std::to_string(kMaxPushChanges) + " changes per push");
   }
@@ -187,11 +179,10 @@ StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::st
   // The records the changes will look up: their own, and those their kinds name.
   std::vector<storage::RecordKey> read_ahead;
   for (std::size_t i = 0; i < changes.size(); ++i) {
-    const json& change = changes[i];
-    const std::string* id = change.is_object() ? TextField(change, "entityId") : nullptr;
-    ids[i] = id ? *id : "";
+    const PushedChange& change = changes[i];
+    ids[i] = change.entity_id.value_or("");
     const std::string& entity_id = ids[i];
-    if (!change.is_object()) {
+    if (!change.is_object) {
       outcomes[i] = Refuse("A change must be an object");
       continue;
     }
@@ -199,12 +190,12 @@ StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::st
       outcomes[i] = Refuse("entityId is required (at most 100 characters)");
       continue;
     }
-    const std::string* type = TextField(change, "entityType");
-    if (type == nullptr || !IsEntityType(*type)) {
+    const std::optional<std::string>& type = change.entity_type;
+    if (!type || !IsEntityType(*type)) {
       outcomes[i] = Refuse("Unknown entity type" + (type ? " \"" + *type + "\"" : std::string()));
       continue;
     }
-    const std::string* op_text = TextField(change, "operation");
+    const std::optional<std::string>& op_text = change.operation;
     const auto op = op_text ? ParseOperation(*op_text) : std::nullopt;
     if (!op) {
       outcomes[i] =
@@ -218,11 +209,10 @@ StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::st
       });
     } else {
       const KindRules& rules = kinds_.Of(*type);
-      auto it = change.find("payload");
-      const std::string* at = TextField(change, "clientTimestamp");
+      const std::optional<std::string>& at = change.client_timestamp;
       TimePoint parsed;
       const std::string stamp = at && ParseInstant(*at, &parsed) ? *at : FormatInstant(now);
-      auto record = Completed(*type, entity_id, it == change.end() ? json() : *it, stamp);
+      auto record = Completed(*type, entity_id, change.payload, stamp);
       if (record.ok()) {
         if (auto checked = rules.CheckPushed(*record); !checked.ok()) record = checked;
       }
@@ -251,18 +241,17 @@ StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::st
   PushResult result;
   std::vector<storage::RecordKey> refused;
   // Per rejection: the refused change's payload.
-  std::vector<json> pushed;
+  std::vector<const json*> pushed;
   for (std::size_t i = 0; i < changes.size(); ++i) {
     if (outcomes[i]->ok()) {
       result.accepted.push_back(ids[i]);
       continue;
     }
-    const std::string* type =
-        changes[i].is_object() ? TextField(changes[i], "entityType") : nullptr;
+    const std::optional<std::string>& type = changes[i].entity_type;
     result.rejected.push_back(
-        {ids[i], type ? *type : "", *outcomes[i], std::nullopt, std::nullopt});
+        {ids[i], type.value_or(""), *outcomes[i], std::nullopt, std::nullopt});
     if (type && IsEntityType(*type) && !ids[i].empty()) refused.push_back({*type, ids[i]});
-    pushed.push_back(changes[i].is_object() ? changes[i].value("payload", json()) : json());
+    pushed.push_back(&changes[i].payload);
   }
   return WithCurrentRecords(actor, refused, pushed, std::move(result));
 }
@@ -274,7 +263,7 @@ StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::st
 // send the document again).
 StatusOr<PushResult> SyncService::WithCurrentRecords(const domain::Actor& actor,
                                                      const std::vector<storage::RecordKey>& keys,
-                                                     const std::vector<json>& pushed,
+                                                     const std::vector<const json*>& pushed,
                                                      PushResult result) {
   if (keys.empty()) return result;
   auto found = store_.FindSyncLogEntries(actor.company_id, keys);
@@ -298,7 +287,7 @@ StatusOr<PushResult> SyncService::WithCurrentRecords(const domain::Actor& actor,
     if (rejection.current && rejection.current->payload) {
       held = json::parse(*rejection.current->payload, nullptr, false);
     }
-    companion_of[i] = rules->RefusalCompanion(held ? &*held : nullptr, pushed[i]);
+    companion_of[i] = rules->RefusalCompanion(held ? &*held : nullptr, *pushed[i]);
     if (companion_of[i]) companions.push_back(*companion_of[i]);
   }
   if (companions.empty()) return result;

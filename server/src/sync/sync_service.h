@@ -63,6 +63,18 @@ struct Rejection {
   std::optional<storage::SyncLogEntry> document;
 };
 
+// One change of a push as the device sent it (sync/sync_routes.cc reads it): each member is its
+// text when the device sent text, none otherwise; `payload` the record as sent (null when none).
+// The push decides what is missing or unknown.
+struct PushedChange {
+  bool is_object = false;
+  std::optional<std::string> entity_id;
+  std::optional<std::string> entity_type;
+  std::optional<std::string> operation;
+  std::optional<std::string> client_timestamp;
+  nlohmann::json payload;
+};
+
 struct PushResult {
   std::vector<std::string> accepted;
   std::vector<Rejection> rejected;
@@ -78,9 +90,8 @@ class SyncService {
   SyncService(storage::SyncStore& store, storage::MembershipStore& memberships, const Clock& clock,
               const std::vector<const KindRules*>& kinds);
 
-  // `changes` is the request's list, entries as the client sends them.
   StatusOr<PushResult> Push(const domain::Actor& actor, const std::string& device_id,
-                            const nlohmann::json& changes);
+                            const std::vector<PushedChange>& changes);
   StatusOr<storage::SyncLogPage> Pull(const domain::Actor& actor, int64_t since_version);
 
   // One change made through the entity endpoints: `payload` is checked and completed, stored and
@@ -124,7 +135,7 @@ class SyncService {
                                      const nlohmann::json& payload, const std::string& stamp) const;
   StatusOr<PushResult> WithCurrentRecords(const domain::Actor& actor,
                                           const std::vector<storage::RecordKey>& keys,
-                                          const std::vector<nlohmann::json>& pushed,
+                                          const std::vector<const nlohmann::json*>& pushed,
                                           PushResult result);
 
   // Each kind's records of `changes` as its rules adjust them for an answer.

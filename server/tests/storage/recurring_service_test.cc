@@ -85,7 +85,10 @@ class RecurringIssue : public ::testing::TestWithParam<std::string> {
                     {"unitPricePesewas", 5000},
                     {"taxRate", "Standard"}}}}};
     if (!end.is_null()) body["endDate"] = end;
-    auto made = a_->recurring.Create(actor_, body);
+    auto in = ReadTemplate(body);
+    EXPECT_TRUE(in.ok()) << in.status().message();
+    if (!in.ok()) return json();
+    auto made = a_->recurring.Create(actor_, *in);
     EXPECT_TRUE(made.ok()) << made.status().message();
     return made.ok() ? *made : json();
   }
@@ -204,7 +207,9 @@ TEST_P(RecurringIssue, AnEditNeverReissuesAMonth) {
   // The day moves to the 5th: January is issued already, so the next run is in February.
   json body = Get(id);
   body["dayOfMonth"] = 5;
-  auto edited = a_->recurring.Update(actor_, id, body);
+  auto in = ReadTemplate(body);
+  ASSERT_TRUE(in.ok()) << in.status().message();
+  auto edited = a_->recurring.Update(actor_, id, *in);
   ASSERT_TRUE(edited.ok()) << edited.status().message();
   EXPECT_EQ((*edited)["nextRunDate"], "2025-02-05");
   EXPECT_EQ((*edited)["invoicesGenerated"], 1);
