@@ -14,7 +14,8 @@
 #include "common/clock.h"
 #include "common/status.h"
 #include "records/kind_behaviour.h"
-#include "storage/store.h"
+#include "storage/account_store.h"
+#include "storage/record_store.h"
 #include "sync/sync_service.h"
 
 namespace lumeno::accounts {

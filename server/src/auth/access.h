@@ -16,7 +16,7 @@
 #include "common/status.h"
 #include "domain/permissions.h"
 #include "domain/records.h"
-#include "storage/store.h"
+#include "storage/membership_store.h"
 
 namespace lumeno::auth {
 

@@ -21,7 +21,9 @@
 #include "common/status.h"
 #include "domain/records.h"
 #include "messaging/gateway.h"
-#include "storage/store.h"
+#include "storage/auth_store.h"
+#include "storage/membership_store.h"
+#include "storage/user_store.h"
 
 namespace lumeno::auth {
 

@@ -8,7 +8,7 @@
 
 #include "auth/access.h"
 #include "auth/auth_service.h"
-#include "companies/company_service.h"
+#include "domain/actor.h"
 #include "http/request.h"
 
 namespace lumeno::auth {

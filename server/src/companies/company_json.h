@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "domain/records.h"
-#include "storage/store.h"
+#include "storage/company_store.h"
 
 namespace lumeno::companies {
 

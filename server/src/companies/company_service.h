@@ -14,8 +14,8 @@
 #include "domain/actor.h"
 #include "domain/company_changes.h"
 #include "domain/records.h"
+#include "storage/company_store.h"
 #include "storage/file_store.h"
-#include "storage/store.h"
 
 namespace lumeno::companies {
 

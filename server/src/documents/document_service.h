@@ -16,11 +16,11 @@
 
 #include "common/clock.h"
 #include "common/status.h"
-#include "companies/company_service.h"
 #include "documents/document_drafts.h"
+#include "domain/actor.h"
 #include "domain/document_rules.h"
 #include "records/record_service.h"
-#include "storage/store.h"
+#include "storage/company_store.h"
 #include "sync/sync_service.h"
 
 namespace lumeno::documents {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/store.h"
+#include "storage/sync_store.h"
 
 namespace lumeno::documents {
 

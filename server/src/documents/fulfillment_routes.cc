@@ -24,7 +24,9 @@ void AddFulfillmentRoutes(http::Router& router, const auth::Guard& guard,
                auto actor = guard.Company(r, domain::Permission::kEditInvoice);
                if (!actor.ok()) return http::Error(actor.status());
                LUMENO_PARSE_BODY(body, r);
-               auto summary = fulfillments.Record(*actor, std::string(r.Param("id")), body);
+               auto request = ReadFulfillment(body);
+               if (!request.ok()) return http::Error(request.status());
+               auto summary = fulfillments.Record(*actor, std::string(r.Param("id")), *request);
                if (!summary.ok()) return http::Error(summary.status());
                return http::Ok(*summary, 201);
              });

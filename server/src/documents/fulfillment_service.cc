@@ -20,50 +20,6 @@ bool DeliversGoods(const json& doc) {
 
 Status Conflict(std::string message) { return Status(ErrorCode::kConflict, std::move(message)); }
 
-// The optional texts of a request, trimmed; empty ones are left out.
-StatusOr<json> Texts(const json& body) {
-  json out = json::object();
-  for (const char* key : {"collectedBy", "referenceNumber", "notes"}) {
-    const auto it = body.find(key);
-    if (it == body.end() || it->is_null()) continue;
-    if (!it->is_string()) return ValidationError(std::string(key) + " must be text");
-    const std::string text = domain::Trim(it->get<std::string>());
-    if (text.size() > FulfillmentService::kMaxTextLength || !domain::IsCleanText(text)) {
-      return ValidationError(std::string(key) + " is not acceptable text");
-    }
-    if (!text.empty()) out[key] = text;
-  }
-  return out;
-}
-
-struct Requested {
-  std::string line_id;
-  json quantity;  // as sent: a whole number stays one
-};
-
-StatusOr<std::vector<Requested>> RequestedLines(const json& body) {
-  const auto it = body.find("lineItems");
-  if (it == body.end() || !it->is_array() || it->empty()) {
-    return ValidationError("Enter quantity for at least one item");
-  }
-  std::vector<Requested> out;
-  std::set<std::string> seen;
-  for (const auto& line : *it) {
-    if (!line.is_object() || !line.value("invoiceLineItemId", json()).is_string()) {
-      return ValidationError("Each line needs its invoiceLineItemId");
-    }
-    const json quantity = line.value("quantityFulfilled", json());
-    if (!quantity.is_number() || !std::isfinite(quantity.get<double>()) ||
-        quantity.get<double>() <= 0) {
-      return ValidationError("quantityFulfilled must be a number above 0");
-    }
-    Requested r{line["invoiceLineItemId"].get<std::string>(), quantity};
-    if (!seen.insert(r.line_id).second) return ValidationError("Each line may be named once");
-    out.push_back(std::move(r));
-  }
-  return out;
-}
-
 const json* LineOf(const json& doc, const std::string& line_id) {
   for (const auto& line : doc["lineItems"]) {
     if (line.value("id", json()) == line_id) return &line;
@@ -147,29 +103,20 @@ Status FulfillmentService::ChangeDocument(const domain::Actor& actor,
 }
 
 StatusOr<json> FulfillmentService::Record(const domain::Actor& actor,
-                                          const std::string& document_id, const json& body) {
-  if (!body.is_object()) return ValidationError("The request must be an object");
-  auto texts = Texts(body);
-  if (!texts.ok()) return texts.status();
-  auto requested = RequestedLines(body);
-  if (!requested.ok()) return requested.status();
-  json fulfillment = std::move(texts).value();
-  const std::string today = FormatInstant(clock_.Now()).substr(0, 10);
-  const json date = body.value("fulfillmentDate", json());
-  if (date.is_null() || (date.is_string() && date.get<std::string>().empty())) {
-    fulfillment["fulfillmentDate"] = today;
-  } else if (!date.is_string() || !domain::IsDate(date.get<std::string>())) {
-    return ValidationError("fulfillmentDate must be a date (YYYY-MM-DD)");
-  } else {
-    fulfillment["fulfillmentDate"] = date;
-  }
+                                          const std::string& document_id,
+                                          const FulfillmentRequest& request) {
+  json fulfillment = json::object();
+  if (request.collected_by) fulfillment["collectedBy"] = *request.collected_by;
+  if (request.reference_number) fulfillment["referenceNumber"] = *request.reference_number;
+  if (request.notes) fulfillment["notes"] = *request.notes;
+  fulfillment["fulfillmentDate"] = request.date.value_or(FormatInstant(clock_.Now()).substr(0, 10));
 
   const std::string id = NewUuid();
   LUMENO_RETURN_IF_ERROR(
       ChangeDocument(actor, document_id, [&](storage::SyncTransaction& tx, const json& doc) {
         const auto done = FulfilledByLine(tx.FulfillmentsOf(actor.company_id, document_id));
         fulfillment["lineItems"] = json::array();
-        for (const Requested& r : *requested) {
+        for (const FulfilledLine& r : request.lines) {
           const json* line = LineOf(doc, r.line_id);
           if (line == nullptr) return NotFound("The document has no line " + r.line_id);
           const auto it = done.find(r.line_id);

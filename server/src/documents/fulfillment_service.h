@@ -14,9 +14,11 @@
 
 #include "common/clock.h"
 #include "common/status.h"
-#include "companies/company_service.h"
+#include "documents/fulfillment_request.h"
+#include "domain/actor.h"
 #include "records/record_service.h"
-#include "storage/store.h"
+#include "storage/document_store.h"
+#include "storage/sync_store.h"
 #include "sync/sync_service.h"
 
 namespace lumeno::documents {
@@ -35,11 +37,10 @@ class FulfillmentService {
   // `description`, `quantityFulfilled`).
   StatusOr<nlohmann::json> Summary(const domain::Actor& actor, const std::string& document_id);
 
-  // Body: `fulfillmentDate` (today when absent), `collectedBy`, `referenceNumber`, `notes`
-  // (optional) and `lineItems` (`invoiceLineItemId`, `quantityFulfilled` above 0, each line once).
+  // Each line of the request must be a line of the document with that much left to fulfil.
   // Answers the summary after the change.
   StatusOr<nlohmann::json> Record(const domain::Actor& actor, const std::string& document_id,
-                                  const nlohmann::json& body);
+                                  const FulfillmentRequest& request);
   StatusOr<nlohmann::json> Delete(const domain::Actor& actor, const std::string& document_id,
                                   const std::string& fulfillment_id);
 

@@ -39,13 +39,17 @@ void AddExpenseRoutes(http::Router& router, const auth::Guard& guard, ExpenseSer
     auto actor = guard.Company(r, Permission::kCreateExpense);
     if (!actor.ok()) return http::Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
-    return Answer(expenses.Create(*actor, body), 201);
+    auto in = ReadExpense(body);
+    if (!in.ok()) return http::Error(in.status());
+    return Answer(expenses.Create(*actor, *in), 201);
   });
   router.Add("PUT", "/api/v1/expenses/:id", [&guard, &expenses](http::Request& r) {
     auto actor = guard.Company(r, Permission::kEditExpense);
     if (!actor.ok()) return http::Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
-    return Answer(expenses.Update(*actor, std::string(r.Param("id")), body));
+    auto in = ReadExpense(body);
+    if (!in.ok()) return http::Error(in.status());
+    return Answer(expenses.Update(*actor, std::string(r.Param("id")), *in));
   });
   router.Add("DELETE", "/api/v1/expenses/:id", [&guard, &expenses](http::Request& r) {
     auto actor = guard.Company(r, Permission::kDeleteExpense);
@@ -66,14 +70,14 @@ void AddExpenseRoutes(http::Router& router, const auth::Guard& guard, ExpenseSer
     auto actor = guard.Company(r, Permission::kCreateExpense);
     if (!actor.ok()) return http::Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
-    return Answer(expenses.SaveCategory(*actor, nullptr, body), 201);
+    return Answer(expenses.SaveCategory(*actor, nullptr, ReadCategory(body)), 201);
   });
   router.Add("PUT", "/api/v1/expense-categories/:id", [&guard, &expenses](http::Request& r) {
     auto actor = guard.Company(r, Permission::kEditExpense);
     if (!actor.ok()) return http::Error(actor.status());
     LUMENO_PARSE_BODY(body, r);
     const std::string id(r.Param("id"));
-    return Answer(expenses.SaveCategory(*actor, &id, body));
+    return Answer(expenses.SaveCategory(*actor, &id, ReadCategory(body)));
   });
   router.Add("DELETE", "/api/v1/expense-categories/:id", [&guard, &expenses](http::Request& r) {
     auto actor = guard.Company(r, Permission::kDeleteExpense);

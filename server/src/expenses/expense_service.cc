@@ -50,14 +50,6 @@ json WithoutNulls(const json& record) {
 }
 
 // A text field of the request, trimmed; none when absent, null or blank.
-std::optional<std::string> TextOf(const json& body, const char* key) {
-  auto it = body.find(key);
-  if (it == body.end() || !it->is_string()) return std::nullopt;
-  std::string text = domain::Trim(it->get<std::string>());
-  if (text.empty()) return std::nullopt;
-  return text;
-}
-
 json OrNull(const std::optional<std::string>& text) { return text ? json(*text) : json(); }
 
 }  // namespace
@@ -110,33 +102,32 @@ StatusOr<json> ExpenseService::Get(const domain::Actor& actor, const std::string
   return WithoutNulls(*expense);
 }
 
-StatusOr<json> ExpenseService::BuildExpense(const domain::Actor& actor, const json& body,
+StatusOr<json> ExpenseService::BuildExpense(const domain::Actor& actor, const ExpenseRequest& in,
                                             const json* existing) {
-  if (!body.is_object()) return ValidationError("The request must be an object");
-  const auto category = TextOf(body, "categoryId");
+  const auto& category = in.category_id;
   if (!category) return ValidationError("Category is required");
   LUMENO_RETURN_IF_ERROR(
       Live(actor, "expense_category", *category, ValidationError("Category not found")).status());
-  const auto account = TextOf(body, "accountId");
+  const auto& account = in.account_id;
   if (!account) return ValidationError("Account is required");
   LUMENO_RETURN_IF_ERROR(
       Live(actor, "account", *account, ValidationError("Account not found")).status());
-  const auto party = TextOf(body, "partyId");
+  const auto& party = in.party_id;
   if (party) {
     LUMENO_RETURN_IF_ERROR(
         Live(actor, "party", *party, ValidationError("Party not found")).status());
   }
-  json amount = body.value("amountPesewas", json());
+  json amount = in.amount_pesewas;
   // A foreign expense is typed in its currency and needs a rate above 0, as documents do; its cedi
   // amount is the service's, converted at that rate.
-  const auto currency = TextOf(body, "currencyCode");
+  const auto& currency = in.currency_code;
   json rate, foreign;
   if (currency && *currency != "GHS") {
-    rate = body.value("exchangeRate", json());
+    rate = in.exchange_rate;
     if (!rate.is_number() || !(rate.get<double>() > 0) || !std::isfinite(rate.get<double>())) {
       return ValidationError("Please enter a valid exchange rate");
     }
-    foreign = body.value("foreignAmountMinorUnits", json());
+    foreign = in.foreign_amount_minor_units;
     if (foreign.is_null() && amount.is_number_integer()) {
       foreign = domain::PesewasToForeign(amount.get<int64_t>(), rate.get<double>()).value_or(0);
     }
@@ -157,11 +148,11 @@ StatusOr<json> ExpenseService::BuildExpense(const domain::Actor& actor, const js
       {"accountId", *account},
       {"partyId", OrNull(party)},
       {"amountPesewas", amount},
-      {"vatPesewas", body.value("vatPesewas", json(0))},
-      {"expenseDate", OrNull(TextOf(body, "expenseDate").value_or(now.substr(0, 10)))},
-      {"paymentMethod", OrNull(TextOf(body, "paymentMethod"))},
-      {"referenceNumber", OrNull(TextOf(body, "referenceNumber"))},
-      {"description", OrNull(TextOf(body, "description"))},
+      {"vatPesewas", in.vat_pesewas},
+      {"expenseDate", OrNull(in.expense_date.value_or(now.substr(0, 10)))},
+      {"paymentMethod", OrNull(in.payment_method)},
+      {"referenceNumber", OrNull(in.reference_number)},
+      {"description", OrNull(in.description)},
       {"createdByUserId", existing ? (*existing)["createdByUserId"] : json(actor.user_id)},
       {"createdAt", existing ? (*existing)["createdAt"] : json(now)},
       {"updatedAt", now}};
@@ -175,8 +166,8 @@ StatusOr<json> ExpenseService::BuildExpense(const domain::Actor& actor, const js
   return record;
 }
 
-StatusOr<json> ExpenseService::Create(const domain::Actor& actor, const json& body) {
-  auto record = BuildExpense(actor, body, nullptr);
+StatusOr<json> ExpenseService::Create(const domain::Actor& actor, const ExpenseRequest& in) {
+  auto record = BuildExpense(actor, in, nullptr);
   if (!record.ok()) return record.status();
   const std::string id = NewUuid();
   LUMENO_RETURN_IF_ERROR(sync_.Apply(actor, "expense", id, sync::Operation::kCreate, *record));
@@ -184,10 +175,10 @@ StatusOr<json> ExpenseService::Create(const domain::Actor& actor, const json& bo
 }
 
 StatusOr<json> ExpenseService::Update(const domain::Actor& actor, const std::string& id,
-                                      const json& body) {
+                                      const ExpenseRequest& in) {
   auto existing = Live(actor, "expense", id, NotFound("Expense not found"));
   if (!existing.ok()) return existing.status();
-  auto record = BuildExpense(actor, body, &*existing);
+  auto record = BuildExpense(actor, in, &*existing);
   if (!record.ok()) return record.status();
   LUMENO_RETURN_IF_ERROR(sync_.Apply(actor, "expense", id, sync::Operation::kUpdate, *record));
   return Get(actor, id);
@@ -205,8 +196,8 @@ StatusOr<std::vector<json>> ExpenseService::ListCategories(const domain::Actor& 
 }
 
 StatusOr<json> ExpenseService::SaveCategory(const domain::Actor& actor, const std::string* id,
-                                            const json& body) {
-  const auto name = body.is_object() ? TextOf(body, "name") : std::nullopt;
+                                            const CategoryRequest& in) {
+  const auto& name = in.name;
   if (!name) return ValidationError("Name is required");
   const std::string now = FormatInstant(clock_.Now());
   json record = {{"name", *name}, {"createdAt", now}, {"updatedAt", now}};

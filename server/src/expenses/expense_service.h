@@ -12,9 +12,10 @@
 
 #include "common/clock.h"
 #include "common/status.h"
-#include "companies/company_service.h"
+#include "domain/actor.h"
+#include "expenses/expense_request.h"
 #include "records/record_service.h"
-#include "storage/store.h"
+#include "storage/record_store.h"
 #include "sync/record_kinds.h"
 #include "sync/sync_service.h"
 
@@ -31,22 +32,22 @@ class ExpenseService {
   StatusOr<records::RecordList> List(const domain::Actor& actor,
                                      const records::ListRequest& request);
   StatusOr<nlohmann::json> Get(const domain::Actor& actor, const std::string& id);
-  StatusOr<nlohmann::json> Create(const domain::Actor& actor, const nlohmann::json& body);
+  StatusOr<nlohmann::json> Create(const domain::Actor& actor, const ExpenseRequest& in);
   // Replaces every field the form holds; the author and creation time stay.
   StatusOr<nlohmann::json> Update(const domain::Actor& actor, const std::string& id,
-                                  const nlohmann::json& body);
+                                  const ExpenseRequest& in);
   Status Delete(const domain::Actor& actor, const std::string& id);
 
   // The whole category list, by name.
   StatusOr<std::vector<nlohmann::json>> ListCategories(const domain::Actor& actor);
   StatusOr<nlohmann::json> SaveCategory(const domain::Actor& actor, const std::string* id,
-                                        const nlohmann::json& body);
+                                        const CategoryRequest& in);
   Status DeleteCategory(const domain::Actor& actor, const std::string& id);
 
   const sync::RecordKind& expense_kind() const { return expense_kind_; }
 
  private:
-  StatusOr<nlohmann::json> BuildExpense(const domain::Actor& actor, const nlohmann::json& body,
+  StatusOr<nlohmann::json> BuildExpense(const domain::Actor& actor, const ExpenseRequest& in,
                                         const nlohmann::json* existing);
   // The live record's JSON, or NOT_FOUND / VALIDATION_ERROR with `missing`.
   StatusOr<nlohmann::json> Live(const domain::Actor& actor, const std::string& entity_type,

@@ -17,7 +17,9 @@
 #include "common/clock.h"
 #include "common/status.h"
 #include "domain/actor.h"
-#include "storage/store.h"
+#include "storage/record_store.h"
+#include "storage/stock_store.h"
+#include "storage/sync_store.h"
 
 namespace lumeno::items {
 

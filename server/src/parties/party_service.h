@@ -12,10 +12,11 @@
 
 #include "common/clock.h"
 #include "common/status.h"
-#include "companies/company_service.h"
+#include "domain/actor.h"
 #include "domain/party_ledger.h"
 #include "domain/party_records.h"
-#include "storage/store.h"
+#include "storage/party_store.h"
+#include "storage/record_store.h"
 #include "sync/sync_service.h"
 
 namespace lumeno::parties {

@@ -19,12 +19,15 @@
 
 #include "common/clock.h"
 #include "common/status.h"
-#include "companies/company_service.h"
+#include "domain/actor.h"
 #include "domain/online_payment.h"
 #include "payments/payment_gateway.h"
 #include "payments/secret_box.h"
 #include "records/record_service.h"
-#include "storage/store.h"
+#include "storage/gateway_store.h"
+#include "storage/membership_store.h"
+#include "storage/sync_store.h"
+#include "storage/team_store.h"
 #include "sync/sync_service.h"
 
 namespace lumeno::payments {

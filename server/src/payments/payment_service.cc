@@ -14,8 +14,8 @@ using nlohmann::json;
 // amount taken back to the currency at the rate), the rate r used (the request's or the
 // document's), its pesewas round(F x r) and the realised gain or loss round(F x (r - the
 // document's rate)), positive for a gain.
-StatusOr<json> ForeignPayment(const json& doc, const json& body) {
-  const json rate_given = body.value("exchangeRate", json());
+StatusOr<json> ForeignPayment(const json& doc, const PaymentRequest& in) {
+  const json& rate_given = in.exchange_rate;
   const json rate = rate_given.is_number() && rate_given.get<double>() > 0
                         ? rate_given
                         : doc.value("exchangeRate", json());
@@ -23,8 +23,8 @@ StatusOr<json> ForeignPayment(const json& doc, const json& body) {
     return ValidationError("A foreign payment needs an exchange rate above 0");
   }
   const double r = rate.get<double>();
-  const json foreign = body.value("foreignAmountMinorUnits", json());
-  const json pesewas = body.value("amountPesewas", json());
+  const json& foreign = in.foreign_amount_minor_units;
+  const json& pesewas = in.fields.value("amountPesewas", json());
   if (!foreign.is_number_integer() && !pesewas.is_number_integer()) {
     return ValidationError("A foreign payment needs its amount above 0");
   }
@@ -46,7 +46,7 @@ StatusOr<json> ForeignPayment(const json& doc, const json& body) {
 }  // namespace
 
 StatusOr<json> PaymentService::Record(const domain::Actor& actor, const std::string& document_id,
-                                      const json& body) {
+                                      const PaymentRequest& in) {
   auto doc = records_.Live(actor, "invoice", document_id);
   if (doc.status().code() == ErrorCode::kNotFound) return NotFound("Invoice not found");
   if (!doc.ok()) return doc.status();
@@ -61,13 +61,10 @@ StatusOr<json> PaymentService::Record(const domain::Actor& actor, const std::str
                   {"createdAt", now},
                   {"updatedAt", now},
                   {"paymentDate", now.substr(0, 10)}};
-  for (const char* key :
-       {"amountPesewas", "accountId", "paymentMethod", "paymentDate", "referenceNumber", "notes"}) {
-    if (auto it = body.find(key); it != body.end() && !it->is_null()) payment[key] = *it;
-  }
+  payment.update(in.fields);
   const json currency = doc->value("currencyCode", json());
   if (currency.is_string() && currency != "GHS") {
-    auto foreign = ForeignPayment(*doc, body);
+    auto foreign = ForeignPayment(*doc, in);
     if (!foreign.ok()) return foreign.status();
     payment.update(*foreign);
     payment["currencyCode"] = currency;

@@ -17,6 +17,16 @@
 
 namespace lumeno::payments {
 
+// A payment as asked (payments/payment_routes.cc reads it): the payment's own fields given
+// (`amountPesewas`, `accountId`, `paymentMethod`, `paymentDate`, `referenceNumber`, `notes`, the
+// ones present and not null, checked with the payment like any record's fields), and for a foreign
+// document the rate and the amount in its currency as given (null when absent).
+struct PaymentRequest {
+  nlohmann::json fields = nlohmann::json::object();
+  nlohmann::json exchange_rate;
+  nlohmann::json foreign_amount_minor_units;
+};
+
 class PaymentService {
  public:
   PaymentService(records::RecordService& records, sync::SyncService& sync, const Clock& clock)
@@ -24,7 +34,7 @@ class PaymentService {
 
   // The new payment as the endpoints answer it.
   StatusOr<nlohmann::json> Record(const domain::Actor& actor, const std::string& document_id,
-                                  const nlohmann::json& body);
+                                  const PaymentRequest& request);
 
  private:
   records::RecordService& records_;

@@ -27,12 +27,14 @@
 
 #include "common/clock.h"
 #include "common/status.h"
-#include "companies/company_service.h"
 #include "documents/document_drafts.h"
+#include "domain/actor.h"
 #include "domain/recurring_records.h"
 #include "records/record_service.h"
 #include "recurring/recurring_request.h"
-#include "storage/store.h"
+#include "storage/membership_store.h"
+#include "storage/recurring_store.h"
+#include "storage/team_store.h"
 #include "sync/sync_service.h"
 
 namespace lumeno::recurring {

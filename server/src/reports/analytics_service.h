@@ -14,7 +14,7 @@
 #include "common/status.h"
 #include "domain/analytics.h"
 #include "domain/health_score.h"
-#include "storage/store.h"
+#include "storage/analytics_store.h"
 
 namespace lumeno::reports {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/status.h"
-#include "storage/store.h"
+#include "storage/record_store.h"
 
 namespace lumeno::reports {
 

@@ -9,9 +9,9 @@
 
 #include "common/clock.h"
 #include "common/status.h"
-#include "companies/company_service.h"
+#include "domain/actor.h"
 #include "domain/exchange_rate.h"
-#include "storage/store.h"
+#include "storage/exchange_rate_store.h"
 
 namespace lumeno::tax {
 

@@ -11,9 +11,9 @@
 
 #include "common/clock.h"
 #include "common/status.h"
-#include "companies/company_service.h"
+#include "domain/actor.h"
 #include "domain/tax_rate.h"
-#include "storage/store.h"
+#include "storage/tax_rate_store.h"
 
 namespace lumeno::tax {
 

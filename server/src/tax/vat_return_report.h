@@ -7,7 +7,7 @@
 
 #include "common/status.h"
 #include "domain/vat_return.h"
-#include "storage/store.h"
+#include "storage/record_store.h"
 
 namespace lumeno::tax {
 

@@ -10,9 +10,10 @@
 
 #include "common/clock.h"
 #include "common/status.h"
-#include "companies/company_service.h"
+#include "domain/actor.h"
 #include "domain/withholding_tax.h"
-#include "storage/store.h"
+#include "storage/record_store.h"
+#include "storage/withholding_store.h"
 
 namespace lumeno::tax {
 

@@ -16,9 +16,11 @@
 
 #include "common/clock.h"
 #include "common/status.h"
-#include "companies/company_service.h"
+#include "domain/actor.h"
 #include "domain/records.h"
-#include "storage/store.h"
+#include "storage/membership_store.h"
+#include "storage/team_store.h"
+#include "storage/user_store.h"
 
 namespace lumeno::team {
 
