@@ -52,27 +52,30 @@ run_sync_check() {
   "$ROOT/scripts/sync-check.sh" --store both
 }
 
-# The service once more under AddressSanitizer and UndefinedBehaviorSanitizer (its own build
-# folder, service only), then its request parser and JSON decoding under libFuzzer for a while.
+# The service once more, built by clang under AddressSanitizer and UndefinedBehaviorSanitizer with
+# libFuzzer's coverage hooks (one build folder, service only): its suite runs there, then its
+# request parser and JSON decoding run under libFuzzer for a while.
+SANITIZED_DIR="$BUILD_DIR-sanitized"
+
+build_server_sanitized() {
+  cmake -S "$ROOT" -B "$SANITIZED_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLUMENO_BUILD_DESKTOP=OFF \
+    -DLUMENO_SANITIZE=ON -DLUMENO_FUZZ=ON -DCMAKE_C_FLAGS=-O1 \
+    "-DCMAKE_CXX_FLAGS=-O1 -fsanitize=fuzzer-no-link" >/dev/null &&
+    cmake --build "$SANITIZED_DIR" -j "$JOBS"
+}
+
 run_server_sanitized() {
-  local dir="$BUILD_DIR-asan"
-  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMENO_SANITIZE=ON \
-    -DLUMENO_BUILD_DESKTOP=OFF >/dev/null &&
-    cmake --build "$dir" -j "$JOBS" &&
-    (cd "$dir" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$JOBS" \
-      --timeout 600 -R '^server\.' --output-junit "$RESULTS/ctest-sanitized.xml")
+  (cd "$SANITIZED_DIR" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$JOBS" \
+    --timeout 600 -R '^server\.' --output-junit "$RESULTS/ctest-sanitized.xml")
 }
 
 run_server_fuzz() {
-  local dir="$BUILD_DIR-fuzz" corpus
+  local corpus
   corpus=$(mktemp -d)
   cp "$ROOT"/server/fuzz/corpus/* "$corpus"/
-  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++ -DLUMENO_BUILD_DESKTOP=OFF -DLUMENO_FUZZ=ON -DLUMENO_SANITIZE=ON \
-    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null &&
-    cmake --build "$dir" -j "$JOBS" --target lumeno_request_fuzz &&
-    "$dir/server/fuzz/lumeno_request_fuzz" -max_total_time="${LUMENO_FUZZ_SECONDS:-30}" \
-      -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>"$RESULTS/fuzz.log"
+  "$SANITIZED_DIR/server/fuzz/lumeno_request_fuzz" -max_total_time="${LUMENO_FUZZ_SECONDS:-30}" \
+    -rss_limit_mb=2048 -print_final_stats=1 "$corpus" 2>"$RESULTS/fuzz.log"
   local rc=$?
   tail -5 "$RESULTS/fuzz.log" >&2
   rm -rf "$corpus"
@@ -91,8 +94,11 @@ main() {
     start_test_services
     trap stop_test_services EXIT
     stage "C++ tests (CTest)" run_ctest
-    stage "service tests under ASan+UBSan" run_server_sanitized
-    stage "service fuzzing (libFuzzer)" run_server_fuzz
+    stage "service build under ASan+UBSan (clang)" build_server_sanitized
+    if [[ " ${FAILED_STAGES[*]} " != *" service build under ASan+UBSan (clang) "* ]]; then
+      stage "service tests under ASan+UBSan" run_server_sanitized
+      stage "service fuzzing (libFuzzer)" run_server_fuzz
+    fi
     stage "client unit tests (Vitest)" run_vitest
     stage "end-to-end tests (Chromium)" run_e2e
     stage "sync checker (short form)" run_sync_check

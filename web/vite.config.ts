@@ -12,6 +12,7 @@ export default defineConfig({
       "@app": alias("app"),
       "@api": alias("api"),
       "@db": alias("db"),
+      "@data": alias("data"),
       "@sync": alias("sync"),
       "@desktop": alias("desktop"),
       "@money": alias("money"),

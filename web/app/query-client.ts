@@ -1,5 +1,5 @@
 import { QueryClient } from "@tanstack/react-query";
-import { forgetTaxRates } from "@money/tax-rates";
+import { forgetTaxRates } from "@data/tax-rates";
 
 /** The request cache for service reads: fresh for 30 seconds, one retry of a failed read. */
 export const queryClient = new QueryClient({

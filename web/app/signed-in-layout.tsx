@@ -12,7 +12,7 @@ import { UpdateBanner } from "@desktop/update-banner";
 import { syncEngine } from "@sync/engine-instance";
 import { OfflineBanner } from "@sync/offline-banner";
 import { StartupDataGate } from "@sync/startup-data-gate";
-import { SyncEngineContext } from "@sync/sync-engine-context";
+import { SyncEngineContext } from "@data/sync-engine-context";
 import { SyncIndicator } from "@sync/sync-indicator";
 import { permissionSetFor } from "@team/current-permissions";
 import { useRefreshCustomPermissions } from "@team/my-permissions";

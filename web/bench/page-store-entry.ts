@@ -8,8 +8,8 @@ import { MIGRATIONS } from "@db/migrations/migration-list";
 import { splitStatements } from "@db/migrations/run-migrations";
 import { createEngine, openInPageStore } from "@db/engine/sqlite-engine";
 import { SqlRunner, type SqlParam } from "@db/sql-runner";
-import { replaceRows, TableColumns } from "@sync/table-columns";
-import type { SqlValue, SyncDatabase } from "@sync/sync-types";
+import { replaceRows, TableColumns } from "@db/table-columns";
+import type { LocalDatabase, SqlValue, Transaction } from "@db/local-database";
 
 /*
  * Loaded into Chromium by page-store.run.ts: opens a company-shaped database (the client's own
@@ -39,8 +39,8 @@ async function loadModule(build: StoreConfig["build"]): Promise<object> {
 
 let commitMs = 0;
 
-function adapter(runner: SqlRunner): SyncDatabase {
-  const db: SyncDatabase = {
+function adapter(runner: SqlRunner): LocalDatabase {
+  const db: LocalDatabase = {
     execSQL: (sql, params) => runner.exec(sql, params as SqlParam[] | undefined),
     queryAll: async <T>(sql: string, params?: readonly SqlValue[]) =>
       (await runner.queryAll(sql, params as SqlParam[] | undefined)) as T[],
@@ -49,7 +49,7 @@ function adapter(runner: SqlRunner): SyncDatabase {
     transaction: async (work) => {
       await runner.exec("BEGIN IMMEDIATE");
       try {
-        const result = await work(db);
+        const result = await work(tx);
         const commitStart = performance.now();
         await runner.exec("COMMIT");
         commitMs += performance.now() - commitStart;
@@ -60,6 +60,7 @@ function adapter(runner: SqlRunner): SyncDatabase {
       }
     },
   };
+  const tx: Transaction = { ...db, inTransaction: true };
   return db;
 }
 

@@ -1,5 +1,5 @@
 import type { PermissionKey } from "@team/permission-keys";
-import { DOCUMENT_TYPES } from "@documents/document-types";
+import { DOCUMENT_TYPES } from "@data/document-types";
 import { paidByDocument, type PaidSoFar, type ServiceLog } from "./invariants";
 import type { Tamper } from "./rights-scenarios";
 import type { Activity } from "./service-log";

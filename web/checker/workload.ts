@@ -1,5 +1,5 @@
 import { payable } from "@documents/document-actions";
-import type { DocumentType } from "@documents/document-types";
+import type { DocumentType } from "@data/document-types";
 import { buildSaveRequest } from "@documents/editor/document-draft";
 import {
   initialValues,

@@ -1,4 +1,4 @@
-import { documentTypeInfo, isTerminalStatus, takesPayments } from "./document-types";
+import { documentTypeInfo, isTerminalStatus, takesPayments } from "@data/document-types";
 
 /**
  * Which buttons the document view offers, by type and status. A pure table so that every

@@ -1,13 +1,14 @@
 import { useMutation, useQueryClient } from "@tanstack/react-query";
 import { apiClient } from "@api/session";
-import { localRecords, serviceRecords } from "@db/offline-entities";
-import { useRecordChange, useRecordRead } from "@db/record-source";
+import { localRecords, serviceRecords } from "@data/offline-entities";
+import { useRecordChange, useRecordRead } from "@data/record-source";
 import { useDatabaseReady } from "@db/database-ready";
-import { repositories } from "@db/repositories/instances";
-import { rowToRecord, type Page } from "@db/repositories/record-shape";
-import { sendServiceChange, type ServiceRecord } from "@db/service-records";
+import { repositories } from "@data/repositories/instances";
+import type { Page } from "@data/repositories/record-shape";
+import { rowToRecord } from "@db/contract/wire-shape";
+import { sendServiceChange, type ServiceRecord } from "@data/service-records";
 import { syncEngine } from "@sync/engine-instance";
-import { localDatabase } from "@sync/local-database";
+import { localDatabase } from "@db/local-database";
 import { SERVICE_ACTIONS, type DocumentActionId } from "./document-actions";
 import {
   documentSchema,
@@ -59,7 +60,7 @@ export async function readDocumentLocally(id: string): Promise<DocumentRecord | 
     partyName: party?.name ?? "",
     partyEmail: party?.email ?? undefined,
     partyPhone: party?.phone ?? undefined,
-    payments: payments.map(rowToRecord),
+    payments: payments.map((payment) => rowToRecord("payment", payment)),
   });
 }
 

@@ -20,7 +20,7 @@ import {
   type DocumentListConfig,
 } from "./document-lists";
 import { documentViewPath, isForeign, statusLabel, type DocumentSummary } from "./document-model";
-import { DOCUMENT_STATUSES } from "./document-types";
+import { DOCUMENT_STATUSES } from "@data/document-types";
 import { DocumentStatusBadge } from "./status-badge";
 
 const STATUS_OPTIONS = [

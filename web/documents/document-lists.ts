@@ -1,4 +1,4 @@
-import { DOCUMENT_STATUSES, type DocumentType } from "./document-types";
+import { DOCUMENT_STATUSES, type DocumentType } from "@data/document-types";
 
 /**
  * The seven document list screens as data: one generic list screen reads its title, buttons,

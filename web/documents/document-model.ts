@@ -1,33 +1,25 @@
 import { z } from "zod";
+import { invoiceLineRecordSchema, invoiceRecordSchema } from "@db/contract/entities.generated";
 import type { BadgeVariant } from "@ui/badge";
 
-// A document as the screens see it, from the local database or from the service. Fields the
-// service alone carries (`validUntilDate`, the party's contact) are optional.
+// A document as the screens see it, from the local database or from the service: the entity
+// contract's, read so that a record short of a required field still shows. Fields the service
+// alone carries (the party's contact, the payments of a read) are optional.
 
 const text = z.string().optional().catch(undefined);
 const int = z.number().int().catch(0);
 const optionalInt = z.number().int().optional().catch(undefined);
 const optionalNumber = z.number().optional().catch(undefined);
 
-export const documentLineSchema = z.object({
-  id: z.string(),
-  itemId: text,
+export const documentLineSchema = invoiceLineRecordSchema.extend({
+  invoiceId: text,
   description: z.string().catch(""),
   quantity: z.number().catch(0),
   unitPricePesewas: int,
-  discountPesewas: int,
-  taxRate: z.string().catch("Standard"),
-  vatPesewas: int,
-  nhilPesewas: int,
-  getfundPesewas: int,
-  covidLevyPesewas: int,
-  totalPesewas: int,
-  quantityFulfilled: z.number().catch(0),
-  foreignUnitPriceMinorUnits: optionalInt,
-  foreignTotalMinorUnits: optionalInt,
 });
 export type DocumentLine = z.infer<typeof documentLineSchema>;
 
+/** What a document's view shows of each of its payments. */
 export const documentPaymentSchema = z.object({
   id: z.string(),
   amountPesewas: int,
@@ -41,49 +33,20 @@ export const documentPaymentSchema = z.object({
 });
 export type DocumentPayment = z.infer<typeof documentPaymentSchema>;
 
-/** The fields the lists show; the list summary of both paths carries them. */
-export const documentSummarySchema = z.object({
-  id: z.string(),
+/** A document as the lists show it; both paths' list rows carry every field but the lines. */
+export const documentSummarySchema = invoiceRecordSchema.omit({ lineItems: true }).extend({
   documentType: z.string().catch("SaleInvoice"),
   invoiceNumber: z.string().catch(""),
   partyId: text,
   partyName: z.string().catch(""),
   invoiceDate: z.string().catch(""),
-  dueDate: text,
-  validUntilDate: text,
-  totalPesewas: int,
-  balancePesewas: int,
-  currencyCode: text,
-  foreignTotalMinorUnits: optionalInt,
-  status: z.string().catch("Draft"),
-  requiresFulfillment: z.boolean().catch(false),
-  fulfillmentStatus: z.string().catch("Unfulfilled"),
+  createdByUserId: text,
 });
 export type DocumentSummary = z.infer<typeof documentSummarySchema>;
 
 export const documentSchema = documentSummarySchema.extend({
-  createdAt: text,
   partyEmail: text,
   partyPhone: text,
-  referenceNumber: text,
-  convertedFromId: text,
-  subtotalPesewas: int,
-  discountPesewas: int,
-  vatPesewas: int,
-  nhilPesewas: int,
-  getfundPesewas: int,
-  covidLevyPesewas: int,
-  paidPesewas: int,
-  vatRateUsed: z.number().catch(0),
-  nhilRateUsed: z.number().catch(0),
-  getfundRateUsed: z.number().catch(0),
-  covidLevyRateUsed: z.number().catch(0),
-  exchangeRate: optionalNumber,
-  foreignSubtotalMinorUnits: optionalInt,
-  foreignPaidMinorUnits: optionalInt,
-  foreignBalanceMinorUnits: optionalInt,
-  notes: text,
-  termsAndConditions: text,
   lineItems: z.array(documentLineSchema).catch([]),
   payments: z.array(documentPaymentSchema).catch([]),
 });

@@ -23,7 +23,7 @@ import {
   isForeign,
   type DocumentRecord,
 } from "./document-model";
-import { documentTypeInfo } from "./document-types";
+import { documentTypeInfo } from "@data/document-types";
 import { LineItems, NotesAndTerms, PartyAndDates, Totals } from "./document-view-sections";
 import { FulfillmentCard } from "./fulfillments/fulfillment-card";
 import { CardDialog, MomoDialog } from "./online/online-payment-dialogs";

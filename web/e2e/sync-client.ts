@@ -21,11 +21,11 @@ export async function openSyncClient(
   await beforeOpen?.(`${companyId}-${deviceName}`);
   const database = await import("@db/database");
   const { runMigrations } = await import("@db/migrations/run-migrations");
-  const repositories = await import("@db/repositories/repositories");
-  const { localDatabase, openCompanyId, openDatabase } = await import("@sync/local-database");
+  const repositories = await import("@data/repositories/repositories");
+  const { localDatabase, openCompanyId, openDatabase } = await import("@db/local-database");
   const { SyncEngine } = await import("@sync/sync-engine");
   const { useSyncStatusStore } = await import("@sync/sync-status-store");
-  const { TableColumns } = await import("@sync/table-columns");
+  const { TableColumns } = await import("@db/table-columns");
 
   await database.initDatabase(`${companyId}-${deviceName}`);
   await runMigrations();

@@ -1,5 +1,5 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest";
-import type { Row as LocalRow } from "@db/repositories/local-repository";
+import type { Row as LocalRow } from "@data/repositories/local-repository";
 import type { Envelope, SyncApi } from "@sync/sync-types";
 import { openSyncClient, type SyncClient } from "./sync-client";
 import { LossyProxy, SyncService, syncStores, type Session } from "./sync-service";

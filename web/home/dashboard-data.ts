@@ -2,8 +2,8 @@ import { useQuery } from "@tanstack/react-query";
 import { z } from "zod";
 import { envelopeData } from "@api/envelope";
 import { apiClient, useAuthStore } from "@api/session";
-import { useLocalQuery, type LocalQueryResult } from "@db/local-query";
-import { localDatabase } from "@sync/local-database";
+import { useLocalQuery, type LocalQueryResult } from "@data/local-query";
+import { localDatabase } from "@db/local-database";
 import { readDashboard, type Dashboard } from "./dashboard-queries";
 
 /**

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { closeDatabase, initDatabase } from "@db/database";
 import { runMigrations } from "@db/migrations/run-migrations";
 import { resetMemoryStores } from "@db/testing/memory-engine";
-import { localDatabase } from "@sync/local-database";
+import { localDatabase } from "@db/local-database";
 import {
   dashboardDates,
   readDashboard,

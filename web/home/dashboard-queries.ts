@@ -1,5 +1,5 @@
 import { z } from "zod";
-import { ITEM_STOCK } from "@db/repositories/item-stock";
+import { ITEM_STOCK } from "@data/repositories/item-stock";
 
 /*
  * The home dashboard's figures, read from the company's local database alone, so that they show

@@ -1,5 +1,5 @@
 import { useNavigate } from "react-router";
-import { isDocumentType, type DocumentType } from "@documents/document-types";
+import { isDocumentType, type DocumentType } from "@data/document-types";
 import { documentViewPath } from "@documents/document-model";
 import { paymentMethodLabel } from "@documents/payments/payment-ledger";
 import { DocumentStatusBadge } from "@documents/status-badge";

@@ -1,6 +1,6 @@
 import { formatCurrency, formatGhs } from "@money/format";
 import { formatRate, rateTenThousandths } from "@money/foreign";
-import { documentTypeInfo } from "../documents/document-types";
+import { documentTypeInfo } from "@data/document-types";
 
 export const TEMPLATE_NAMES = ["Classic", "Modern", "Minimal", "Branded", "Thermal"] as const;
 export type TemplateName = (typeof TEMPLATE_NAMES)[number];

@@ -4,9 +4,9 @@ import { closeDatabase, initDatabase, queryAll } from "@db/database";
 import { runMigrations } from "@db/migrations/run-migrations";
 import { resetMemoryStores } from "@db/testing/memory-engine";
 import { applyPulledPage } from "@sync/apply-pulled-change";
-import { localDatabase } from "@sync/local-database";
+import { localDatabase } from "@db/local-database";
 import type { PulledChange } from "@sync/sync-types";
-import { TableColumns } from "@sync/table-columns";
+import { TableColumns } from "@db/table-columns";
 
 vi.mock("@db/engine/idb-engine", () => import("@db/testing/memory-engine"));
 

@@ -1,7 +1,8 @@
-import { isSyncEntityType, quoteIdentifier, SYNC_ENTITIES } from "@sync/entities";
-import { fromPullPayload } from "@sync/payload-case";
-import type { PulledChange, SyncDatabase } from "@sync/sync-types";
-import { replaceRow, replaceRows, type TableColumns } from "@sync/table-columns";
+import { isSyncEntityType, SYNC_ENTITIES } from "@data/entities";
+import { fromPullPayload } from "@db/contract/wire-shape";
+import type { LocalDatabase } from "@db/local-database";
+import type { PulledChange } from "@sync/sync-types";
+import { quoteIdentifier, replaceRow, replaceRows, type TableColumns } from "@db/table-columns";
 
 /**
  * Applies one change from the service. The service's copy replaces the local row, except while
@@ -10,7 +11,7 @@ import { replaceRow, replaceRows, type TableColumns } from "@sync/table-columns"
  * pull could revert a local edit that the next edit would then build on and overwrite.
  */
 export async function applyPulledChange(
-  db: SyncDatabase,
+  db: LocalDatabase,
   columns: TableColumns,
   /** The entities with a change of ours waiting to be pushed. */
   pending: ReadonlySet<string>,
@@ -37,7 +38,7 @@ export async function applyPulledChange(
     return;
   }
 
-  const row = fromPullPayload(change.payload);
+  const row = fromPullPayload(change.entityType, change.payload);
   const lines = change.entityType === "invoice" ? row["line_items"] : undefined;
   await replaceRow(db, columns, table, serviceRow(change, row));
 
@@ -47,7 +48,7 @@ export async function applyPulledChange(
   const received = (Array.isArray(lines) ? lines : [])
     .filter((line): line is Record<string, unknown> => typeof line === "object" && line !== null)
     .map((line): Record<string, unknown> => ({
-      ...fromPullPayload(line),
+      ...fromPullPayload("invoice_line", line),
       invoice_id: change.entityId,
     }))
     .filter((line) => typeof line["id"] === "string");
@@ -64,7 +65,7 @@ export async function applyPulledChange(
 /** The local row of a pulled payload: its id is the change's own, whatever the payload says. */
 function serviceRow(
   change: PulledChange,
-  row: Record<string, unknown> = fromPullPayload(change.payload ?? {}),
+  row: Record<string, unknown> = fromPullPayload(change.entityType, change.payload ?? {}),
 ): Record<string, unknown> {
   const columns = { ...row };
   delete columns["line_items"];
@@ -86,7 +87,7 @@ const GROUP_LIMIT = 50;
  * error names the change at fault. A failure is reported as "Could not apply {type} {id}: ...".
  */
 export async function applyPulledPage(
-  db: SyncDatabase,
+  db: LocalDatabase,
   columns: TableColumns,
   pending: ReadonlySet<string>,
   changes: readonly PulledChange[],

@@ -1,5 +1,5 @@
 import { apiClient, onlineStatus } from "@api/session";
-import { openCompanyId, openDatabase } from "@sync/local-database";
+import { openCompanyId, openDatabase } from "@db/local-database";
 import { SyncEngine } from "@sync/sync-engine";
 import { useSyncStatusStore } from "@sync/sync-status-store";
 

@@ -1,6 +1,8 @@
 import { z } from "zod";
-import { seriesFromDocuments, writeSeries } from "@documents/number-series";
-import type { SyncApi, SyncDatabase } from "@sync/sync-types";
+import { seriesFromDocuments, writeSeries } from "@data/number-series";
+import { replaceTaxRates } from "@data/tax-rates";
+import type { LocalDatabase } from "@db/local-database";
+import type { SyncApi } from "@sync/sync-types";
 
 const NUMBERING_FIELDS = [
   ["SaleInvoice", "invoicePrefix", "invoiceNextNum"],
@@ -13,7 +15,7 @@ const NUMBERING_FIELDS = [
 const numberingSchema = z.record(z.string(), z.unknown());
 
 /** Copies the service's document number series; on a failed call, derives them locally. */
-export async function downloadNumbering(api: SyncApi, db: SyncDatabase): Promise<void> {
+export async function downloadNumbering(api: SyncApi, db: LocalDatabase): Promise<void> {
   try {
     const envelope = await api.get("/companies/current/numbering");
     if (!envelope.success || !envelope.data) return;
@@ -29,7 +31,7 @@ export async function downloadNumbering(api: SyncApi, db: SyncDatabase): Promise
   }
 }
 
-async function deriveNumberingFromDocuments(db: SyncDatabase): Promise<void> {
+async function deriveNumberingFromDocuments(db: LocalDatabase): Promise<void> {
   for (const [type] of NUMBERING_FIELDS) {
     const series = await seriesFromDocuments(db, type);
     if (series) await writeSeries(db, type, series.prefix, String(series.nextCounter));
@@ -53,35 +55,12 @@ const taxRateSchema = z.object({
  * no longer lists as active are removed, so a deactivated rate never keeps taxing documents
  * here. Any failure leaves the copy as it was.
  */
-export async function downloadTaxRates(api: SyncApi, db: SyncDatabase): Promise<void> {
+export async function downloadTaxRates(api: SyncApi, db: LocalDatabase): Promise<void> {
   try {
     const envelope = await api.get("/tax-rates?isActive=true");
     if (!envelope.success) return;
     const rates = z.array(taxRateSchema).parse(envelope.data);
-    await db.transaction(async (tx) => {
-      await tx.execSQL(
-        `DELETE FROM tax_rates${rates.length > 0 ? ` WHERE id NOT IN (${rates.map(() => "?").join(", ")})` : ""}`,
-        rates.map((r) => r.id),
-      );
-      for (const r of rates) {
-        await tx.execSQL(
-          `INSERT OR REPLACE INTO tax_rates
-             (id, tax_type, rate, name, effective_from, effective_to, is_active, created_at, updated_at)
-           VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)`,
-          [
-            r.id,
-            r.taxType,
-            r.rate,
-            r.name,
-            r.effectiveFrom,
-            r.effectiveTo ?? null,
-            r.isActive ? 1 : 0,
-            r.createdAt,
-            r.updatedAt,
-          ],
-        );
-      }
-    });
+    await replaceTaxRates(db, rates);
   } catch {
     // The previous copy (or the built-in defaults) stays in force.
   }

@@ -1,9 +1,10 @@
 import { formatGhs } from "@money/format";
 import { applyPulledChange } from "@sync/apply-pulled-change";
-import { isSyncEntityType, quoteIdentifier, SYNC_ENTITIES } from "@sync/entities";
-import type { QueueRow } from "@sync/sync-queue";
-import type { PulledChange, SyncDatabase } from "@sync/sync-types";
-import type { TableColumns } from "@sync/table-columns";
+import { isSyncEntityType, SYNC_ENTITIES } from "@data/entities";
+import type { QueueRow } from "@data/outbox";
+import type { LocalDatabase } from "@db/local-database";
+import type { PulledChange } from "@sync/sync-types";
+import { quoteIdentifier, type TableColumns } from "@db/table-columns";
 
 /**
  * Returns a record whose change the service refused to the service's copy of it: `copy` as a
@@ -17,7 +18,7 @@ import type { TableColumns } from "@sync/table-columns";
  * skipped pull would note it, so a device that must read the record again knows where it is.
  */
 export async function returnToServiceCopy(
-  db: SyncDatabase,
+  db: LocalDatabase,
   columns: TableColumns,
   entityType: string,
   entityId: string,
@@ -58,7 +59,7 @@ export async function returnToServiceCopy(
  * holds no such row.
  */
 export async function lastServiceVersion(
-  db: SyncDatabase,
+  db: LocalDatabase,
   entityType: string,
   entityId: string,
 ): Promise<number | null> {
@@ -83,7 +84,7 @@ export interface RefusedChange {
 }
 
 /** Names the record of a refused change from the change itself, or else from the local row. */
-export async function describeRefused(db: SyncDatabase, row: QueueRow): Promise<RefusedChange> {
+export async function describeRefused(db: LocalDatabase, row: QueueRow): Promise<RefusedChange> {
   let values: Record<string, unknown> = {};
   try {
     values = JSON.parse(row.payload) as Record<string, unknown>;

@@ -2,13 +2,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { closeDatabase, initDatabase, queryAll, queryOne } from "@db/database";
 import { runMigrations } from "@db/migrations/run-migrations";
-import { InvoiceRepository, PartyRepository } from "@db/repositories/repositories";
+import { InvoiceRepository, PartyRepository } from "@data/repositories/repositories";
 import { resetMemoryStores } from "@db/testing/memory-engine";
-import { takeNextNumber } from "@documents/number-series";
-import { localDatabase, openCompanyId, openDatabase } from "@sync/local-database";
+import { takeNextNumber } from "@data/number-series";
+import { localDatabase, openCompanyId, openDatabase } from "@db/local-database";
 import { FAILURE_LIMIT, SyncEngine } from "@sync/sync-engine";
 import { useSyncStatusStore } from "@sync/sync-status-store";
-import { TableColumns } from "@sync/table-columns";
+import { TableColumns } from "@db/table-columns";
 import { ScriptedService } from "@sync/testing/scripted-service";
 
 vi.mock("@db/engine/idb-engine", () => import("@db/testing/memory-engine"));

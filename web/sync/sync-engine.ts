@@ -1,20 +1,23 @@
 import { firstErrorMessage } from "@api/envelope";
-import { refillNumberBlocks } from "@documents/number-series";
+import { refillNumberBlocks } from "@data/number-series";
 import { applyPulledPage } from "@sync/apply-pulled-change";
 import { downloadPercent } from "@sync/download-progress";
-import { entityPriority, ORPHAN_ORDER, quoteIdentifier, SYNC_ENTITIES } from "@sync/entities";
+import { entityPriority } from "@data/entities";
 import { downloadNumbering, downloadTaxRates } from "@sync/initial-download";
-import { toPushPayload } from "@sync/payload-case";
+import { toPushPayload } from "@db/contract/wire-shape";
 import {
   describeRefused,
   lastServiceVersion,
   returnToServiceCopy,
   type RefusedChange,
 } from "@sync/refused-record";
+import { planPushMarking } from "@sync/push-marking";
 import { retryDelay } from "@sync/retry-schedule";
-import { getCursor, getDeviceId, setMeta } from "@sync/sync-meta";
-import { planPushMarking, SyncQueue, type QueueRow } from "@sync/sync-queue";
+import { getCursor, getDeviceId, setMeta } from "@data/sync-meta";
+import { Outbox, type QueueRow } from "@data/outbox";
+import { requeueOrphans } from "@data/repositories/orphans";
 import type { useSyncStatusStore } from "@sync/sync-status-store";
+import type { LocalDatabase } from "@db/local-database";
 import {
   pullResultSchema,
   pushResultSchema,
@@ -22,9 +25,8 @@ import {
   type OnlineState,
   type PulledChange,
   type SyncApi,
-  type SyncDatabase,
 } from "@sync/sync-types";
-import { TableColumns } from "@sync/table-columns";
+import { TableColumns } from "@db/table-columns";
 import { withTimeLimit } from "@sync/time-limit";
 
 export const PUSH_BATCH_SIZE = 50;
@@ -36,7 +38,7 @@ export const NOT_PUSHED_MESSAGE =
 
 export interface SyncEngineDeps {
   /** The open company database, or null while none is open. */
-  database: () => SyncDatabase | null;
+  database: () => LocalDatabase | null;
   /** Which company's database is open. */
   companyId: () => string | null;
   api: SyncApi;
@@ -72,7 +74,7 @@ function messageOf(error: unknown): string {
  * pulls the service's change log, and publishes its state. One engine per running client.
  */
 export class SyncEngine {
-  readonly queue = new SyncQueue(() => this.db());
+  readonly queue = new Outbox(() => this.db());
   private readonly columns = new TableColumns();
   private readonly listeners = new Set<() => void>();
   private running = false;
@@ -95,7 +97,7 @@ export class SyncEngine {
     this.api = withTimeLimit(deps.api, deps.requestTimeLimitMs);
   }
 
-  private db(): SyncDatabase {
+  private db(): LocalDatabase {
     const db = this.deps.database();
     if (!db) throw new Error("No company database is open");
     return db;
@@ -383,40 +385,8 @@ export class SyncEngine {
 
   /** Offers again, as creates, live rows the service has never sent back and nothing queues. */
   private async requeueOrphans(): Promise<void> {
-    const db = this.db();
-    // The ids come from the index of rows without a version alone; only rows with no pending
-    // change are then read from the table (a backlog of thousands is not read row by row).
-    const orphansOf = (type: (typeof ORPHAN_ORDER)[number]) => {
-      const table = quoteIdentifier(SYNC_ENTITIES[type].table);
-      return `FROM ${table} WHERE _is_deleted = 0 AND id IN (
-        SELECT u.id FROM ${table} AS u WHERE u._sync_version = 0
-           AND NOT EXISTS (SELECT 1 FROM _sync_queue AS q
-                            WHERE q.entity_id = u.id AND q.status = 'pending'))`;
-    };
-    // One statement tells which tables have orphans at all; almost always none do.
-    const found = await db.queryAll<{ type: string }>(
-      ORPHAN_ORDER.map(
-        (type) => `SELECT '${type}' AS type WHERE EXISTS (SELECT 1 ${orphansOf(type)})`,
-      ).join(" UNION ALL "),
-    );
-    const withOrphans = new Set(found.map((row) => row.type));
-    for (const type of ORPHAN_ORDER) {
-      if (!withOrphans.has(type)) continue;
-      const rows = await db.queryAll<Record<string, unknown>>(`SELECT * ${orphansOf(type)}`);
-      for (const row of rows) {
-        const payload: Record<string, unknown> = Object.fromEntries(
-          Object.entries(row).filter(([key]) => !key.startsWith("_")),
-        );
-        if (type === "invoice") {
-          payload["line_items"] = await db.queryAll(
-            "SELECT * FROM invoice_line_items WHERE invoice_id = ?",
-            [String(row["id"])],
-          );
-        }
-        await this.queue.enqueue(type, String(row["id"]), "create", JSON.stringify(payload));
-      }
-      if (rows.length > 0) this.log(`[sync] Re-queued ${rows.length} orphaned ${type} record(s)`);
-    }
+    for (const [type, count] of await requeueOrphans(this.db()))
+      this.log(`[sync] Re-queued ${count} orphaned ${type} record(s)`);
   }
 
   /**
@@ -433,7 +403,7 @@ export class SyncEngine {
         entityType: row.entity_type,
         entityId: row.entity_id,
         operation: row.operation,
-        payload: toPushPayload(JSON.parse(row.payload) as Record<string, unknown>),
+        payload: toPushPayload(row.entity_type, JSON.parse(row.payload) as Record<string, unknown>),
         clientTimestamp: row.created_at,
       }))
       .sort((a, b) => entityPriority(a.entityType) - entityPriority(b.entityType));
@@ -462,7 +432,7 @@ export class SyncEngine {
       refused.push({ row, reason, copy, document: paidOn });
     }
     await this.db().transaction(async (tx) => {
-      const queue = new SyncQueue(() => tx);
+      const queue = new Outbox(() => tx);
       await queue.markSynced(plan.synced);
       for (const { row, reason } of refused) await queue.markFailed(row.id, reason);
       for (const { row, copy } of refused) {

@@ -2,13 +2,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { closeDatabase, initDatabase } from "@db/database";
 import { runMigrations } from "@db/migrations/run-migrations";
-import { ItemRepository, PartyRepository } from "@db/repositories/repositories";
+import { ItemRepository, PartyRepository } from "@data/repositories/repositories";
 import { resetMemoryStores } from "@db/testing/memory-engine";
-import { localDatabase, openCompanyId, openDatabase } from "@sync/local-database";
+import { localDatabase, openCompanyId, openDatabase } from "@db/local-database";
 import { FAILURE_LIMIT, SyncEngine } from "@sync/sync-engine";
 import { useSyncStatusStore } from "@sync/sync-status-store";
 import type { Envelope, SyncApi } from "@sync/sync-types";
-import { TableColumns } from "@sync/table-columns";
+import { TableColumns } from "@db/table-columns";
 import { ScriptedService } from "@sync/testing/scripted-service";
 import { TIMED_OUT_MESSAGE } from "@sync/time-limit";
 

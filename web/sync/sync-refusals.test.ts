@@ -6,13 +6,13 @@ import {
   InvoiceRepository,
   PartyRepository,
   PaymentRepository,
-} from "@db/repositories/repositories";
+} from "@data/repositories/repositories";
 import { resetMemoryStores } from "@db/testing/memory-engine";
 import { recordPaymentLocally, voidPaymentLocally } from "@documents/payments/payment-ledger";
-import { localDatabase, openCompanyId, openDatabase } from "@sync/local-database";
+import { localDatabase, openCompanyId, openDatabase } from "@db/local-database";
 import { SyncEngine } from "@sync/sync-engine";
 import { useSyncStatusStore } from "@sync/sync-status-store";
-import { TableColumns } from "@sync/table-columns";
+import { TableColumns } from "@db/table-columns";
 import { ScriptedService, type PushedChange } from "@sync/testing/scripted-service";
 
 vi.mock("@db/engine/idb-engine", () => import("@db/testing/memory-engine"));

@@ -1,17 +1,6 @@
 import { z } from "zod";
 import type { ApiEnvelope } from "@api/envelope";
 
-export type SqlValue = string | number | null;
-
-/** The slice of the local database module the sync engine uses. */
-export interface SyncDatabase {
-  execSQL(sql: string, params?: readonly SqlValue[]): Promise<void>;
-  queryAll<T>(sql: string, params?: readonly SqlValue[]): Promise<T[]>;
-  queryOne<T>(sql: string, params?: readonly SqlValue[]): Promise<T | null>;
-  /** Runs `work` as one all-or-nothing change, holding the statement chain throughout. */
-  transaction<T>(work: (db: SyncDatabase) => Promise<T>): Promise<T>;
-}
-
 /** The service's answer envelope, as the session client parses it. */
 export type Envelope = ApiEnvelope;
 

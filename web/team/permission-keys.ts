@@ -84,6 +84,13 @@ export type PermissionKey = (typeof PERMISSION_KEYS)[number];
 
 const KEY_SET: ReadonlySet<string> = new Set(PERMISSION_KEYS);
 
+// The data layer checks local writes against these keys without importing them.
+declare module "@data/write-permissions" {
+  interface PermissionKeyRegister {
+    key: PermissionKey;
+  }
+}
+
 export function isPermissionKey(text: string): text is PermissionKey {
   return KEY_SET.has(text);
 }

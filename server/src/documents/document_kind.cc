@@ -57,13 +57,6 @@ json ContentOf(json doc) {
 
 }  // namespace
 
-Status DocumentRules::Complete(const json& payload, json& record) const {
-  auto lines = sync::CompleteLines(record, payload);
-  if (!lines.ok()) return lines.status();
-  record["lineItems"] = std::move(lines).value();
-  return Status::Ok();
-}
-
 Status DocumentRules::CheckPushed(const json& record) const { return CheckDocumentFigures(record); }
 
 std::string DocumentRules::ActivityName(const json& record) const {

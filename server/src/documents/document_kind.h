@@ -3,14 +3,13 @@
 // The document kind ("invoice" records: sale invoices, estimates, orders, bills, notes, with their
 // lines).
 //
-// In sync (DocumentRules): a document's lines are completed with it; a pushed document must add
-// up (documents/document_figures.h); the activity log names it by its type ("SaleInvoice"); and it
-// is stored as the service keeps it: what only the service holds stays (a device has no
-// valid-until date, rejection reason or time of voiding), the status is the one the change may
-// ask for (domain/change_rules.h), its payments decide what was paid and its fulfilments what was
-// fulfilled, time decides "Overdue" and "Expired" (documents/document_status.h), its number is
-// its own in its series and moves the series past it. A void document is final: a change that
-// differs from it at all is refused.
+// In sync (DocumentRules): a pushed document must add up (documents/document_figures.h); the
+// activity log names it by its type ("SaleInvoice"); and it is stored as the service keeps it: what
+// only the service holds stays (a device has no valid-until date, rejection reason or time of
+// voiding), the status is the one the change may ask for (domain/change_rules.h), its payments
+// decide what was paid and its fulfilments what was fulfilled, time decides "Overdue" and "Expired"
+// (documents/document_status.h), its number is its own in its series and moves the series past it.
+// A void document is final: a change that differs from it at all is refused.
 //
 // On the entity endpoints (DocumentRecords): a document is built from the editor's save request
 // with the service's own figures (documents/document_drafts.h), numbered in the transaction that
@@ -32,7 +31,6 @@ namespace lumeno::documents {
 class DocumentRules : public sync::KindRules {
  public:
   std::string_view entity_type() const override { return "invoice"; }
-  Status Complete(const nlohmann::json& payload, nlohmann::json& record) const override;
   Status CheckPushed(const nlohmann::json& record) const override;
   std::string ActivityName(const nlohmann::json& record) const override;
   Status Upsert(sync::ChangeContext& context, storage::SyncTransaction& tx, const std::string& id,

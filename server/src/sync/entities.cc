@@ -1,9 +1,12 @@
 #include "sync/entities.h"
 
 #include <algorithm>
+#include <map>
+#include <span>
 #include <vector>
 
 #include "domain/validation.h"
+#include "sync/entity_contract.h"
 
 namespace lumeno::sync {
 namespace {
@@ -11,253 +14,67 @@ namespace {
 using domain::Permission;
 using nlohmann::json;
 
-enum class Kind {
-  kText,
-  kDate,           // "YYYY-MM-DD"
-  kTime,           // ISO 8601, starting with a date
-  kInt,            // any integer
-  kCount,          // integer >= 0
-  kMoney,          // pesewas or minor units >= 0
-  kSignedMoney,    // pesewas, either sign
-  kPositiveMoney,  // pesewas > 0
-  kReal,           // any number
-  kBool,
+using contract::FieldKind;
+
+// A field of the contract, ready for checking: its fallback parsed once.
+struct Field {
+  std::string name;
+  FieldKind kind;
+  bool required;
+  json fallback;  // the value of an absent field
+  std::span<const std::string_view> one_of;
+  bool may_be_blank;
 };
 
-struct Field {
-  const char* name;
-  Kind kind;
-  bool required = false;
-  json fallback = nullptr;  // the value of an absent field
-  std::vector<const char*> one_of = {};
+struct Entity {
+  std::vector<Field> fields;     // checked for every record
+  std::vector<Field> pharmacy;   // the item's pharmacy details, checked when carried
+  std::string lines;             // the wire name of the lines, or empty
+  const Entity* line = nullptr;  // the lines' own fields
 };
 
 constexpr std::size_t kMaxText = 100000;
+constexpr std::string_view kPharmacyGroup = "pharmacy";
 
-const std::vector<const char*> kPaymentMethods = {"Cash", "MobileMoney", "BankTransfer", "Cheque",
-                                                  "Card"};
-const std::vector<const char*> kTaxCategories = {"Standard", "ZeroRated", "Exempt"};
-
-Field Required(const char* name, Kind kind, std::vector<const char*> one_of = {}) {
-  return {name, kind, true, nullptr, std::move(one_of)};
-}
-Field Optional(const char* name, Kind kind) { return {name, kind}; }
-Field Defaulted(const char* name, Kind kind, json fallback, std::vector<const char*> one_of = {}) {
-  return {name, kind, false, std::move(fallback), std::move(one_of)};
+Field Ready(const contract::FieldSpec& spec) {
+  return {std::string(spec.name),
+          spec.kind,
+          spec.required,
+          spec.fallback.empty() ? json() : json::parse(spec.fallback),
+          spec.one_of,
+          spec.may_be_blank};
 }
 
-std::vector<Field> Stamped(std::vector<Field> fields) {
-  fields.insert(fields.begin(), Required("id", Kind::kText));
-  fields.push_back(Required("createdAt", Kind::kTime));
-  fields.push_back(Required("updatedAt", Kind::kTime));
-  return fields;
+// Every entity of the contract by type, lines included.
+const std::map<std::string, Entity, std::less<>>& Entities() {
+  static const auto* entities = [] {
+    auto* all = new std::map<std::string, Entity, std::less<>>();
+    for (const auto& spec : contract::kEntities) {
+      Entity& entity = (*all)[std::string(spec.type)];
+      for (const auto& field : spec.fields) {
+        (field.group == kPharmacyGroup ? entity.pharmacy : entity.fields).push_back(Ready(field));
+      }
+      entity.lines = std::string(spec.lines);
+    }
+    for (const auto& spec : contract::kEntities) {
+      if (!spec.lines_type.empty()) {
+        all->at(std::string(spec.type)).line = &all->at(std::string(spec.lines_type));
+      }
+    }
+    return all;
+  }();
+  return *entities;
 }
 
-const std::vector<Field>& PartyFields() {
-  static const auto* f = new std::vector<Field>(Stamped({
-      Required("name", Kind::kText),
-      Required("type", Kind::kText, {"Customer", "Vendor", "Both"}),
-      Optional("phone", Kind::kText),
-      Optional("email", Kind::kText),
-      Optional("tin", Kind::kText),
-      Optional("address", Kind::kText),
-      Optional("city", Kind::kText),
-      Optional("region", Kind::kText),
-      Optional("creditLimitPesewas", Kind::kMoney),
-      Defaulted("openingBalancePesewas", Kind::kMoney, 0),
-      Optional("groupId", Kind::kText),
-      Optional("notes", Kind::kText),
-  }));
-  return *f;
-}
-
-const std::vector<Field>& ItemFields() {
-  static const auto* f = new std::vector<Field>(Stamped({
-      Required("name", Kind::kText),
-      Required("type", Kind::kText, {"Product", "Service"}),
-      Optional("description", Kind::kText),
-      Optional("hsCode", Kind::kText),
-      Optional("sku", Kind::kText),
-      Optional("barcode", Kind::kText),
-      Optional("categoryId", Kind::kText),
-      Required("salePricePesewas", Kind::kMoney),
-      Optional("purchasePricePesewas", Kind::kMoney),
-      Defaulted("taxRate", Kind::kText, "Standard", kTaxCategories),
-      Defaulted("trackInventory", Kind::kBool, true),
-      Optional("lowStockThreshold", Kind::kCount),
-      Defaulted("openingStock", Kind::kInt, 0),
-      Optional("imageUrl", Kind::kText),
-      Optional("primaryUnitId", Kind::kText),
-      Defaulted("trackBatches", Kind::kBool, false),
-      Defaulted("trackSerialNumbers", Kind::kBool, false),
-  }));
-  return *f;
-}
-
-// Carried by items of pharmacy companies. They travel as a whole: a payload holds all of them or
-// none (a device whose local table lacks them), see CompleteRecord.
-const std::vector<Field>& PharmacyFields() {
-  static const auto* f = new std::vector<Field>({
-      Defaulted("drugSchedule", Kind::kText, "None",
-                {"None", "OTC", "PrescriptionOnly", "Controlled"}),
-      Optional("genericName", Kind::kText),
-      Optional("manufacturer", Kind::kText),
-      {"dosageForm",
-       Kind::kText,
-       false,
-       nullptr,
-       {"Tablet", "Capsule", "Syrup", "Injection", "Cream", "Ointment", "Drops", "Inhaler",
-        "Suppository", "Powder", "Suspension", "Other"}},
-      Optional("strength", Kind::kText),
-      Defaulted("requiresPrescription", Kind::kBool, false),
-      Optional("nhiaCode", Kind::kText),
-      {"storageCondition",
-       Kind::kText,
-       false,
-       nullptr,
-       {"RoomTemperature", "Refrigerated", "Frozen", "ControlledRoom"}},
-  });
-  return *f;
-}
-
-const std::vector<Field>& DocumentFields() {
-  static const auto* f = new std::vector<Field>(Stamped({
-      Required("documentType", Kind::kText,
-               {"SaleInvoice", "Estimate", "SaleOrder", "DeliveryChallan", "CreditNote",
-                "PurchaseBill", "PurchaseOrder", "DebitNote"}),
-      Required("invoiceNumber", Kind::kText),
-      Required("partyId", Kind::kText),
-      Required("invoiceDate", Kind::kDate),
-      Optional("dueDate", Kind::kDate),
-      Optional("validUntilDate", Kind::kDate),
-      Optional("referenceNumber", Kind::kText),
-      Optional("convertedFromId", Kind::kText),
-      Optional("rejectionReason", Kind::kText),
-      Optional("voidedAt", Kind::kTime),  // set by the service when the document becomes "Void"
-      Defaulted("subtotalPesewas", Kind::kMoney, 0),
-      Defaulted("discountPesewas", Kind::kMoney, 0),
-      Defaulted("vatPesewas", Kind::kMoney, 0),
-      Defaulted("nhilPesewas", Kind::kMoney, 0),
-      Defaulted("getfundPesewas", Kind::kMoney, 0),
-      Defaulted("covidLevyPesewas", Kind::kMoney, 0),
-      Defaulted("totalPesewas", Kind::kMoney, 0),
-      Defaulted("paidPesewas", Kind::kMoney, 0),
-      Defaulted("balancePesewas", Kind::kMoney, 0),
-      Defaulted("isTaxInclusive", Kind::kBool, false),
-      Defaulted("vatRateUsed", Kind::kReal, 0),
-      Defaulted("nhilRateUsed", Kind::kReal, 0),
-      Defaulted("getfundRateUsed", Kind::kReal, 0),
-      Defaulted("covidLevyRateUsed", Kind::kReal, 0),
-      Defaulted("status", Kind::kText, "Draft",
-                {"Draft", "Sent", "Paid", "PartiallyPaid", "Overdue", "Cancelled", "Void",
-                 "Accepted", "Rejected", "Expired", "Converted"}),
-      Optional("paymentMethod", Kind::kText),
-      Optional("notes", Kind::kText),
-      Optional("termsAndConditions", Kind::kText),
-      Required("createdByUserId", Kind::kText),
-      Optional("currencyCode", Kind::kText),
-      Optional("exchangeRate", Kind::kReal),
-      Optional("foreignSubtotalMinorUnits", Kind::kMoney),
-      Optional("foreignTotalMinorUnits", Kind::kMoney),
-      Optional("foreignPaidMinorUnits", Kind::kMoney),
-      Optional("foreignBalanceMinorUnits", Kind::kMoney),
-      Defaulted("requiresFulfillment", Kind::kBool, false),
-      Defaulted("fulfillmentStatus", Kind::kText, "Unfulfilled",
-                {"Unfulfilled", "PartiallyFulfilled", "Fulfilled"}),
-  }));
-  return *f;
-}
-
-const std::vector<Field>& LineFields() {
-  static const auto* f = new std::vector<Field>(Stamped({
-      Required("invoiceId", Kind::kText),
-      Optional("itemId", Kind::kText),
-      Required("description", Kind::kText),
-      Required("quantity", Kind::kReal),
-      Required("unitPricePesewas", Kind::kMoney),
-      Defaulted("discountPesewas", Kind::kMoney, 0),
-      Defaulted("taxRate", Kind::kText, "Standard", kTaxCategories),
-      Defaulted("vatPesewas", Kind::kMoney, 0),
-      Defaulted("nhilPesewas", Kind::kMoney, 0),
-      Defaulted("getfundPesewas", Kind::kMoney, 0),
-      Defaulted("covidLevyPesewas", Kind::kMoney, 0),
-      Defaulted("totalPesewas", Kind::kMoney, 0),
-      Defaulted("sortOrder", Kind::kInt, 0),
-      Optional("unitOfMeasureId", Kind::kText),
-      Optional("foreignUnitPriceMinorUnits", Kind::kMoney),
-      Optional("foreignTotalMinorUnits", Kind::kMoney),
-      Defaulted("quantityFulfilled", Kind::kReal, 0),
-  }));
-  return *f;
-}
-
-const std::vector<Field>& PaymentFields() {
-  static const auto* f = new std::vector<Field>(Stamped({
-      Required("direction", Kind::kText, {"In", "Out"}),
-      Required("partyId", Kind::kText),
-      Optional("invoiceId", Kind::kText),
-      Required("accountId", Kind::kText),
-      Required("amountPesewas", Kind::kPositiveMoney),
-      Required("paymentDate", Kind::kDate),
-      Required("paymentMethod", Kind::kText, kPaymentMethods),
-      Optional("referenceNumber", Kind::kText),
-      Optional("notes", Kind::kText),
-      Required("createdByUserId", Kind::kText),
-      Optional("currencyCode", Kind::kText),
-      Optional("exchangeRate", Kind::kReal),
-      Optional("foreignAmountMinorUnits", Kind::kMoney),
-      Optional("exchangeGainLossPesewas", Kind::kSignedMoney),
-  }));
-  return *f;
-}
-
-const std::vector<Field>& AccountFields() {
-  static const auto* f = new std::vector<Field>(Stamped({
-      Required("type", Kind::kText, {"Cash", "Bank", "MobileMoney", "Wallet"}),
-      Required("name", Kind::kText),
-      Optional("accountNumber", Kind::kText),
-      Defaulted("openingBalancePesewas", Kind::kSignedMoney, 0),
-      Defaulted("isDefault", Kind::kBool, false),
-      Optional("currencyCode", Kind::kText),
-  }));
-  return *f;
-}
-
-const std::vector<Field>& CategoryFields() {
-  static const auto* f = new std::vector<Field>(Stamped({Required("name", Kind::kText)}));
-  return *f;
-}
-
-const std::vector<Field>& ExpenseFields() {
-  static const auto* f = new std::vector<Field>(Stamped({
-      Required("categoryId", Kind::kText),
-      Optional("partyId", Kind::kText),
-      Required("accountId", Kind::kText),
-      Required("amountPesewas", Kind::kMoney),
-      Defaulted("vatPesewas", Kind::kMoney, 0),
-      Required("expenseDate", Kind::kDate),
-      Required("paymentMethod", Kind::kText, kPaymentMethods),
-      Optional("referenceNumber", Kind::kText),
-      Optional("description", Kind::kText),
-      Required("createdByUserId", Kind::kText),
-      // Kept by the service only; devices hold the GHS amount.
-      Optional("currencyCode", Kind::kText),
-      Optional("exchangeRate", Kind::kReal),
-      Optional("foreignAmountMinorUnits", Kind::kMoney),
-  }));
-  return *f;
-}
-
-const std::vector<Field>* FieldsOf(std::string_view type) {
-  if (type == "party") return &PartyFields();
-  if (type == "item") return &ItemFields();
-  if (type == "account") return &AccountFields();
-  if (type == "expense_category") return &CategoryFields();
-  if (type == "invoice") return &DocumentFields();
-  if (type == "expense") return &ExpenseFields();
-  if (type == "payment") return &PaymentFields();
+// The entity that devices change on their own, or none (lines travel inside their entity).
+const Entity* FindEntity(std::string_view type) {
+  for (const auto& spec : contract::kEntities) {
+    if (spec.type == type && !spec.is_line) return &Entities().find(type)->second;
+  }
   return nullptr;
 }
+
+const std::vector<Field>& PharmacyFields() { return Entities().find("item")->second.pharmacy; }
 
 // The value of one field, or the reason it is refused. `where` prefixes the field's name.
 StatusOr<json> CheckField(const Field& f, const json* value, const std::string& where) {
@@ -268,52 +85,51 @@ StatusOr<json> CheckField(const Field& f, const json* value, const std::string& 
   }
   const json& v = *value;
   switch (f.kind) {
-    case Kind::kText:
-    case Kind::kDate:
-    case Kind::kTime: {
+    case FieldKind::kText:
+    case FieldKind::kDate:
+    case FieldKind::kTime: {
       if (!v.is_string()) return ValidationError(name + " must be text");
       const auto& s = v.get_ref<const std::string&>();
       if (s.size() > kMaxText || !domain::IsCleanText(s)) {
         return ValidationError(name + " is not acceptable text");
       }
-      if (f.required && f.kind == Kind::kText && domain::Trim(s).empty() &&
-          std::string_view(f.name) != "createdByUserId") {
+      if (f.required && f.kind == FieldKind::kText && !f.may_be_blank && domain::Trim(s).empty()) {
         return ValidationError(name + " is required");
       }
-      if (f.kind == Kind::kDate && !domain::IsDate(s)) {
+      if (f.kind == FieldKind::kDate && !domain::IsDate(s)) {
         return ValidationError(name + " must be a date (YYYY-MM-DD)");
       }
-      if (f.kind == Kind::kTime && (s.size() < 11 || !domain::IsDate(s.substr(0, 10)))) {
+      if (f.kind == FieldKind::kTime && (s.size() < 11 || !domain::IsDate(s.substr(0, 10)))) {
         return ValidationError(name + " must be an ISO 8601 time");
       }
       if (!f.one_of.empty()) {
         bool known = false;
-        for (const char* option : f.one_of) known = known || s == option;
+        for (std::string_view option : f.one_of) known = known || s == option;
         if (!known) return ValidationError(name + " has an unknown value \"" + s + "\"");
       }
       return v;
     }
-    case Kind::kBool:
+    case FieldKind::kBool:
       if (v.is_boolean()) return v;
       if (v.is_number_integer() && (v == 0 || v == 1)) return json(v == 1);
       return ValidationError(name + " must be true or false");
-    case Kind::kReal:
+    case FieldKind::kReal:
       if (!v.is_number()) return ValidationError(name + " must be a number");
       return v;
-    case Kind::kInt:
-    case Kind::kCount:
-    case Kind::kMoney:
-    case Kind::kSignedMoney:
-    case Kind::kPositiveMoney: {
+    case FieldKind::kInt:
+    case FieldKind::kCount:
+    case FieldKind::kMoney:
+    case FieldKind::kSignedMoney:
+    case FieldKind::kPositiveMoney: {
       if (!v.is_number_integer()) return ValidationError(name + " must be a whole number");
       if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) {
         return ValidationError(name + " is too large");
       }
       const int64_t n = v.get<int64_t>();
-      if ((f.kind == Kind::kCount || f.kind == Kind::kMoney) && n < 0) {
+      if ((f.kind == FieldKind::kCount || f.kind == FieldKind::kMoney) && n < 0) {
         return ValidationError(name + " must not be negative");
       }
-      if (f.kind == Kind::kPositiveMoney && n <= 0) {
+      if (f.kind == FieldKind::kPositiveMoney && n <= 0) {
         return ValidationError(name + " must be greater than zero");
       }
       return json(n);
@@ -344,7 +160,7 @@ std::optional<Operation> ParseOperation(std::string_view text) {
   return std::nullopt;
 }
 
-bool IsEntityType(std::string_view entity_type) { return FieldsOf(entity_type) != nullptr; }
+bool IsEntityType(std::string_view entity_type) { return FindEntity(entity_type) != nullptr; }
 
 std::optional<Permission> PermissionFor(std::string_view type, Operation op) {
   struct Keys {
@@ -404,8 +220,8 @@ void Stamp(json& object, const json& created, const json& updated) {
 
 StatusOr<json> CompleteRecord(std::string_view entity_type, const std::string& id,
                               const json& payload, const std::string& stamp) {
-  const auto* fields = FieldsOf(entity_type);
-  if (fields == nullptr) return ValidationError("Unknown entity type");
+  const Entity* entity = FindEntity(entity_type);
+  if (entity == nullptr) return ValidationError("Unknown entity type");
   if (!payload.is_object()) return ValidationError("payload must be an object");
   json given = payload;
   if (auto it = given.find("id"); it != given.end() && !it->is_null() && *it != id) {
@@ -413,29 +229,31 @@ StatusOr<json> CompleteRecord(std::string_view entity_type, const std::string& i
   }
   given["id"] = id;
   Stamp(given, stamp, stamp);
-  return Complete(*fields, given, "");
-}
+  auto record = Complete(entity->fields, given, "");
+  if (!record.ok() || entity->line == nullptr) return record;
 
-StatusOr<json> CompletePharmacyFields(const json& payload) {
-  return Complete(PharmacyFields(), payload, "");
-}
-
-StatusOr<json> CompleteLines(const json& record, const json& payload) {
+  // A document's lines: each one names its document.
+  const std::string& key = entity->lines;
   json lines = json::array();
-  auto it = payload.find("lineItems");
+  auto it = payload.find(key);
   if (it != payload.end() && !it->is_null()) {
-    if (!it->is_array()) return ValidationError("lineItems must be a list");
+    if (!it->is_array()) return ValidationError(key + " must be a list");
     for (std::size_t i = 0; i < it->size(); ++i) {
       json line = (*it)[i];
-      if (!line.is_object()) return ValidationError("lineItems must hold objects");
-      line["invoiceId"] = record["id"];
-      Stamp(line, record["createdAt"], record["updatedAt"]);
-      auto checked = Complete(LineFields(), line, "lineItems[" + std::to_string(i) + "].");
+      if (!line.is_object()) return ValidationError(key + " must hold objects");
+      line["invoiceId"] = id;
+      Stamp(line, (*record)["createdAt"], (*record)["updatedAt"]);
+      auto checked = Complete(entity->line->fields, line, key + "[" + std::to_string(i) + "].");
       if (!checked.ok()) return checked.status();
       lines.push_back(std::move(checked).value());
     }
   }
-  return lines;
+  (*record)[key] = std::move(lines);
+  return record;
+}
+
+StatusOr<json> CompletePharmacyFields(const json& payload) {
+  return Complete(PharmacyFields(), payload, "");
 }
 
 }  // namespace lumeno::sync

@@ -1,10 +1,24 @@
 #include "sync/record_kinds.h"
 
+#include "sync/entity_contract.h"
+
 namespace lumeno::sync {
 namespace {
 
 using domain::Permission;
 using Op = storage::RecordCondition::Op;
+
+// The fields the contract lets a create set, and of those the ones only a create sets.
+void SetWritable(RecordKind& kind) {
+  for (const auto& entity : contract::kEntities) {
+    if (entity.type != kind.entity_type) continue;
+    for (const auto& field : entity.fields) {
+      if (field.write == contract::Write::kNever) continue;
+      kind.writable.emplace_back(field.name);
+      if (field.write == contract::Write::kCreate) kind.create_only.emplace_back(field.name);
+    }
+  }
+}
 
 std::vector<RecordKind> MakeKinds() {
   std::vector<RecordKind> kinds;
@@ -15,19 +29,7 @@ std::vector<RecordKind> MakeKinds() {
   party.filters = {{"type", "type"}};
   party.search_fields = {"name", "phone"};
   party.order = {{"name"}};
-  party.writable = {"name",
-                    "type",
-                    "phone",
-                    "email",
-                    "tin",
-                    "address",
-                    "city",
-                    "region",
-                    "creditLimitPesewas",
-                    "openingBalancePesewas",
-                    "groupId",
-                    "notes"};
-  party.create_only = {"openingBalancePesewas"};
+  SetWritable(party);
   party.view = Permission::kViewParties;
   kinds.push_back(party);
 
@@ -38,29 +40,7 @@ std::vector<RecordKind> MakeKinds() {
   item.search_fields = {"name", "sku", "barcode"};
   item.order = {{"name"}};
   item.low_stock_filter = true;
-  item.writable = {"name",
-                   "type",
-                   "description",
-                   "hsCode",
-                   "sku",
-                   "barcode",
-                   "categoryId",
-                   "salePricePesewas",
-                   "purchasePricePesewas",
-                   "taxRate",
-                   "trackInventory",
-                   "lowStockThreshold",
-                   "openingStock",
-                   "imageUrl",
-                   "drugSchedule",
-                   "genericName",
-                   "manufacturer",
-                   "dosageForm",
-                   "strength",
-                   "requiresPrescription",
-                   "nhiaCode",
-                   "storageCondition"};
-  item.create_only = {"openingStock"};
+  SetWritable(item);
   item.view = Permission::kViewItems;
   kinds.push_back(item);
 
@@ -101,9 +81,7 @@ std::vector<RecordKind> MakeKinds() {
   account.entity_type = "account";
   account.order = {{"name"}};
   account.paged = false;
-  account.writable = {"name",      "type",        "accountNumber", "openingBalancePesewas",
-                      "isDefault", "currencyCode"};
-  account.create_only = {"openingBalancePesewas", "currencyCode"};
+  SetWritable(account);
   account.view = Permission::kViewAccounts;
   kinds.push_back(account);
   return kinds;

@@ -2,7 +2,7 @@ import { randomUUID } from "node:crypto";
 import { createServer, type IncomingMessage, type ServerResponse } from "node:http";
 import type { AddressInfo } from "node:net";
 import { z } from "zod";
-import type { SessionData } from "../auth-state";
+import type { SessionData } from "@api/auth-state";
 
 // A small real HTTP server on loopback that plays the service's side of the contract of Parts
 // 2.2 and 2.3 for the ApiClient's tests: bearer tokens that expire, refresh tokens that rotate

@@ -1,4 +1,4 @@
-import type { KeyValueStore, TextStorage } from "../auth-persistence";
+import type { KeyValueStore, TextStorage } from "@api/auth-persistence";
 
 // In-memory stand-ins for the page's local storage and the host's protected store (test only).
 

@@ -1,4 +1,5 @@
 // @vitest-environment node
+import { readFileSync } from "node:fs";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { closeDatabase, execSQL, initDatabase, queryAll } from "@db/database";
 import {
@@ -6,7 +7,7 @@ import {
   EXPECTED_FOREIGN_KEYS,
   EXPECTED_INDEXES,
 } from "@db/migrations/expected-schema";
-import { MIGRATIONS } from "@db/migrations/migration-list";
+import { CURRENT_SCHEMA_VERSION, MIGRATIONS } from "@db/migrations/migration-list";
 import { runMigrations, splitStatements } from "@db/migrations/run-migrations";
 import { resetMemoryStores } from "@db/testing/memory-engine";
 import {
@@ -20,6 +21,13 @@ import {
 vi.mock("@db/engine/idb-engine", () => import("@db/testing/memory-engine"));
 
 const TABLES = Object.keys(EXPECTED_COLUMNS);
+const CURRENT = String(CURRENT_SCHEMA_VERSION);
+const LATER = String(CURRENT_SCHEMA_VERSION + 1);
+
+/** The versions after `version`, up to the current one, as the runner records them. */
+function versionsAfter(version: number): string[] {
+  return MIGRATIONS.filter((m) => m.version > version).map((m) => String(m.version));
+}
 
 let warnings: string[];
 beforeEach(async () => {
@@ -67,11 +75,11 @@ describe("a new company database", () => {
     await runMigrations();
   });
 
-  it("ends with fifteen tables (sqlite_sequence included) and schema_version 10", async () => {
+  it("ends with fifteen tables (sqlite_sequence included) and the current schema_version", async () => {
     const tables = await tableNames();
     expect(tables).toHaveLength(15);
     expect(tables.sort()).toEqual([...TABLES, "sqlite_sequence"].sort());
-    await expect(schemaVersion()).resolves.toBe("10");
+    await expect(schemaVersion()).resolves.toBe(CURRENT);
   });
 
   it.each(TABLES)("has every column of %s in the required order and declaration", async (table) => {
@@ -120,7 +128,34 @@ describe("a new company database", () => {
 });
 
 describe("runMigrations on existing databases", () => {
-  it.each(["10", "11"])("runs no statement when schema_version is %s", async (version) => {
+  it("has one migration for every version up to the current one, which is 10 or later", () => {
+    expect(MIGRATIONS.map((m) => m.version)).toEqual(
+      Array.from({ length: CURRENT_SCHEMA_VERSION }, (_, i) => i + 1),
+    );
+    expect(CURRENT_SCHEMA_VERSION).toBeGreaterThanOrEqual(10);
+  });
+
+  it("brings a version-10 database in use to a new one's schema, changing none of its columns", async () => {
+    const inUse = JSON.parse(
+      readFileSync(new URL("../testing/schema-version-10.json", import.meta.url), "utf8"),
+    ) as { objects: { sql: string }[] };
+    for (const { sql } of inUse.objects) await execSQL(sql);
+    await execSQL("INSERT INTO _sync_meta VALUES ('schema_version', '10')");
+    const before = new Map<string, string[]>();
+    for (const table of TABLES) before.set(table, await columnsOf(table));
+    await runMigrations();
+    for (const table of TABLES) {
+      const after = await columnsOf(table);
+      const kept = before.get(table) ?? [];
+      expect(after.slice(0, kept.length), table).toEqual(kept);
+      expect(after, table).toEqual(EXPECTED_COLUMNS[table]);
+    }
+    await expect(indexes()).resolves.toEqual(EXPECTED_INDEXES);
+    await expect(schemaVersion()).resolves.toBe(CURRENT);
+    expect(warnings).toEqual([]);
+  });
+
+  it.each([CURRENT, LATER])("runs no statement when schema_version is %s", async (version) => {
     await runMigrations();
     await execSQL("DROP INDEX idx_parties_name");
     await execSQL("UPDATE _sync_meta SET value = ? WHERE key = 'schema_version'", [version]);
@@ -134,22 +169,22 @@ describe("runMigrations on existing databases", () => {
   it("opens a database from a later version and leaves its data alone", async () => {
     await runMigrations();
     await execSQL(`
-      UPDATE _sync_meta SET value = '11' WHERE key = 'schema_version';
+      UPDATE _sync_meta SET value = '${LATER}' WHERE key = 'schema_version';
       CREATE TABLE from_the_future (x);
       INSERT INTO from_the_future VALUES ('kept')`);
     await closeDatabase();
     await initDatabase("company-a");
     await runMigrations();
-    await expect(schemaVersion()).resolves.toBe("11");
+    await expect(schemaVersion()).resolves.toBe(LATER);
     await expect(queryAll("SELECT x FROM from_the_future")).resolves.toEqual([{ x: "kept" }]);
   });
 
-  it("runs versions 4 to 10 only on a version-3 database, recording each in turn", async () => {
+  it("runs version 4 onwards only on a version-3 database, recording each in turn", async () => {
     await databaseAtVersion(3);
     await execSQL("DROP INDEX idx_parties_name"); // would come back if version 1 ran again
     await logVersionWrites();
     await runMigrations();
-    await expect(versionWrites()).resolves.toEqual(["4", "5", "6", "7", "8", "9", "10"]);
+    await expect(versionWrites()).resolves.toEqual(versionsAfter(3));
     expect((await indexes()).some((index) => index.startsWith("idx_parties_name"))).toBe(false);
     await expect(columnsOf("invoices")).resolves.toEqual(EXPECTED_COLUMNS["invoices"]);
     await expect(tableNames()).resolves.toContain("expenses");
@@ -188,7 +223,7 @@ describe("runMigrations on existing databases", () => {
         (statement) => `[migrations] Skipping (already applied): ${statement.slice(0, 80)}`,
       ),
     );
-    await expect(versionWrites()).resolves.toEqual(["4", "5", "6", "7", "8", "9", "10"]);
+    await expect(versionWrites()).resolves.toEqual(versionsAfter(3));
     await expect(columnsOf("payments")).resolves.toEqual(EXPECTED_COLUMNS["payments"]);
   });
 
@@ -210,7 +245,7 @@ describe("runMigrations on existing databases", () => {
   it("shares one run between simultaneous callers", async () => {
     await Promise.all([runMigrations(), runMigrations()]);
     expect(warnings).toEqual([]);
-    await expect(schemaVersion()).resolves.toBe("10");
+    await expect(schemaVersion()).resolves.toBe(CURRENT);
   });
 });
 

@@ -5,9 +5,9 @@
  * A database from before this version kept the pulled current stock in `opening_stock`: that
  * figure moves to `current_stock`, and the opening stock comes right with the item's next copy.
  * An item made on this device and not yet sent back has no current stock of its own: its stock
- * is its opening stock.
+ * is its opening stock. The column comes from the entity contract (entity-tables.ts) and is added
+ * before this statement runs.
  */
 export const VERSION_10 = `
-ALTER TABLE items ADD COLUMN current_stock INTEGER;
 UPDATE items SET current_stock = opening_stock WHERE _sync_version > 0;
 `;

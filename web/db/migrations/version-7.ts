@@ -12,20 +12,12 @@ const SYNCED_TABLES = [
 ];
 
 /**
- * An item's pharmacy details (kept for every company, shown for pharmacies), and, per synced
- * table, a partial index of the rows never sent back by the service (`_sync_version` = 0), which
- * every sync cycle looks up, with the queue's pending rows by entity to match them against. Both
- * indexes hold only those rows, so they stay small.
+ * Besides an item's pharmacy details (kept for every company, shown for pharmacies; their columns
+ * come from the entity contract), per synced table, a partial index of the rows never sent back
+ * by the service (`_sync_version` = 0), which every sync cycle looks up, with the queue's pending
+ * rows by entity to match them against. Both indexes hold only those rows, so they stay small.
  */
 export const VERSION_7 = `
-ALTER TABLE items ADD COLUMN drug_schedule TEXT NOT NULL DEFAULT 'None';
-ALTER TABLE items ADD COLUMN generic_name TEXT;
-ALTER TABLE items ADD COLUMN manufacturer TEXT;
-ALTER TABLE items ADD COLUMN dosage_form TEXT;
-ALTER TABLE items ADD COLUMN strength TEXT;
-ALTER TABLE items ADD COLUMN requires_prescription INTEGER NOT NULL DEFAULT 0;
-ALTER TABLE items ADD COLUMN nhia_code TEXT;
-ALTER TABLE items ADD COLUMN storage_condition TEXT;
 CREATE INDEX IF NOT EXISTS idx_sync_queue_pending_entity ON _sync_queue(entity_id)
   WHERE status = 'pending';
 ${SYNCED_TABLES.map(

@@ -1,4 +1,4 @@
-import type { DocumentType } from "@documents/document-types";
+import type { DocumentType } from "@data/document-types";
 import {
   calculateForeignTotals,
   foreignToPesewas,

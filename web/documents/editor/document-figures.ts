@@ -1,4 +1,4 @@
-import type { Row } from "@db/repositories/local-repository";
+import type { Row } from "@data/repositories/local-repository";
 import { calculateForeignTotals } from "@money/foreign";
 import type { TaxRateSet } from "@money/levies";
 import { calculateLines, calculateTotals } from "@money/totals";

@@ -1,4 +1,4 @@
-import { DOCUMENT_TYPE_INFO, takesPayments, type DocumentType } from "@documents/document-types";
+import { DOCUMENT_TYPE_INFO, takesPayments, type DocumentType } from "@data/document-types";
 
 /** How the form looks and behaves for one document type. */
 export interface EditorConfig {

@@ -4,14 +4,14 @@ import { z } from "zod";
 import { useCompanySettings, type CompanySettings } from "@account/company-settings";
 import { apiClient, useAuthStore } from "@api/session";
 import { useDatabaseReady } from "@db/database-ready";
-import { localRecords, serviceRecords } from "@db/offline-entities";
-import { useRecordChange, useRecordRead } from "@db/record-source";
-import { fetchServiceRecord, type ServiceRecord } from "@db/service-records";
-import type { DocumentType } from "@documents/document-types";
-import { peekNextNumber } from "@documents/number-series";
-import { localDatabase } from "@sync/local-database";
-import { getMeta, setMeta } from "@sync/sync-meta";
-import { forgetTaxRates, getTaxRates } from "@money/tax-rates";
+import { localRecords, serviceRecords } from "@data/offline-entities";
+import { useRecordChange, useRecordRead } from "@data/record-source";
+import { fetchServiceRecord, type ServiceRecord } from "@data/service-records";
+import type { DocumentType } from "@data/document-types";
+import { peekNextNumber } from "@data/number-series";
+import { localDatabase } from "@db/local-database";
+import { getMeta, setMeta } from "@data/sync-meta";
+import { forgetTaxRates, getTaxRates } from "@data/tax-rates";
 import type { SaveRequest } from "@documents/editor/document-draft";
 import { DEFAULT_PRICING, type EditorPricing } from "@documents/editor/form-values";
 import {
@@ -77,7 +77,7 @@ export function useTaxRateSet() {
     queryFn: () => {
       // A set remembered before the database opened holds the defaults: read the table now.
       if (ready) forgetTaxRates();
-      return getTaxRates();
+      return getTaxRates(localDatabase);
     },
     staleTime: 60_000,
     // A read of the local database: it runs offline too.

@@ -1,6 +1,6 @@
 import { Navigate, useParams, useSearchParams } from "react-router";
-import { useEntityRecord } from "@db/entity-hooks";
-import { isDocumentType, type DocumentType } from "@documents/document-types";
+import { useEntityRecord } from "@data/entity-hooks";
+import { isDocumentType, type DocumentType } from "@data/document-types";
 import { todayUtc } from "@ui/date";
 import { ErrorState, LoadingState } from "@ui/states";
 import { DocumentForm } from "@documents/editor/document-form";

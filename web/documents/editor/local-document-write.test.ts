@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { closeDatabase, initDatabase, queryAll, queryOne } from "@db/database";
 import { runMigrations } from "@db/migrations/run-migrations";
 import { resetMemoryStores } from "@db/testing/memory-engine";
-import { forgetTaxRates } from "@money/tax-rates";
+import { forgetTaxRates } from "@data/tax-rates";
 import type { SaveRequest } from "@documents/editor/document-draft";
 import { DEFAULT_PRICING } from "@documents/editor/form-values";
 import { createLocalDocument, updateLocalDocument } from "@documents/editor/local-document-write";

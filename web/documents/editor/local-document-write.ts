@@ -1,9 +1,10 @@
-import type { Row } from "@db/repositories/local-repository";
-import { repositories } from "@db/repositories/instances";
-import type { DocumentType } from "@documents/document-types";
-import { takeNextNumber } from "@documents/number-series";
+import type { Row } from "@data/repositories/local-repository";
+import { repositories } from "@data/repositories/instances";
+import type { DocumentType } from "@data/document-types";
+import { takeNextNumber } from "@data/number-series";
 import { settleDocument } from "@money/foreign";
-import { getTaxRates } from "@money/tax-rates";
+import { getTaxRates } from "@data/tax-rates";
+import { localDatabase } from "@db/local-database";
 import { documentFigures } from "@documents/editor/document-figures";
 import type { SaveRequest } from "@documents/editor/document-draft";
 import type { EditorPricing } from "@documents/editor/form-values";
@@ -32,8 +33,7 @@ function requestTexts(request: SaveRequest): Row {
 
 /**
  * A new document in the company database: its number, header, lines and queued change are
- * stored in one transaction. The rate set is loaded before the transaction opens (it reads the
- * database through the shared statement chain, which the transaction holds).
+ * stored in one transaction.
  */
 export async function createLocalDocument(
   type: DocumentType,
@@ -43,7 +43,7 @@ export async function createLocalDocument(
 ): Promise<SavedDocument> {
   // Timed for the editor benchmark ("document-save" in the page's performance entries).
   const started = performance.now();
-  const rates = await getTaxRates();
+  const rates = await getTaxRates(localDatabase);
   const { header, lines } = documentFigures(request, pricing, rates);
   const total = Number(header["total_pesewas"]);
   const foreignTotal = header["foreign_total_minor_units"];
@@ -80,7 +80,7 @@ export async function updateLocalDocument(
   request: SaveRequest,
   pricing: EditorPricing,
 ): Promise<SavedDocument> {
-  const rates = await getTaxRates();
+  const rates = await getTaxRates(localDatabase);
   const { header, lines } = documentFigures(request, pricing, rates);
   const total = Number(header["total_pesewas"]);
   const foreignTotal = header["foreign_total_minor_units"];

@@ -2,7 +2,7 @@ import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { z } from "zod";
 import { apiClient } from "@api/session";
 import { useDatabaseReady } from "@db/database-ready";
-import { fetchServiceRecord, sendServiceChange } from "@db/service-records";
+import { fetchServiceRecord, sendServiceChange } from "@data/service-records";
 import { syncEngine } from "@sync/engine-instance";
 import { namedRecordIds } from "@sync/record-ids";
 import type { FulfillmentRequest } from "./fulfillment-form";

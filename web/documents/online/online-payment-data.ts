@@ -2,7 +2,7 @@ import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { z } from "zod";
 import { apiClient } from "@api/session";
 import { useDatabaseReady } from "@db/database-ready";
-import { fetchServiceList, fetchServiceRecord, sendServiceChange } from "@db/service-records";
+import { fetchServiceList, fetchServiceRecord, sendServiceChange } from "@data/service-records";
 import { syncEngine } from "@sync/engine-instance";
 import { namedRecordIds } from "@sync/record-ids";
 import { newlySucceeded, safePaymentUrl } from "./online-payment-rules";

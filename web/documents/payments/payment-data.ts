@@ -1,9 +1,9 @@
 import { apiClient } from "@api/session";
-import { localRecords, serviceRecords } from "@db/offline-entities";
-import { useRecordChange, useRecordRead } from "@db/record-source";
-import type { Page } from "@db/repositories/record-shape";
-import type { ServiceRecord } from "@db/service-records";
-import { localDatabase } from "@sync/local-database";
+import { localRecords, serviceRecords } from "@data/offline-entities";
+import { useRecordChange, useRecordRead } from "@data/record-source";
+import type { Page } from "@data/repositories/record-shape";
+import type { ServiceRecord } from "@data/service-records";
+import { localDatabase } from "@db/local-database";
 import { z } from "zod";
 import { voidPaymentLocally } from "./payment-ledger";
 

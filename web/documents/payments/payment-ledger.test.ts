@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { closeDatabase, initDatabase, queryAll, queryOne } from "@db/database";
 import { runMigrations } from "@db/migrations/run-migrations";
 import { resetMemoryStores } from "@db/testing/memory-engine";
-import { localDatabase } from "@sync/local-database";
+import { localDatabase } from "@db/local-database";
 import { DEFAULT_PRICING } from "@documents/editor/form-values";
 import { createLocalDocument } from "@documents/editor/local-document-write";
 import { checkPayment } from "./payment-form";

@@ -1,9 +1,8 @@
-import type { Row } from "@db/repositories/local-repository";
-import { InvoiceRepository, PaymentRepository } from "@db/repositories/repositories";
+import { paymentDirection } from "@data/document-types";
+import { repositoriesIn } from "@data/repositories/instances";
+import type { Row } from "@data/repositories/local-repository";
+import type { LocalDatabase } from "@db/local-database";
 import { foreignPayment, isForeignDocument, settleDocument } from "@money/foreign";
-import type { SyncDatabase } from "@sync/sync-types";
-import { TableColumns } from "@sync/table-columns";
-import { paymentDirection } from "../document-types";
 
 // The local path of recording and voiding a payment. Each runs as one transaction: the payment
 // row, the document's paid amount, balance and status, and their queued changes are stored
@@ -35,7 +34,7 @@ export interface RecordPaymentInput {
 }
 
 export interface LedgerContext {
-  db: SyncDatabase;
+  db: LocalDatabase;
   userId: string;
   /** "YYYY-MM-DD", the date of a payment given none. */
   today: string;
@@ -43,12 +42,6 @@ export interface LedgerContext {
 
 /** Statuses a change of payments never moves. */
 const SETTLED_ELSEWHERE = new Set(["Void", "Cancelled", "Converted"]);
-const columns = new TableColumns();
-
-function repositoriesOn(tx: SyncDatabase) {
-  const context = { db: () => tx, columns };
-  return { invoices: new InvoiceRepository(context), payments: new PaymentRepository(context) };
-}
 
 const num = (value: unknown): number => (typeof value === "number" ? value : 0);
 const optNum = (value: unknown): number | null => (typeof value === "number" ? value : null);
@@ -112,7 +105,7 @@ export async function recordPaymentLocally(
     throw new Error("Enter a valid amount");
   }
   return context.db.transaction(async (tx) => {
-    const { invoices, payments } = repositoriesOn(tx);
+    const { invoices, payments } = repositoriesIn(tx);
     const document = await invoices.getById(input.invoiceId);
     if (!document) throw new Error("Invoice not found");
     const { amountPesewas, foreign } = paymentAmounts(document, input);
@@ -156,9 +149,9 @@ export async function recordPaymentLocally(
  * A document with nothing left paid goes back to "Sent"; a void, cancelled or converted
  * document keeps its status, as on the service.
  */
-export async function voidPaymentLocally(db: SyncDatabase, paymentId: string): Promise<void> {
+export async function voidPaymentLocally(db: LocalDatabase, paymentId: string): Promise<void> {
   await db.transaction(async (tx) => {
-    const { invoices, payments } = repositoriesOn(tx);
+    const { invoices, payments } = repositoriesIn(tx);
     const payment = await payments.getById(paymentId);
     if (!payment) throw new Error("Payment not found");
     await payments.delete(paymentId);
@@ -175,10 +168,6 @@ export async function voidPaymentLocally(db: SyncDatabase, paymentId: string): P
     if (paid === 0) changes["status"] = "Sent";
     if (SETTLED_ELSEWHERE.has(String(document["status"])))
       changes["status"] = String(document["status"]);
-    const entries = Object.entries(changes);
-    await tx.execSQL(
-      `UPDATE invoices SET ${entries.map(([key]) => `${key} = ?`).join(", ")} WHERE id = ?`,
-      [...entries.map(([, value]) => value), String(invoiceId)],
-    );
+    await invoices.setPaidFigures(tx, String(invoiceId), changes);
   });
 }

@@ -1,7 +1,7 @@
 import { apiClient, useAuthStore } from "@api/session";
-import { useRecordChange } from "@db/record-source";
-import { sendServiceChange } from "@db/service-records";
-import { localDatabase } from "@sync/local-database";
+import { useRecordChange } from "@data/record-source";
+import { sendServiceChange } from "@data/service-records";
+import { localDatabase } from "@db/local-database";
 import { todayUtc } from "@ui/date";
 import { recordPaymentLocally, type RecordPaymentInput } from "./payment-ledger";
 

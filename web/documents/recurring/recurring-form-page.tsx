@@ -1,6 +1,6 @@
 import { useMemo, useState, type FormEvent } from "react";
 import { useNavigate, useParams, useSearchParams } from "react-router";
-import { useEntityRecord } from "@db/entity-hooks";
+import { useEntityRecord } from "@data/entity-hooks";
 import type { TaxRateSet } from "@money/levies";
 import { PartyPicker } from "@records/parties/party-picker";
 import { Button } from "@ui/button";

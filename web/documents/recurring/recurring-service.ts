@@ -5,14 +5,14 @@ import {
   fetchServiceRecord,
   sendServiceChange,
   type RecordClient,
-} from "@db/service-records";
+} from "@data/service-records";
 import {
   recurringInvoiceSchema,
   type RecurringInvoice,
   type RecurringRequest,
 } from "@documents/recurring/recurring-model";
 import { namedRecordIds } from "@sync/record-ids";
-import { useSyncEngine } from "@sync/sync-engine-context";
+import { useSyncEngine } from "@data/sync-engine-context";
 
 // Recurring invoices live on the service only: every operation needs a connection, and every
 // change reads the list and the template again.

@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useRef, useState } from "react";
-import { useEntityList, useEntityRecord } from "@db/entity-hooks";
+import { useEntityList, useEntityRecord } from "@data/entity-hooks";
 import type { PdfCompany, PdfDocument } from "../render-model";
 import { fetchPreviewPdf, serviceReachable } from "../service-pdf";
 import type { TemplateChoice } from "./template-settings";

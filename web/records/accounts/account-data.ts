@@ -1,9 +1,9 @@
 import { useQuery } from "@tanstack/react-query";
 import { apiClient } from "@api/session";
 import { useDatabaseReady } from "@db/database-ready";
-import { localRecords, serviceRecords } from "@db/offline-entities";
-import { useRecordChange, useRecordRead } from "@db/record-source";
-import type { ServiceRecord } from "@db/service-records";
+import { localRecords, serviceRecords } from "@data/offline-entities";
+import { useRecordChange, useRecordRead } from "@data/record-source";
+import type { ServiceRecord } from "@data/service-records";
 import { accountSchema, type Account } from "./account-model";
 
 // The account operations: the company's local database while it is ready, the service otherwise

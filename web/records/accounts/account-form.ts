@@ -1,6 +1,6 @@
 import { formatMinorUnits, HOME_CURRENCY } from "@money/format";
 import { toMinorUnits } from "@money/parse";
-import type { ServiceRecord } from "@db/service-records";
+import type { ServiceRecord } from "@data/service-records";
 import type { Account, AccountType } from "./account-model";
 
 /** The account form's fields as typed. */

@@ -1,4 +1,5 @@
-import { z } from "zod";
+import type { z } from "zod";
+import { accountRecordSchema } from "@db/contract/entities.generated";
 import { formatCurrency, formatGhs, HOME_CURRENCY } from "@money/format";
 
 /** The stored account types, in the order the form offers them (Mobile Money first: the default). */
@@ -14,23 +15,12 @@ export function isAccountType(value: unknown): value is AccountType {
   return ACCOUNT_TYPES.some((type) => type.value === value);
 }
 
-const optionalText = z.string().optional().catch(undefined);
-
 /**
- * An account as screens see it, from either path. The local path has no running balance: there
- * the balance is the opening balance until the service's copy is read.
+ * An account as screens see it, from either path: the entity contract's account. The local path
+ * has no running balance: there the balance is the opening balance until the service's copy is
+ * read.
  */
-export const accountSchema = z.object({
-  id: z.string(),
-  name: z.string(),
-  type: z.string(),
-  accountNumber: optionalText,
-  openingBalancePesewas: z.number().int().catch(0),
-  balancePesewas: z.number().int().optional().catch(undefined),
-  currencyCode: optionalText,
-  isDefault: z.boolean().catch(false),
-  createdAt: optionalText,
-});
+export const accountSchema = accountRecordSchema;
 export type Account = z.infer<typeof accountSchema>;
 
 export function balanceOf(account: Account): number {

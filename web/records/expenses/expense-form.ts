@@ -1,5 +1,5 @@
 import { formatMinorUnits, HOME_CURRENCY } from "@money/format";
-import type { ServiceRecord } from "@db/service-records";
+import type { ServiceRecord } from "@data/service-records";
 import { todayUtc } from "@ui/date";
 import { expenseAmounts, expenseRateError, typedAmountOf } from "./expense-amount";
 import type { Expense, PaymentMethod } from "./expense-model";

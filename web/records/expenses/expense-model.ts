@@ -1,4 +1,5 @@
 import { z } from "zod";
+import { expenseCategoryRecordSchema, expenseRecordSchema } from "@db/contract/entities.generated";
 
 /** The stored payment methods with their labels, in the order the form offers them. */
 export const PAYMENT_METHODS = [
@@ -10,26 +11,16 @@ export const PAYMENT_METHODS = [
 ] as const;
 export type PaymentMethod = (typeof PAYMENT_METHODS)[number]["value"];
 
-export const expenseCategorySchema = z.object({ id: z.string(), name: z.string() });
+export const expenseCategorySchema = expenseCategoryRecordSchema;
 export type ExpenseCategory = z.infer<typeof expenseCategorySchema>;
 
-const optionalText = z.string().optional().catch(undefined);
-
-export const expenseSchema = z.object({
-  id: z.string(),
+/**
+ * The entity contract's expense. A list row whose category or account is missing still shows, and
+ * one without who recorded it too.
+ */
+export const expenseSchema = expenseRecordSchema.extend({
   categoryId: z.string().catch(""),
-  categoryName: optionalText,
-  partyId: optionalText,
-  partyName: optionalText,
   accountId: z.string().catch(""),
-  amountPesewas: z.number().int(),
-  vatPesewas: z.number().int().catch(0),
-  expenseDate: z.string(),
-  paymentMethod: z.string(),
-  referenceNumber: optionalText,
-  description: optionalText,
-  currencyCode: optionalText,
-  exchangeRate: z.number().optional().catch(undefined),
-  foreignAmountMinorUnits: z.number().int().optional().catch(undefined),
+  createdByUserId: z.string().optional().catch(undefined),
 });
 export type Expense = z.infer<typeof expenseSchema>;

@@ -1,6 +1,6 @@
 import { useMutation, useQuery, useQueryClient, type QueryClient } from "@tanstack/react-query";
 import { apiClient } from "@api/session";
-import type { Page } from "@db/repositories/record-shape";
+import type { Page } from "@data/repositories/record-shape";
 import {
   fetchServiceList,
   fetchServicePage,
@@ -8,9 +8,9 @@ import {
   sendServiceChange,
   type RecordClient,
   type ServiceRecord,
-} from "@db/service-records";
+} from "@data/service-records";
 import { namedRecordIds } from "@sync/record-ids";
-import { useSyncEngine } from "@sync/sync-engine-context";
+import { useSyncEngine } from "@data/sync-engine-context";
 import {
   expenseCategorySchema,
   expenseSchema,

@@ -3,11 +3,11 @@ import { z } from "zod";
 import { firstErrorMessage } from "@api/envelope";
 import { apiClient } from "@api/session";
 import { useDatabaseReady } from "@db/database-ready";
-import { localRecords, serviceRecords, type ListFilters } from "@db/offline-entities";
-import { useRecordChange, useRecordRead } from "@db/record-source";
-import { useSyncEngine } from "@sync/sync-engine-context";
-import type { Page } from "@db/repositories/record-shape";
-import type { ServiceRecord } from "@db/service-records";
+import { localRecords, serviceRecords, type ListFilters } from "@data/offline-entities";
+import { useRecordChange, useRecordRead } from "@data/record-source";
+import { useSyncEngine } from "@data/sync-engine-context";
+import type { Page } from "@data/repositories/record-shape";
+import type { ServiceRecord } from "@data/service-records";
 import type { ItemRequest } from "./item-form";
 import { itemSchema, stockFiguresSchema, type Item, type StockFigures } from "./item-model";
 

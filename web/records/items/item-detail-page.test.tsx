@@ -6,7 +6,7 @@ import { closeDatabase, execSQL, initDatabase } from "@db/database";
 import { DatabaseReadyContext } from "@db/database-ready";
 import { runMigrations } from "@db/migrations/run-migrations";
 import { resetMemoryStores } from "@db/testing/memory-engine";
-import { SyncEngineContext, type SyncEngineHandle } from "@sync/sync-engine-context";
+import { SyncEngineContext, type SyncEngineHandle } from "@data/sync-engine-context";
 import { PermissionsProvider } from "@team/permissions-context";
 import { ItemDetailPage } from "./item-detail-page";
 

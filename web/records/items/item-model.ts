@@ -1,29 +1,12 @@
 import { z } from "zod";
+import { ENTITY_CHOICES, itemRecordSchema } from "@db/contract/entities.generated";
 
-export const ITEM_TYPES = ["Product", "Service"] as const;
+export const ITEM_TYPES = ENTITY_CHOICES.itemType;
 export type ItemType = (typeof ITEM_TYPES)[number];
-export const TAX_CATEGORIES = ["Standard", "ZeroRated", "Exempt"] as const;
-export const DRUG_SCHEDULES = ["None", "OTC", "PrescriptionOnly", "Controlled"] as const;
-export const DOSAGE_FORMS = [
-  "Tablet",
-  "Capsule",
-  "Syrup",
-  "Injection",
-  "Cream",
-  "Ointment",
-  "Drops",
-  "Inhaler",
-  "Suppository",
-  "Powder",
-  "Suspension",
-  "Other",
-] as const;
-export const STORAGE_CONDITIONS = [
-  "RoomTemperature",
-  "Refrigerated",
-  "Frozen",
-  "ControlledRoom",
-] as const;
+export const TAX_CATEGORIES = ENTITY_CHOICES.taxCategory;
+export const DRUG_SCHEDULES = ENTITY_CHOICES.drugSchedule;
+export const DOSAGE_FORMS = ENTITY_CHOICES.dosageForm;
+export const STORAGE_CONDITIONS = ENTITY_CHOICES.storageCondition;
 
 const movementSchema = z.object({
   id: z.string(),
@@ -35,38 +18,15 @@ const movementSchema = z.object({
 });
 export type StockMovement = z.infer<typeof movementSchema>;
 
-const itemShape = z.object({
-  id: z.string(),
-  name: z.string(),
+/**
+ * The entity contract's item, with what the service's answers add: the low-stock mark and the
+ * latest movements. An item missing its type or price still opens, as a product at no price.
+ */
+const itemShape = itemRecordSchema.extend({
   type: z.string().default("Product"),
-  description: z.string().nullish(),
-  hsCode: z.string().nullish(),
-  sku: z.string().nullish(),
-  barcode: z.string().nullish(),
-  categoryId: z.string().nullish(),
-  imageUrl: z.string().nullish(),
-  salePricePesewas: z.number().default(0),
-  purchasePricePesewas: z.number().nullish(),
-  taxRate: z.string().default("Standard"),
-  trackInventory: z.boolean().default(true),
-  openingStock: z.number().default(0),
-  currentStock: z.number().optional(),
-  lowStockThreshold: z.number().nullish(),
+  salePricePesewas: z.number().int().default(0),
   isLowStock: z.boolean().optional(),
   recentStockMovements: z.array(movementSchema).optional(),
-  createdAt: z.string().optional(),
-  updatedAt: z.string().optional(),
-  drugSchedule: z
-    .string()
-    .nullish()
-    .transform((v) => v ?? "None"),
-  genericName: z.string().nullish(),
-  manufacturer: z.string().nullish(),
-  dosageForm: z.string().nullish(),
-  strength: z.string().nullish(),
-  requiresPrescription: z.boolean().default(false),
-  nhiaCode: z.string().nullish(),
-  storageCondition: z.string().nullish(),
 });
 
 /**

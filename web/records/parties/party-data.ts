@@ -1,8 +1,9 @@
 import { apiClient } from "@api/session";
-import { localRecords, serviceRecords, type ListFilters } from "@db/offline-entities";
-import { useRecordChange, useRecordRead } from "@db/record-source";
-import type { Page } from "@db/repositories/record-shape";
-import type { ServiceRecord } from "@db/service-records";
+import { localRecords, serviceRecords, type ListFilters } from "@data/offline-entities";
+import { useRecordChange, useRecordRead } from "@data/record-source";
+import type { Page } from "@data/repositories/record-shape";
+import type { ServiceRecord } from "@data/service-records";
+import { savedValues, withoutCreateOnly } from "@db/contract/wire-shape";
 import type { PartyRequest } from "./party-form";
 import { partySchema, type Party } from "./party-model";
 
@@ -27,24 +28,12 @@ function parseOne(record: ServiceRecord | null, fallback: string): Party {
   return partySchema.parse(record);
 }
 
-/** Every writable column, absent values as null, so an update clears what the form emptied. */
+/**
+ * Every writable field, absent values cleared, so an update clears what the form emptied; the
+ * opening balance is set once, at creation, on both paths.
+ */
 function fullValues(request: PartyRequest, editing: boolean): ServiceRecord {
-  const values: ServiceRecord = {
-    name: request.name,
-    type: request.type,
-    phone: request.phone ?? null,
-    email: request.email ?? null,
-    tin: request.tin ?? null,
-    address: request.address ?? null,
-    city: request.city ?? null,
-    region: request.region ?? null,
-    creditLimitPesewas: request.creditLimitPesewas ?? null,
-    groupId: request.groupId ?? null,
-    notes: request.notes ?? null,
-  };
-  // The opening balance is set once, at creation, on both paths.
-  if (!editing) values["openingBalancePesewas"] = request.openingBalancePesewas ?? 0;
-  return values;
+  return savedValues("party", { ...request }, !editing);
 }
 
 export function listPartiesLocally(filters: PartyListFilters): Promise<Page<Party>> {
@@ -100,8 +89,7 @@ export function useUpdateParty(id: string) {
       ),
     service: async (request) => {
       // The opening balance is never sent with an update.
-      const body: ServiceRecord = { ...request };
-      delete body["openingBalancePesewas"];
+      const body = withoutCreateOnly("party", { ...request });
       return parseOne(await service().update("parties", id, body), "Failed to update party");
     },
   });

@@ -2,8 +2,8 @@ import { ArrowLeftIcon, FileTextIcon, PencilIcon, Trash2Icon } from "lucide-reac
 import type { ReactNode } from "react";
 import { Link, useNavigate, useParams } from "react-router";
 import { apiClient } from "@api/session";
-import { localRecords, serviceRecords } from "@db/offline-entities";
-import { useRecordRead } from "@db/record-source";
+import { localRecords, serviceRecords } from "@data/offline-entities";
+import { useRecordRead } from "@data/record-source";
 import { formatGhs } from "@money/format";
 import { Badge } from "@ui/badge";
 import { Button } from "@ui/button";

@@ -1,3 +1,4 @@
+import type { PartyWrite } from "@db/contract/entities.generated";
 import { parseMinorUnits } from "@money/parse";
 import { formatMinorUnits } from "@money/format";
 import { isPartyType, MAX_PARTY_NAME_LENGTH, type Party, type PartyType } from "./party-model";
@@ -21,19 +22,8 @@ export interface PartyFormValues {
 export type PartyFormErrors = Partial<Record<"name" | "creditLimit" | "openingBalance", string>>;
 
 /** The values a create or an update sends; absent fields are left out. */
-export interface PartyRequest {
-  name: string;
+export interface PartyRequest extends PartyWrite {
   type: PartyType;
-  phone?: string;
-  email?: string;
-  tin?: string;
-  address?: string;
-  city?: string;
-  region?: string;
-  creditLimitPesewas?: number;
-  openingBalancePesewas?: number;
-  groupId?: string;
-  notes?: string;
 }
 
 export const NAME_REQUIRED = "Name is required";

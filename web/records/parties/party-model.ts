@@ -1,7 +1,8 @@
 import { z } from "zod";
+import { ENTITY_CHOICES, partyRecordSchema } from "@db/contract/entities.generated";
 import type { BadgeVariant } from "@ui/badge";
 
-export const PARTY_TYPES = ["Customer", "Vendor", "Both"] as const;
+export const PARTY_TYPES = ENTITY_CHOICES.partyType;
 export type PartyType = (typeof PARTY_TYPES)[number];
 
 export function isPartyType(value: unknown): value is PartyType {
@@ -30,34 +31,12 @@ export const GHANA_REGIONS = [
 
 export const MAX_PARTY_NAME_LENGTH = 200;
 
-const optionalText = z.string().optional().catch(undefined);
-const optionalInt = z.number().int().optional().catch(undefined);
-
 /**
- * A party as screens see it, from either path. Both carry its receivable, payable and net
- * balance: the service's, or on the local path the same rules over the device's documents and
- * payments (`@money/party-ledger`).
+ * A party as screens see it, from either path: the entity contract's party. Both carry its
+ * receivable, payable and net balance: the service's, or on the local path the same rules over
+ * the device's documents and payments (`@money/party-ledger`).
  */
-export const partySchema = z.object({
-  id: z.string(),
-  name: z.string(),
-  type: z.string(),
-  phone: optionalText,
-  email: optionalText,
-  tin: optionalText,
-  address: optionalText,
-  city: optionalText,
-  region: optionalText,
-  creditLimitPesewas: optionalInt,
-  openingBalancePesewas: z.number().int().catch(0),
-  balancePesewas: optionalInt,
-  totalReceivablePesewas: optionalInt,
-  totalPayablePesewas: optionalInt,
-  groupId: optionalText,
-  notes: optionalText,
-  createdAt: optionalText,
-  updatedAt: optionalText,
-});
+export const partySchema = partyRecordSchema;
 export type Party = z.infer<typeof partySchema>;
 
 /** The net balance; the opening balance for a party read without its figures. */

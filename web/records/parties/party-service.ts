@@ -1,14 +1,14 @@
 import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { apiClient } from "@api/session";
-import type { Page } from "@db/repositories/record-shape";
+import type { Page } from "@data/repositories/record-shape";
 import {
   fetchServicePage,
   fetchServiceRecord,
   sendServiceChange,
   type RecordClient,
-} from "@db/service-records";
+} from "@data/service-records";
 import { namedRecordIds } from "@sync/record-ids";
-import { useSyncEngine } from "@sync/sync-engine-context";
+import { useSyncEngine } from "@data/sync-engine-context";
 import {
   partyGroupSchema,
   partyItemPriceSchema,

@@ -1,4 +1,4 @@
-import { DOCUMENT_TYPE_INFO, type DocumentType } from "@documents/document-types";
+import { DOCUMENT_TYPE_INFO, type DocumentType } from "@data/document-types";
 import type { Envelope, PulledChange, Rejection, SyncApi } from "@sync/sync-types";
 
 const NUMBERING_FIELD: Record<string, string> = {

@@ -1,6 +1,6 @@
 import { useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { apiClient } from "@api/session";
-import { fetchServiceRecord, sendServiceChange } from "@db/service-records";
+import { fetchServiceRecord, sendServiceChange } from "@data/service-records";
 import { gatewayConfigSchema, type GatewayConfigRequest } from "./payment-settings-form";
 
 // The payment gateway settings always live on the service. The key is under "paystack-config",
