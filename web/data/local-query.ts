@@ -68,5 +68,7 @@ export function useLocalQuery<T>(
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [ready, engine, run, ...dependencies]);
 
-  return { ...state, isLoading, refetch: run };
+  // Loading means no answer yet: a run after a sync keeps the answer on screen, so that a form
+  // built from it is not taken down (and what the user typed lost) while the read runs again.
+  return { ...state, isLoading: isLoading && state.data === undefined, refetch: run };
 }

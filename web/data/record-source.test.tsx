@@ -86,6 +86,32 @@ describe("useRecordRead chooses one path", () => {
     expect(service).toHaveBeenCalledTimes(1);
   });
 
+  it("keeps the answer, and is not loading, while a completed sync reads it again", async () => {
+    const { engine, wrapper } = setup(true);
+    const listeners: (() => void)[] = [];
+    engine.onSyncComplete = (listener) => {
+      listeners.push(listener);
+      return () => undefined;
+    };
+    let finish: (value: string) => void = () => undefined;
+    const answers = ["first", "slow"];
+    const local = vi.fn(() =>
+      answers.shift() === "first"
+        ? Promise.resolve("before the sync")
+        : new Promise<string>((resolve) => (finish = resolve)),
+    );
+    const { result } = renderHook(
+      () => useRecordRead({ key: ["parties", "p1"], local, service: async () => "service" }),
+      { wrapper },
+    );
+    await waitFor(() => expect(result.current.data).toBe("before the sync"));
+    act(() => listeners.forEach((listener) => listener()));
+    expect(local).toHaveBeenCalledTimes(2);
+    expect(result.current).toMatchObject({ data: "before the sync", isLoading: false });
+    act(() => finish("after the sync"));
+    await waitFor(() => expect(result.current.data).toBe("after the sync"));
+  });
+
   it("reports a failed service read with its message", async () => {
     const { wrapper } = setup(false);
     const { result } = renderHook(

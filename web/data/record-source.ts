@@ -76,7 +76,7 @@ export function useRecordRead<T>(operation: RecordReadOptions<T>): RecordReadRes
   }
   return {
     data: local.data?.value,
-    isLoading: local.isLoading || (current === undefined && local.error === null),
+    isLoading: current === undefined && local.error === null,
     error: local.error,
     refetch: local.refetch,
   };

@@ -93,8 +93,26 @@ describe("parties in Chromium against the real service", () => {
     await page.waitForSelector("text=Opening balance cannot be changed after creation.");
     await expect(page.isDisabled("#party-opening")).resolves.toBe(true);
     await page.fill("#party-city", "Tema");
+    // A sync that completes while the form is open leaves what was typed in it.
+    const pulled = page.waitForResponse((answer) => answer.url().endsWith("/sync/pull"));
+    await page.click("aside button:has-text('Synced'), aside button:has-text('pending')");
+    await page.click("button:has-text('Sync Now')");
+    await pulled;
+    await page.waitForSelector("aside button:has-text('Synced')");
+    await expect(page.inputValue("#party-city")).resolves.toBe("Tema");
     await page.click("text=Save Changes");
     await page.waitForSelector("text=Party updated");
+    await page.waitForSelector("text=Tema");
+    // The edit reaches the service, and the sync that brings the service's copy back keeps it.
+    let city: string | undefined;
+    for (let i = 0; i < 40 && city !== "Tema"; i++) {
+      const read = await api<PartyAnswer>(page, "GET", `/parties/${partyId}`);
+      city = read.envelope.data?.city;
+      if (city !== "Tema") await page.waitForTimeout(250);
+    }
+    expect(city).toBe("Tema");
+    await page.reload();
+    await page.waitForSelector("h1:has-text('Ama Mensah')");
     await page.waitForSelector("text=Tema");
     // The group's name comes from the service.
     await page.waitForSelector("p:has-text('Group: Wholesale Customers')");

@@ -261,8 +261,7 @@ TEST_F(BridgeTest, HostEventsReachEveryListenerWithTheirPayload) {
   EXPECT_EQ(host_->Eval("return window.__events[0][0]"), "menu-print");
 
   host_->Eval("window.__events = []");
-  Minimise(window_);
-  ASSERT_TRUE(WaitUntil([] { return VisibleWindows("Lumeno").empty(); }));
+  ASSERT_TRUE(Minimise(window_)) << "not minimised";
   Activate(window_);
   EXPECT_TRUE(WaitUntil([&] {
     return host_->Eval("return window.__events.some(([name]) => name === 'window-focus')") == true;

@@ -30,12 +30,31 @@ export XDG_CACHE_HOME="$tmp/cache" XDG_RUNTIME_DIR="$tmp/run"
 mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-wm=$!
-for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+# On a busy machine the display may not take connections yet when openbox starts: it then exits
+# at once, and is started again until it manages the screen.
+wm=""
+wm_ready=0
+for _ in $(seq 300); do
+  if [ -z "$wm" ] || ! kill -0 "$wm" 2>/dev/null; then
+    openbox --sm-disable >>"$tmp/openbox.log" 2>&1 &
+    wm=$!
+  fi
+  sleep 0.1
+  wmctrl -m >/dev/null 2>&1 && wm_ready=1 && break
+done
+if [ "$wm_ready" != 1 ]; then
+  echo "run-under-xvfb: openbox did not start within 30 s" >&2
+  cat "$tmp/openbox.log" >&2
+  exit 1
+fi
 
 status=0
 "$@" || status=$?
+if [ "$status" != 0 ]; then
+  # What the window manager saw, for a failure that depends on it.
+  kill -0 "$wm" 2>/dev/null || echo "run-under-xvfb: openbox is no longer running" >&2
+  [ -s "$tmp/openbox.log" ] && { echo "run-under-xvfb: openbox said:" >&2; cat "$tmp/openbox.log" >&2; }
+fi
 kill "$wm" 2>/dev/null || true
 wait "$wm" 2>/dev/null || true
 # A web-view helper may still be writing its shader cache as it exits: the clean-up retries and

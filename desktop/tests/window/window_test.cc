@@ -96,8 +96,7 @@ TEST_F(WindowTest, CannotBeResizedBelow900x600) {
 
 TEST_F(WindowTest, SecondLaunchRestoresAndFocusesTheRunningWindow) {
   auto host = Start();
-  Minimise(window_);
-  ASSERT_TRUE(WaitUntil([] { return VisibleWindows("Lumeno").empty(); })) << "not minimised";
+  ASSERT_TRUE(Minimise(window_)) << "not minimised";
 
   HostProcess second({}, /*test_control=*/false);
   EXPECT_EQ(second.WaitExit(), 0) << "the second launch must hand over and end";

@@ -1,5 +1,6 @@
 #include "x_desktop.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -46,7 +47,24 @@ bool IsMaximised(const std::string& window) {
          std::string::npos;
 }
 
-void Minimise(const std::string& window) { Shell("xdotool windowminimize " + window); }
+bool Minimise(const std::string& window) {
+  // The window manager may drop a request that arrives while it is still mapping or
+  // focusing the window, so ask again until the window is gone from the screen.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    Shell("xdotool windowminimize " + window);
+    const auto hidden = [&] {
+      std::istringstream ids(Shell("xdotool search --onlyvisible --name '.*' 2>/dev/null"));
+      for (std::string id; ids >> id;) {
+        if (id == window) return false;
+      }
+      return true;
+    };
+    if (WaitUntil(hidden, std::chrono::milliseconds(500))) {
+      return true;
+    }
+  }
+  return false;
+}
 
 void Move(const std::string& window, int x, int y) {
   Shell("xdotool windowmove " + window + " " + std::to_string(x) + " " + std::to_string(y));

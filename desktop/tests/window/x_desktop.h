@@ -18,7 +18,8 @@ std::vector<std::string> VisibleWindows(const std::string& title);
 std::optional<Geometry> WindowGeometry(const std::string& window);
 std::string ActiveWindow();
 bool IsMaximised(const std::string& window);
-void Minimise(const std::string& window);
+// Minimises the window and answers whether it left the screen.
+bool Minimise(const std::string& window);
 void Move(const std::string& window, int x, int y);
 void Resize(const std::string& window, int width, int height);
 void Maximise(const std::string& window);
