@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "companies/company_input.h"
 #include "domain/company_changes.h"
-#include "http/company_input.h"
 #include "http/dispatcher.h"
 #include "http/envelope.h"
 #include "http/json_input.h"
@@ -25,7 +25,7 @@ http::Router& Routes() {
     auto* r = new http::Router();
     r->Add("PUT", "/api/v1/companies/current", [](http::Request& req) {
       LUMENO_PARSE_BODY(body, req);
-      auto changes = http::ReadCompanyChanges(body);
+      auto changes = companies::ReadCompanyChanges(body);
       if (!changes.ok()) return http::Error(changes.status());
       domain::Company company;
       Status applied = domain::ApplyCompanyChanges(*changes, &company);

@@ -6,38 +6,38 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <stop_token>
 #include <thread>
 
+#include "accounts/account_routes.h"
+#include "auth/auth_routes.h"
 #include "common/key_file.h"
 #include "common/log.h"
-#include "domain/access.h"
-#include "domain/auth_service.h"
-#include "domain/company_service.h"
-#include "domain/exchange_rate_service.h"
-#include "domain/tax_rate_service.h"
-#include "domain/team_service.h"
+#include "companies/company_routes.h"
+#include "documents/document_routes.h"
+#include "documents/fulfillment_routes.h"
+#include "documents/pdf_routes.h"
+#include "expenses/expense_routes.h"
 #include "http/dispatcher.h"
-#include "http/guard.h"
-#include "http/handlers/routes.h"
 #include "http/route_permissions.h"
-#include "http/router.h"
 #include "http/server.h"
-#include "messaging/gateway.h"
+#include "items/item_routes.h"
 #include "messaging/tax_authority_client.h"
-#include "payments/online_payment_service.h"
-#include "payments/payment_gateway.h"
-#include "payments/secret_box.h"
-#include "storage/file_store.h"
-#include "storage/store.h"
-#include "sync/account_service.h"
-#include "sync/party_figures.h"
-#include "sync/recurring_service.h"
-#include "sync/sync_service.h"
-#include "sync/vat_return_report.h"
-#include "sync/withholding_service.h"
+#include "parties/party_kind.h"
+#include "parties/party_routes.h"
+#include "payments/gateway_routes.h"
+#include "payments/payment_routes.h"
+#include "recurring/recurring_routes.h"
+#include "reports/report_routes.h"
+#include "sync/sync_routes.h"
+#include "tax/exchange_rate_routes.h"
+#include "tax/tax_authority_routes.h"
+#include "tax/tax_rate_routes.h"
+#include "tax/withholding_routes.h"
+#include "team/team_routes.h"
 
 namespace lumeno {
 
@@ -79,8 +79,8 @@ std::unique_ptr<messaging::MessageGateway> MakeGateway(const Config& c, const Cl
                                        messaging::MakeOutboxGateway(outbox, clock));
 }
 
-domain::AuthSettings AuthSettingsFrom(const Config& c) {
-  domain::AuthSettings s;
+auth::AuthSettings AuthSettingsFrom(const Config& c) {
+  auth::AuthSettings s;
   s.access_ttl = std::chrono::seconds(c.access_token_ttl);
   s.refresh_ttl = std::chrono::seconds(c.refresh_token_ttl);
   s.refresh_grace = std::chrono::seconds(c.refresh_grace);
@@ -91,10 +91,107 @@ domain::AuthSettings AuthSettingsFrom(const Config& c) {
 
 }  // namespace
 
-// How often the statuses that time decides are brought up to date for every company.
+Wiring::Wiring(Parts parts)
+    : parts_(std::move(parts)),
+      auth_(parts_.store, parts_.store, parts_.store, parts_.messages, parts_.clock,
+            parts_.auth_settings),
+      access_(parts_.store, parts_.clock),
+      guard_(auth_, access_),
+      companies_(parts_.store, parts_.files, parts_.clock),
+      team_(parts_.store, parts_.store, parts_.store, parts_.clock),
+      tax_rates_(parts_.store, parts_.clock),
+      exchange_rates_(parts_.store, parts_.clock),
+      withholding_(parts_.store, parts_.store, parts_.clock),
+      tin_(parts_.tax_authority),
+      vat_returns_(parts_.store),
+      stock_(parts_.store, parts_.store, parts_.store, parts_.clock),
+      item_rules_(parts_.store),
+      sync_(parts_.store, parts_.store, parts_.clock,
+            {&item_rules_, &party_rules_, &document_rules_, &payment_rules_, &expense_rules_}),
+      due_sweep_(parts_.store, parts_.store, parts_.clock),
+      parties_(parts_.store, parts_.store, sync_, parts_.clock),
+      drafts_(parts_.store, parts_.store, parts_.store, parts_.clock),
+      party_records_(parties_),
+      item_records_(parts_.store),
+      account_records_(parts_.store, parts_.store, sync_, parts_.clock),
+      document_records_(drafts_, parts_.store, sync_),
+      records_(parts_.store, sync_, parts_.clock,
+               {&party_records_, &item_records_, &account_records_, &document_records_,
+                &payment_records_}),
+      documents_(parts_.store, records_, drafts_, sync_, parts_.clock),
+      fulfillments_(parts_.store, records_, sync_, parts_.clock),
+      document_pdfs_(records_, companies_, parts_.files, std::move(parts_.renderer)),
+      payments_(records_, sync_, parts_.clock),
+      online_payments_(parts_.store, parts_.store, parts_.store, parts_.store, sync_, records_,
+                       parts_.payment_gateway, parts_.secrets, parts_.clock,
+                       parts_.payment_customer_email),
+      expenses_(parts_.store, sync_, records_, parts_.clock),
+      recurring_(parts_.store, parts_.store, parts_.store, records_, drafts_, sync_, parts_.clock),
+      analytics_(parts_.store, parts_.clock),
+      gain_loss_(parts_.store) {}
+
+void Wiring::AddRoutes(http::Router& router) {
+  auth::AddAuthRoutes(router, guard_, auth_);
+  companies::AddCompanyRoutes(router, guard_, companies_, parts_.public_url);
+  companies::AddFileRoutes(router, parts_.files);
+  team::AddTeamRoutes(router, guard_, team_);
+  tax::AddTaxRateRoutes(router, guard_, tax_rates_);
+  tax::AddExchangeRateRoutes(router, guard_, exchange_rates_);
+  tax::AddWithholdingRoutes(router, guard_, withholding_);
+  tax::AddTaxAuthorityRoutes(router, guard_, tin_, vat_returns_);
+  sync::AddSyncRoutes(router, guard_, sync_);
+  parties::AddPartyRoutes(router, guard_, records_, parties_);
+  items::AddItemRoutes(router, guard_, records_, stock_);
+  accounts::AddAccountRoutes(router, guard_, records_);
+  documents::AddDocumentRoutes(router, guard_, records_, documents_);
+  documents::AddFulfillmentRoutes(router, guard_, fulfillments_);
+  documents::AddDocumentPdfRoutes(router, guard_, document_pdfs_);
+  payments::AddPaymentRoutes(router, guard_, records_, payments_);
+  payments::AddGatewayRoutes(router, guard_, online_payments_);
+  expenses::AddExpenseRoutes(router, guard_, expenses_);
+  recurring::AddRecurringRoutes(router, guard_, recurring_);
+  reports::AddReportRoutes(router, guard_, analytics_, gain_loss_);
+}
+
+// How often the statuses that time decides are brought up to date for every company, besides
+// the start of each day.
 constexpr std::chrono::minutes kDueSweepInterval{10};
 // How often due recurring invoices are looked for.
 constexpr std::chrono::minutes kRecurringInterval{10};
+
+namespace {
+
+// On a thread of its own until the thread is asked to stop: waits `first_wait`, runs `pass`, then
+// waits as long as each run answers before the next. Stops (and is joined) when the thread object
+// goes.
+std::jthread Repeat(std::chrono::milliseconds first_wait,
+                    std::function<std::chrono::milliseconds()> pass) {
+  return std::jthread([first_wait, pass = std::move(pass)](std::stop_token stop) {
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    for (auto wait = first_wait;;) {
+      std::unique_lock lock(mutex);
+      wake.wait_for(lock, stop, wait, [] { return false; });
+      if (stop.stop_requested()) return;
+      lock.unlock();
+      wait = pass();
+    }
+  });
+}
+
+// The wait until the next due sweep: the interval, or less when a day (UTC) starts sooner.
+std::chrono::milliseconds UntilNextDueSweep(TimePoint now) {
+  const auto next_day = std::chrono::floor<std::chrono::days>(now) + std::chrono::days(1);
+  return std::min<std::chrono::milliseconds>(kDueSweepInterval, next_day - now);
+}
+
+void SweepDueStatuses(documents::DueSweep& sweep) {
+  if (auto swept = sweep.Run(); !swept.ok()) {
+    LogError("due-status sweep: " + swept.message());
+  }
+}
+
+}  // namespace
 
 int RunApp(const Config& config) {
   std::error_code ec;
@@ -131,23 +228,8 @@ int RunApp(const Config& config) {
     LogError("cannot open the sign-in code key: " + code_key.status().message());
     return 1;
   }
-  domain::AuthSettings auth_settings = AuthSettingsFrom(config);
+  auth::AuthSettings auth_settings = AuthSettingsFrom(config);
   auth_settings.code_key.assign(code_key->begin(), code_key->end());
-  domain::AuthService auth(*store, *gateway, clock, auth_settings);
-  domain::AccessService access(*store, clock);
-  domain::CompanyService companies(*store, *files, clock);
-  domain::TaxRateService tax_rates(*store, clock);
-  http::Guard guard(auth, access);
-  sync::SyncService sync(*store, clock);
-  domain::TeamService team(*store, clock);
-  sync::RecordService records(*store, sync, clock);
-  domain::PartyService parties(*store, clock);
-  sync::ConnectPartyFigures(records, sync, *store, clock, parties);
-  sync::StockService stock(*store, clock);
-  stock.Attach(records, sync);
-  domain::ExchangeRateService exchange_rates(*store, clock);
-  sync::ExchangeGainLossReport gain_loss(*store);
-  sync::WithholdingService withholding(*store, clock);
   std::unique_ptr<domain::TaxAuthority> tax_authority;
   if (!config.tax_authority_url.empty()) {
     tax_authority =
@@ -155,17 +237,6 @@ int RunApp(const Config& config) {
   } else {
     LogInfo("no tax authority configured: TINs are checked by their form only");
   }
-  domain::TinService tin(tax_authority.get());
-  sync::VatReturnReport vat_returns(*store);
-  sync::DocumentService documents(*store, records, sync, clock);
-  sync::AccountService accounts(*store, sync, clock);
-  accounts.Attach(records);
-  sync::ExpenseService expenses(*store, sync, records, clock);
-  domain::AnalyticsService analytics(*store, clock);
-  sync::RecurringService recurring(*store, records, sync, clock);
-  sync::DocumentPdfService document_pdfs(records, companies, *files,
-                                         pdf::Renderer(pdf::FontFilesIn(config.pdf_font_dir)));
-  document_pdfs.CheckReady();
   auto secrets = payments::SecretBox::Open(
       config.settings_key, (std::filesystem::path(config.data_dir) / "settings.key").string());
   if (!secrets.ok()) {
@@ -173,17 +244,13 @@ int RunApp(const Config& config) {
     return 1;
   }
   auto payment_gateway = payments::MakeHttpPaymentGateway(config.paystack_base_url);
-  payments::OnlinePaymentService online_payments(*store, sync, records, *payment_gateway, *secrets,
-                                                 clock, config.paystack_customer_email);
-  sync::FulfillmentService fulfillments(*store, records, sync, clock);
-  http::Services services{
-      auth,      companies,   tax_rates,     *files,          guard,       config.public_url,
-      sync,      team,        records,       parties,         stock,       exchange_rates,
-      gain_loss, withholding, tin,           vat_returns,     documents,   expenses,
-      analytics, recurring,   document_pdfs, online_payments, fulfillments};
+  Wiring wiring({*store, *files, clock, *gateway, auth_settings, tax_authority.get(),
+                 *payment_gateway, *secrets, pdf::Renderer(pdf::FontFilesIn(config.pdf_font_dir)),
+                 config.paystack_customer_email, config.public_url});
+  wiring.document_pdfs().CheckReady();
 
   http::Router router;
-  http::RegisterAllRoutes(router, services);
+  wiring.AddRoutes(router);
   for (const auto& [method, pattern] : router.Routes()) {
     if (http::FindRouteRule(method, pattern) == nullptr) {
       LogError("route without a permission rule: " + method + " " + pattern);
@@ -193,6 +260,12 @@ int RunApp(const Config& config) {
       router,
       http::StaticFiles(config.web_root, http::ClientContentSecurityPolicy(config.public_url)),
       config.allowed_origins);
+
+  // "Overdue" and "Expired" follow the calendar without any request, and reading a document
+  // never writes: the sweep writes them to the change log so devices pull them, once before the
+  // first request is answered (the service may have been down when a day began), then at the
+  // start of each day and every interval.
+  SweepDueStatuses(wiring.due_sweep());
 
   http::ServerOptions options;
   options.address = config.address;
@@ -206,34 +279,20 @@ int RunApp(const Config& config) {
     return 1;
   }
   LogInfo("listening on http://" + config.address + ":" + std::to_string(server.port()));
-  // "Overdue" and "Expired" follow the calendar without any request: the sweep writes them to
-  // the change log so devices pull them. Reads of documents refresh their company first, so the
-  // sweep only has to catch up within its interval. Stops (and is joined) before the services go.
-  std::jthread due_sweep([&sync](std::stop_token stop) {
-    std::mutex mutex;
-    std::condition_variable_any wake;
-    while (!stop.stop_requested()) {
-      if (auto swept = sync.RefreshDueStatuses(std::nullopt); !swept.ok()) {
-        LogError("due-status sweep: " + swept.message());
-      }
-      std::unique_lock lock(mutex);
-      wake.wait_for(lock, stop, kDueSweepInterval, [] { return false; });
-    }
+  // Both threads stop (and are joined) before the services go.
+  const std::jthread due_sweep = Repeat(UntilNextDueSweep(clock.Now()), [&wiring, &clock] {
+    SweepDueStatuses(wiring.due_sweep());
+    return UntilNextDueSweep(clock.Now());
   });
   // Recurring invoices are issued from the start of their day (UTC): at start-up, which catches
-  // up after downtime, and then every interval. Stops (and is joined) before the services go.
-  std::jthread recurring_issues([&recurring](std::stop_token stop) {
-    std::mutex mutex;
-    std::condition_variable_any wake;
-    while (!stop.stop_requested()) {
-      if (auto issued = recurring.RunDue(); !issued.ok()) {
-        LogError("recurring invoices: " + issued.status().message());
-      } else if (*issued > 0) {
-        LogInfo("recurring invoices: " + std::to_string(*issued) + " issued");
-      }
-      std::unique_lock lock(mutex);
-      wake.wait_for(lock, stop, kRecurringInterval, [] { return false; });
+  // up after downtime, and then every interval.
+  const std::jthread recurring_issues = Repeat(std::chrono::milliseconds(0), [&wiring] {
+    if (auto issued = wiring.recurring().RunDue(); !issued.ok()) {
+      LogError("recurring invoices: " + issued.status().message());
+    } else if (*issued > 0) {
+      LogInfo("recurring invoices: " + std::to_string(*issued) + " issued");
     }
+    return std::chrono::milliseconds(kRecurringInterval);
   });
   server.Run(/*handle_signals=*/true);
   LogInfo("stopped");

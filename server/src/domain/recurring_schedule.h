@@ -1,7 +1,7 @@
 #pragma once
 
 // The calendar of a recurring invoice: on which dates the service issues it. Pure rules, no
-// storage; the service (sync/recurring_service.h) applies them.
+// storage; the service (recurring/recurring_service.h) applies them.
 //
 // - A template issues on its day of the month, 1 to 28, so every month has that day and no month
 //   is ever skipped or moved for being short.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "common/status.h"
 #include "http/request.h"
@@ -12,6 +13,12 @@
 namespace lumeno::http {
 
 using Json = nlohmann::json;
+
+// An optional value on the wire: the value, or null.
+template <typename T>
+Json OrNull(const std::optional<T>& v) {
+  return v ? Json(*v) : Json(nullptr);
+}
 
 struct PageMeta {
   int64_t page = 1;

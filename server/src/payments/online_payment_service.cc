@@ -33,7 +33,7 @@ StatusOr<std::optional<std::string>> CheckedKey(const std::optional<std::string>
   return std::optional<std::string>(key);
 }
 
-json TransactionJson(const OnlineTransaction& t) {
+json TransactionJson(const domain::OnlineTransaction& t) {
   return {{"id", t.id},
           {"initiatedAt", FormatInstant(t.initiated_at)},
           {"provider", t.provider},
@@ -156,8 +156,8 @@ StatusOr<json> OnlinePaymentService::PayableInvoice(const domain::Actor& actor,
 
 StatusOr<std::string> OnlinePaymentService::DefaultAccount(const domain::Actor& actor) {
   const sync::RecordKind* kind = sync::FindRecordKind("accounts");
-  sync::ListRequest request;
-  request.page_size = sync::RecordService::kMaxPageSize;
+  records::ListRequest request;
+  request.page_size = records::RecordService::kMaxPageSize;
   auto accounts = records_.List(actor, *kind, request);
   if (!accounts.ok()) return accounts.status();
   const json* chosen = nullptr;
@@ -186,7 +186,7 @@ StatusOr<json> OnlinePaymentService::InitiateMomo(const domain::Actor& actor,
     return account.status().code() == ErrorCode::kNotFound ? Invalid("Please select an account")
                                                            : account.status();
   }
-  OnlineTransaction t;
+  domain::OnlineTransaction t;
   t.id = NewUuid();
   t.company_id = actor.company_id;
   t.invoice_id = r.invoice_id;
@@ -244,7 +244,7 @@ StatusOr<json> OnlinePaymentService::InitiateCard(const domain::Actor& actor,
     if (!chosen.ok()) return chosen.status();
     account_id = *chosen;
   }
-  OnlineTransaction t;
+  domain::OnlineTransaction t;
   t.id = NewUuid();
   t.company_id = actor.company_id;
   t.invoice_id = r.invoice_id;
@@ -300,7 +300,7 @@ StatusOr<json> OnlinePaymentService::Transactions(const domain::Actor& actor,
   return out;
 }
 
-Status OnlinePaymentService::Refresh(const OnlineTransaction& t, const std::string& key) {
+Status OnlinePaymentService::Refresh(const domain::OnlineTransaction& t, const std::string& key) {
   auto reported = gateway_.Query(key, t.reference);
   if (!reported.ok()) return reported.status();
   if (OurStatus(reported->status) == "Pending") {
@@ -311,7 +311,8 @@ Status OnlinePaymentService::Refresh(const OnlineTransaction& t, const std::stri
   return Apply(t, *reported);
 }
 
-Status OnlinePaymentService::Apply(const OnlineTransaction& t, const GatewayTransaction& reported) {
+Status OnlinePaymentService::Apply(const domain::OnlineTransaction& t,
+                                   const GatewayTransaction& reported) {
   const std::string status = OurStatus(reported.status);
   if (status == "Pending") return Status::Ok();
   if (status != "Success") {
@@ -333,9 +334,9 @@ Status OnlinePaymentService::Apply(const OnlineTransaction& t, const GatewayTran
   return Settle(t, reported.amount_pesewas);
 }
 
-StatusOr<domain::Actor> OnlinePaymentService::ActorFor(const OnlineTransaction& t) {
+StatusOr<domain::Actor> OnlinePaymentService::ActorFor(const domain::OnlineTransaction& t) {
   if (t.initiated_by_user_id) {
-    auto member = store_.FindMembership(*t.initiated_by_user_id, t.company_id);
+    auto member = memberships_.FindMembership(*t.initiated_by_user_id, t.company_id);
     if (!member.ok()) return member.status();
     if (member->has_value() && (*member)->is_active) {
       return domain::Actor{*t.initiated_by_user_id, t.company_id};
@@ -343,7 +344,7 @@ StatusOr<domain::Actor> OnlinePaymentService::ActorFor(const OnlineTransaction& 
   }
   // Payments nobody in the company asked for (the public page), or asked for by someone who has
   // left since, are recorded in the owner's name.
-  auto team = store_.ListTeam(t.company_id);
+  auto team = team_store_.ListTeam(t.company_id);
   if (!team.ok()) return team.status();
   for (const auto& m : *team) {
     if (m.role == domain::Role::kOwner && m.is_active)
@@ -352,7 +353,7 @@ StatusOr<domain::Actor> OnlinePaymentService::ActorFor(const OnlineTransaction& 
   return Status(ErrorCode::kInternal, "The company has no owner");
 }
 
-Status OnlinePaymentService::Settle(const OnlineTransaction& t, int64_t amount) {
+Status OnlinePaymentService::Settle(const domain::OnlineTransaction& t, int64_t amount) {
   auto actor = ActorFor(t);
   if (!actor.ok()) return actor.status();
   auto doc = records_.Live(*actor, "invoice", t.invoice_id);
@@ -406,7 +407,7 @@ Status OnlinePaymentService::Settle(const OnlineTransaction& t, int64_t amount) 
 
 StatusOr<std::string> OnlinePaymentService::CompanyOfInvoice(const std::string& invoice_id) {
   std::optional<std::string> company;
-  LUMENO_RETURN_IF_ERROR(store_.RunSyncTransaction([&](storage::SyncTransaction& tx) {
+  LUMENO_RETURN_IF_ERROR(sync_store_.RunSyncTransaction([&](storage::SyncTransaction& tx) {
     auto doc = tx.Find("invoice", invoice_id);
     if (doc && !doc->is_deleted) company = doc->company_id;
     return Status::Ok();
@@ -437,7 +438,7 @@ Status OnlinePaymentService::Notify(std::string_view body, std::string_view sign
     return refused;
   }
   if (note->event != "charge.success" && note->event != "charge.failed") return Status::Ok();
-  OnlineTransaction t;
+  domain::OnlineTransaction t;
   if (known->has_value()) {
     t = **known;
   } else {

@@ -19,12 +19,15 @@
 
 #include "common/clock.h"
 #include "common/status.h"
-#include "domain/company_service.h"
+#include "domain/actor.h"
 #include "domain/online_payment.h"
 #include "payments/payment_gateway.h"
 #include "payments/secret_box.h"
-#include "storage/store.h"
-#include "sync/record_service.h"
+#include "records/record_service.h"
+#include "storage/gateway_store.h"
+#include "storage/membership_store.h"
+#include "storage/sync_store.h"
+#include "storage/team_store.h"
 #include "sync/sync_service.h"
 
 namespace lumeno::payments {
@@ -55,10 +58,15 @@ struct CardRequest {
 
 class OnlinePaymentService {
  public:
-  OnlinePaymentService(storage::Store& store, sync::SyncService& sync, sync::RecordService& records,
+  OnlinePaymentService(storage::GatewayStore& store, storage::MembershipStore& memberships,
+                       storage::TeamStore& team_store, storage::SyncStore& sync_store,
+                       sync::SyncService& sync, records::RecordService& records,
                        PaymentGateway& gateway, const SecretBox& secrets, const Clock& clock,
                        std::string fallback_email)
       : store_(store),
+        memberships_(memberships),
+        team_store_(team_store),
+        sync_store_(sync_store),
         sync_(sync),
         records_(records),
         gateway_(gateway),
@@ -100,9 +108,12 @@ class OnlinePaymentService {
   Status Apply(const domain::OnlineTransaction& t, const GatewayTransaction& reported);
   Status Refresh(const domain::OnlineTransaction& t, const std::string& secret_key);
 
-  storage::Store& store_;
+  storage::GatewayStore& store_;
+  storage::MembershipStore& memberships_;
+  storage::TeamStore& team_store_;
+  storage::SyncStore& sync_store_;
   sync::SyncService& sync_;
-  sync::RecordService& records_;
+  records::RecordService& records_;
   PaymentGateway& gateway_;
   const SecretBox& secrets_;
   const Clock& clock_;

@@ -5,8 +5,6 @@
 #include <span>
 #include <vector>
 
-#include "domain/money.h"
-#include "domain/party_rules.h"
 #include "domain/validation.h"
 #include "sync/entity_contract.h"
 
@@ -214,29 +212,6 @@ void KeepPharmacyFields(const json& stored, json& record) {
   }
 }
 
-namespace {
-
-// A foreign expense is its foreign amount converted at a rate above 0, by every path (the expense
-// endpoints convert it so; sync/expense_service.cc).
-Status CheckForeignExpense(const json& expense) {
-  const json& code = expense["currencyCode"];
-  if (!code.is_string() || code == "GHS") return Status::Ok();
-  const json& rate = expense["exchangeRate"];
-  if (!rate.is_number() || !(rate.get<double>() > 0)) {
-    return ValidationError("Please enter a valid exchange rate");
-  }
-  const json& foreign = expense["foreignAmountMinorUnits"];
-  if (!foreign.is_number_integer() ||
-      domain::ForeignToPesewas(foreign.get<int64_t>(), rate.get<double>()) !=
-          expense["amountPesewas"].get<int64_t>()) {
-    return ValidationError(
-        "A foreign expense's amountPesewas must be its foreignAmountMinorUnits at its rate");
-  }
-  return Status::Ok();
-}
-
-}  // namespace
-
 // Fills absent times with `stamp`.
 void Stamp(json& object, const json& created, const json& updated) {
   if (!object.contains("createdAt") || object["createdAt"].is_null()) object["createdAt"] = created;
@@ -255,20 +230,6 @@ StatusOr<json> CompleteRecord(std::string_view entity_type, const std::string& i
   given["id"] = id;
   Stamp(given, stamp, stamp);
   auto record = Complete(entity->fields, given, "");
-  if (record.ok() && entity_type == "party") {
-    const json& region = (*record)["region"];
-    LUMENO_RETURN_IF_ERROR(domain::CheckPartyFields(
-        (*record)["name"].get<std::string>(),
-        region.is_string() ? std::optional<std::string>(region.get<std::string>()) : std::nullopt));
-  }
-  if (record.ok() && entity_type == "item" && CarriesPharmacyFields(payload)) {
-    auto pharmacy = Complete(PharmacyFields(), given, "");
-    if (!pharmacy.ok()) return pharmacy.status();
-    record->update(*pharmacy);
-  }
-  if (record.ok() && entity_type == "expense") {
-    LUMENO_RETURN_IF_ERROR(CheckForeignExpense(*record));
-  }
   if (!record.ok() || entity->line == nullptr) return record;
 
   // A document's lines: each one names its document.
@@ -289,6 +250,10 @@ StatusOr<json> CompleteRecord(std::string_view entity_type, const std::string& i
   }
   (*record)[key] = std::move(lines);
   return record;
+}
+
+StatusOr<json> CompletePharmacyFields(const json& payload) {
+  return Complete(PharmacyFields(), payload, "");
 }
 
 }  // namespace lumeno::sync

@@ -1,24 +1,17 @@
 #include "sync/sync_service.h"
 
-#include <algorithm>
-#include <cctype>
 #include <functional>
 #include <map>
 #include <optional>
 
 #include "common/crypto.h"
 #include "domain/change_rules.h"
-#include "domain/document_rules.h"
-#include "domain/money.h"
 #include "domain/validation.h"
-#include "sync/document_figures.h"
 #include "sync/entities.h"
-#include "sync/fulfillment_figures.h"
 
 namespace lumeno::sync {
 namespace {
 
-using domain::Permission;
 using nlohmann::json;
 using storage::SyncRecord;
 using storage::SyncTransaction;
@@ -28,90 +21,6 @@ constexpr std::size_t kMaxIdLength = 100;
 Status Refuse(std::string reason) { return ValidationError(std::move(reason)); }
 Status OtherCompany() {
   return Status(ErrorCode::kForbidden, "This record belongs to another company");
-}
-
-// What a document's live payments add up to.
-struct Paid {
-  bool any = false;
-  int64_t pesewas = 0;
-  int64_t foreign_minor_units = 0;
-};
-
-Paid PaidOf(SyncTransaction& tx, const std::string& company_id, const std::string& document_id) {
-  const auto total = tx.PaymentsOf(company_id, document_id);
-  Paid paid{total.any, total.paid_pesewas, 0};
-  if (!total.any) return paid;
-  for (const auto& payload : tx.LivePaymentsOf(company_id, document_id)) {
-    const json payment = json::parse(payload, nullptr, false);
-    if (payment.is_object() &&
-        payment.value("foreignAmountMinorUnits", json()).is_number_integer()) {
-      paid.foreign_minor_units += payment["foreignAmountMinorUnits"].get<int64_t>();
-    }
-  }
-  return paid;
-}
-
-// Sets the document's paid amounts, balances and status from what its payments add up to.
-// A foreign document is settled by its foreign balance (domain::Settle).
-void ApplyPaid(json& doc, const Paid& paid) {
-  std::optional<domain::ForeignAmounts> foreign;
-  if (doc.value("foreignTotalMinorUnits", json()).is_number_integer()) {
-    foreign = domain::ForeignAmounts{doc["foreignTotalMinorUnits"].get<int64_t>(),
-                                     paid.foreign_minor_units};
-    doc["foreignPaidMinorUnits"] = paid.foreign_minor_units;
-  }
-  const auto owed = domain::Settle(doc.value("totalPesewas", int64_t{0}), paid.pesewas, foreign);
-  doc["paidPesewas"] = paid.pesewas;
-  doc["balancePesewas"] = owed.balance_pesewas;
-  if (owed.foreign_balance_minor_units) {
-    doc["foreignBalanceMinorUnits"] = *owed.foreign_balance_minor_units;
-  }
-  const std::string status = doc.value("status", "Draft");
-  if (status == "Void" || status == "Cancelled" || status == "Converted") return;
-  if (paid.pesewas > 0) {
-    doc["status"] = owed.settled ? "Paid" : "PartiallyPaid";
-  } else if (status == "Paid" || status == "PartiallyPaid") {
-    doc["status"] = "Sent";
-  }
-}
-
-std::optional<std::string> DateField(const json& doc, const char* key) {
-  const auto it = doc.find(key);
-  if (it == doc.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
-
-// Sets the status that time decides ("Overdue", "Expired"; domain/document_rules.h).
-void ApplyDueStatus(json& doc, const std::string& today) {
-  domain::DueFacts facts{doc.value("documentType", ""),
-                         doc.value("status", "Draft"),
-                         DateField(doc, "dueDate"),
-                         DateField(doc, "validUntilDate"),
-                         doc.value("paidPesewas", int64_t{0}),
-                         doc.value("balancePesewas", int64_t{0})};
-  doc["status"] = domain::DueStatus(facts, today);
-}
-
-// The activity name of a pushed change: the record's kind in joined capitalised words
-// ("expense_category" -> "ExpenseCategory"; a document by its type, "SaleInvoice") and what
-// happened to it ("Created", "Updated", "Deleted").
-std::string ActivityAction(const std::string& type, const json& record, const char* what) {
-  std::string kind;
-  if (type == "invoice" && record.is_object() && record.contains("documentType") &&
-      record["documentType"].is_string()) {
-    kind = record["documentType"].get<std::string>();
-  } else {
-    bool upper = true;
-    for (char ch : type) {
-      if (ch == '_') {
-        upper = true;
-        continue;
-      }
-      kind += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
-      upper = false;
-    }
-  }
-  return kind + what;
 }
 
 // A short label of the record for the log: its number or name.
@@ -126,88 +35,49 @@ std::optional<std::string> ActivityDetails(const json& record) {
   return std::nullopt;
 }
 
-// Whether a device's copy of a document differs from the service's in a figure the service keeps.
-// Members the copy leaves out are not counted as different.
-bool KeptFiguresDiffer(const json& device, const json& stored) {
-  auto differs = [](const json& a, const json& b, const char* key) {
-    return a.contains(key) && b.contains(key) && a[key] != b[key];
-  };
-  for (const char* key : {"paidPesewas", "balancePesewas", "status", "fulfillmentStatus"}) {
-    if (differs(device, stored, key)) return true;
-  }
-  if (!device.contains("lineItems") || !device["lineItems"].is_array() ||
-      !stored.contains("lineItems") || !stored["lineItems"].is_array()) {
-    return false;
-  }
-  for (const auto& line : device["lineItems"]) {
-    for (const auto& kept : stored["lineItems"]) {
-      if (line.is_object() && kept.is_object() &&
-          line.value("id", json()) == kept.value("id", json()) &&
-          differs(line, kept, "quantityFulfilled")) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
 // Every key: what a change the service makes on no member's request is checked with.
 const domain::PermissionSet& AllRights() {
   static const domain::PermissionSet all = domain::PermissionsFor(domain::Role::kOwner, {});
   return all;
 }
 
-// A document without what the service derives (paid figures, the status, fulfilled quantities)
-// or stamps (the last change's time, the time of voiding): what a member edits.
-json ContentOf(json doc) {
-  for (const char* key :
-       {"status", "updatedAt", "voidedAt", "paidPesewas", "balancePesewas", "foreignPaidMinorUnits",
-        "foreignBalanceMinorUnits", "fulfillmentStatus"}) {
-    doc.erase(key);
-  }
-  if (doc.contains("lineItems") && doc["lineItems"].is_array()) {
-    for (auto& line : doc["lineItems"]) {
-      if (line.is_object()) line.erase("quantityFulfilled");
-    }
-  }
-  return doc;
-}
-
-// A payment without the row's times: two copies that differ only there are the same payment.
-json WithoutTimes(json payment) {
-  payment.erase("createdAt");
-  payment.erase("updatedAt");
-  return payment;
-}
-
-bool Before(const json& instant, const std::string& than) {
-  TimePoint a;
-  TimePoint b;
-  return instant.is_string() && ParseInstant(instant.get<std::string>(), &a) &&
-         ParseInstant(than, &b) && a < b;
-}
-
-class ChangeApplier {
+// Applies the changes of one batch, each with its kind's rules (a kind without rules of its own
+// gets the defaults of KindRules).
+class ChangeApplier : public ChangeContext {
  public:
-  ChangeApplier(const domain::Actor& actor, const domain::PermissionSet& permissions,
-                const std::string& device_id, TimePoint now)
-      : actor_(actor), permissions_(permissions), device_id_(device_id), now_(now) {}
+  ChangeApplier(const SyncService::Kinds& kinds, const domain::Actor& actor,
+                const domain::PermissionSet& permissions, const std::string& device_id,
+                TimePoint now)
+      : kinds_(kinds), actor_(actor), permissions_(permissions), device_id_(device_id), now_(now) {}
+
+  const domain::Actor& actor() const override { return actor_; }
+  TimePoint now() const override { return now_; }
+
+  void Store(SyncTransaction& tx, const SyncRecord& row, const json& record,
+             bool existed) override {
+    tx.Write(row, existed ? "update" : "create", device_id_, now_);
+    Log(tx, row.entity_type, record, existed ? "Updated" : "Created");
+  }
+  void Rewrite(SyncTransaction& tx, const SyncRecord& row) override {
+    tx.Write(row, "update", device_id_, now_);
+  }
+  void Note(const std::string& key, std::string value) override { notes_[key] = std::move(value); }
+  const std::string* NoteOf(const std::string& key) const override {
+    const auto it = notes_.find(key);
+    return it == notes_.end() ? nullptr : &it->second;
+  }
 
   Status Delete(SyncTransaction& tx, const std::string& type, const std::string& id) {
     auto existing = tx.Find(type, id);
     if (!existing) return Status::Ok();  // never reached the service: nothing to remove
     if (existing->company_id != actor_.company_id) return OtherCompany();
     if (existing->is_deleted) return Status::Ok();
-    if (type == "payment") {
-      LUMENO_RETURN_IF_ERROR(domain::DecidePaymentChange(
-          permissions_, {domain::PaymentChange::Kind::kVoid, std::nullopt, "", false}));
-    } else if (auto p = PermissionFor(type, Operation::kDelete); p && !permissions_.Has(*p)) {
-      return domain::NoPermission();
-    }
+    const KindRules& rules = kinds_.Of(type);
+    LUMENO_RETURN_IF_ERROR(rules.MayDelete(permissions_));
     existing->is_deleted = true;
     tx.Write(*existing, "delete", device_id_, now_);
     Log(tx, type, json::parse(existing->payload, nullptr, false), "Deleted");
-    if (existing->document_id) Reconcile(tx, *existing->document_id);
+    rules.AfterDelete(*this, tx, *existing);
     return Status::Ok();
   }
 
@@ -219,208 +89,86 @@ class ChangeApplier {
     if (existing && existing->company_id != actor_.company_id) return OtherCompany();
     if (existing && existing->is_deleted) return Status::Ok();  // deletes are final
     const domain::PermissionSet& rights = authorized ? AllRights() : permissions_;
-    if (type == "invoice") return UpsertDocument(tx, id, std::move(record), existing, rights, at);
-    if (type == "payment") return UpsertPayment(tx, id, std::move(record), existing, rights);
-
-    if (type == "item") {
-      const json stored = existing ? json::parse(existing->payload) : json::object();
-      // Opening stock is set once, at creation; a device's copy may carry its current stock there.
-      if (existing) record["openingStock"] = stored.value("openingStock", json(0));
-      if (!CarriesPharmacyFields(record)) KeepPharmacyFields(stored, record);
-    }
-    SyncRecord row{type, id, actor_.company_id, record.dump(), false, std::nullopt, std::nullopt};
-    if (existing && existing->payload == row.payload) return Status::Ok();  // a replay
-    const auto needed = PermissionFor(type, existing ? Operation::kUpdate : Operation::kCreate);
-    if (needed && !rights.Has(*needed)) return domain::NoPermission();
-    Store(tx, type, row, record, existing.has_value());
-    return Status::Ok();
+    return kinds_.Of(type).Upsert(*this, tx, id, std::move(record), existing, rights, at);
   }
 
  private:
-  void Store(SyncTransaction& tx, const std::string& type, const SyncRecord& row,
-             const json& record, bool existed) {
-    tx.Write(row, existed ? "update" : "create", device_id_, now_);
-    Log(tx, type, record, existed ? "Updated" : "Created");
-  }
-
-  // Every accepted change is in the company's activity log, written in the change's transaction.
+  // Every accepted change is in the company's activity log, written in the change's transaction,
+  // named by its kind ("SaleInvoiceCreated", "PartyDeleted").
   void Log(SyncTransaction& tx, const std::string& type, const json& record, const char* what) {
     tx.RecordActivity({NewUuid(), actor_.company_id, actor_.user_id, "",
-                       ActivityAction(type, record, what), ActivityDetails(record), now_});
+                       kinds_.Of(type).ActivityName(record) + what, ActivityDetails(record), now_});
   }
 
-  // A document as the service keeps it: what only the service holds stays (a device has no
-  // valid-until date, rejection reason or time of voiding), the status is the one the change may
-  // ask for (domain/change_rules.h), its payments decide what was paid and its fulfilments what
-  // was fulfilled, time decides "Overdue" and "Expired", and the number series moves past its
-  // number. A void document is final: a change that differs from it at all is refused.
-  Status UpsertDocument(SyncTransaction& tx, const std::string& id, json record,
-                        const std::optional<SyncRecord>& existing,
-                        const domain::PermissionSet& rights, const std::string& at) {
-    const json stored = existing ? json::parse(existing->payload) : json::object();
-    for (const char* key : {"validUntilDate", "rejectionReason"}) {
-      if (record[key].is_null()) record[key] = stored.value(key, json());
-    }
-    record["voidedAt"] = stored.value("voidedAt", json());
-    const json device = record;  // the document as the device holds it
-    domain::DocumentChange change{record["documentType"].get<std::string>(), std::nullopt, "",
-                                  !existing};
-    if (existing) {
-      change.stored_status = stored.value("status", "Draft");
-      change.edits_content = ContentOf(record) != ContentOf(stored);
-    }
-    change.status =
-        domain::RequestedStatus(change.stored_status, record["status"].get<std::string>());
-    record["status"] = change.status;
-    const bool voids = change.status == "Void" && change.stored_status != "Void";
-    if (voids) record["voidedAt"] = FormatInstant(now_);
-    ApplyFulfilled(record, FulfilledByLine(tx.FulfillmentsOf(actor_.company_id, id)));
-    ApplyPaid(record, PaidOf(tx, actor_.company_id, id));
-    ApplyDueStatus(record, Today());
-    const std::string number = record["invoiceNumber"].get<std::string>();
-    // A stored document keeps the number it was stored with, even one it shares with a document
-    // stored before numbers were held.
-    const bool renumbered = !existing || stored.value("invoiceNumber", json()) != number ||
-                            stored.value("documentType", json()) != change.document_type;
-    if (renumbered &&
-        !tx.ClaimDocumentNumber(actor_.company_id, change.document_type, number, id)) {
-      return Refuse("Document number " + number + " is already used by another document");
-    }
-    if (auto parsed = domain::ParseDocumentNumber(number)) {
-      tx.AdvanceDocumentNumber(actor_.company_id, change.document_type, parsed->prefix,
-                               parsed->counter + 1);
-    }
-
-    SyncRecord row{"invoice", id,           actor_.company_id, record.dump(),
-                   false,     std::nullopt, std::nullopt};
-    const bool final = change.stored_status == "Void";
-    if (existing && (final ? device == stored : existing->payload == row.payload)) {
-      // Nothing changes on the service. When the device's copy still differs in the figures the
-      // service keeps (paid, balance, status, fulfilment), the row gets a new version all the
-      // same: the device kept its own copy while this change was pending, and would otherwise
-      // never be sent the service's row again.
-      if (KeptFiguresDiffer(device, record)) tx.Write(row, "update", device_id_, now_);
-      return Status::Ok();  // a replay
-    }
-    LUMENO_RETURN_IF_ERROR(domain::DecideDocumentChange(rights, change));
-    Store(tx, "invoice", row, record, existing.has_value());
-    if (voids) voided_here_[id] = at;
-    return Status::Ok();
-  }
-
-  // A payment is recorded once and never changes (a copy that differs only in its times is the
-  // same payment); it must be against a document the company holds, in the document's direction
-  // (domain/change_rules.h says which documents take one). Paying more than the balance is
-  // accepted: devices record payments offline, possibly on several devices at once, and the
-  // money was received; the document then shows a balance of 0.
-  Status UpsertPayment(SyncTransaction& tx, const std::string& id, json record,
-                       const std::optional<SyncRecord>& existing,
-                       const domain::PermissionSet& rights) {
-    using Kind = domain::PaymentChange::Kind;
-    if (existing) {
-      const json stored = json::parse(existing->payload);
-      if (WithoutTimes(stored) == WithoutTimes(record)) {
-        // A replay. A copy with other times (a device offers its own row again, stamped when it
-        // was made there) gets the stored payment under a new version all the same: the device
-        // kept its copy while this change was pending, and would otherwise never be sent ours.
-        if (stored != record) tx.Write(*existing, "update", device_id_, now_);
-        return Status::Ok();
-      }
-      return domain::DecidePaymentChange(rights, {Kind::kAlter, std::nullopt, "", false});
-    }
-    domain::PaymentChange change{Kind::kRecord, std::nullopt, "", false};
-    LUMENO_RETURN_IF_ERROR(domain::DecidePaymentChange(rights, change));
-    SyncRecord row{"payment",
-                   id,
-                   actor_.company_id,
-                   record.dump(),
-                   false,
-                   std::nullopt,
-                   record["amountPesewas"].get<int64_t>()};
-    if (record["invoiceId"].is_string()) {
-      const std::string document_id = record["invoiceId"].get<std::string>();
-      auto doc = tx.Find("invoice", document_id);
-      if (!doc || doc->is_deleted || doc->company_id != actor_.company_id) {
-        return Refuse("Invoice not found");
-      }
-      const json stored = json::parse(doc->payload);
-      const std::string direction = stored["documentType"] == "PurchaseBill" ? "Out" : "In";
-      if (record["direction"] != direction) {
-        return Refuse("A payment against this document must have direction " + direction);
-      }
-      change.document_type = stored["documentType"].get<std::string>();
-      change.document_status = stored.value("status", "Draft");
-      // The device voided the document in this very push, after it had recorded the payment.
-      const auto voided = voided_here_.find(document_id);
-      change.made_before_its_own_void =
-          voided != voided_here_.end() && Before(record["createdAt"], voided->second);
-      LUMENO_RETURN_IF_ERROR(domain::DecidePaymentChange(rights, change));
-      row.document_id = document_id;
-    }
-    Store(tx, "payment", row, record, false);
-    if (row.document_id) Reconcile(tx, *row.document_id);
-    return Status::Ok();
-  }
-
-  std::string Today() const { return FormatInstant(now_).substr(0, 10); }
-
-  // Brings a document's figures in line with its payments, logging the change when there is one.
-  void Reconcile(SyncTransaction& tx, const std::string& document_id) {
-    auto doc = tx.Find("invoice", document_id);
-    if (!doc || doc->is_deleted || doc->company_id != actor_.company_id) return;
-    json figures = json::parse(doc->payload);
-    ApplyPaid(figures, PaidOf(tx, actor_.company_id, document_id));
-    ApplyDueStatus(figures, Today());
-    std::string payload = figures.dump();
-    if (payload == doc->payload) return;
-    doc->payload = std::move(payload);
-    tx.Write(*doc, "update", device_id_, now_);
-  }
-
+  const SyncService::Kinds& kinds_;
   const domain::Actor& actor_;
   const domain::PermissionSet& permissions_;
   const std::string& device_id_;
   TimePoint now_;
-  // The documents this batch voided, with the time of the void on the device.
-  std::map<std::string, std::string> voided_here_;
+  std::map<std::string, std::string> notes_;
 };
 
 // The caller's rights in the company, or FORBIDDEN without an active membership.
-StatusOr<domain::PermissionSet> ActivePermissions(storage::Store& store,
+StatusOr<domain::PermissionSet> ActivePermissions(storage::MembershipStore& memberships,
                                                   const domain::Actor& actor) {
-  auto membership = store.FindMembership(actor.user_id, actor.company_id);
+  auto membership = memberships.FindMembership(actor.user_id, actor.company_id);
   if (!membership.ok()) return membership.status();
   if (!membership->has_value() || !(*membership)->is_active) {
     return Status(ErrorCode::kForbidden, "You do not have access to this company");
   }
   return (*membership)->permissions();
 }
-
-const std::string* TextField(const json& change, const char* key) {
-  auto it = change.find(key);
-  if (it == change.end() || !it->is_string()) return nullptr;
-  return &it->get_ref<const std::string&>();
-}
-
-// The document a payment's record names, or "".
-std::string DocumentIdOf(const json& payment) {
-  if (!payment.is_object()) return "";
-  const auto id = payment.find("invoiceId");
-  return id != payment.end() && id->is_string() ? id->get<std::string>() : "";
-}
-
 }  // namespace
 
+SyncService::Kinds::Kinds(const std::vector<const KindRules*>& kinds) {
+  for (const KindRules* k : kinds) given_.emplace(k->entity_type(), k);
+}
+
+const KindRules* SyncService::Kinds::Given(std::string_view entity_type) const {
+  const auto it = given_.find(entity_type);
+  return it == given_.end() ? nullptr : it->second;
+}
+
+const KindRules& SyncService::Kinds::Of(std::string_view entity_type) const {
+  if (const KindRules* given = Given(entity_type)) return *given;
+  // The defaults, made once per type.
+  class PlainRules : public KindRules {
+   public:
+    explicit PlainRules(std::string_view type) : type_(type) {}
+    std::string_view entity_type() const override { return type_; }
+
+   private:
+    std::string type_;
+  };
+  std::lock_guard lock(mutex_);
+  auto it = plain_.find(entity_type);
+  if (it == plain_.end()) {
+    it = plain_.emplace(std::string(entity_type), std::make_unique<PlainRules>(entity_type)).first;
+  }
+  return *it->second;
+}
+
+SyncService::SyncService(storage::SyncStore& store, storage::MembershipStore& memberships,
+                         const Clock& clock, const std::vector<const KindRules*>& kinds)
+    : store_(store), memberships_(memberships), clock_(clock), kinds_(kinds) {}
+
+StatusOr<json> SyncService::Completed(const std::string& entity_type, const std::string& id,
+                                      const json& payload, const std::string& stamp) const {
+  auto record = CompleteRecord(entity_type, id, payload, stamp);
+  if (!record.ok()) return record;
+  LUMENO_RETURN_IF_ERROR(kinds_.Of(entity_type).Complete(payload, *record));
+  return record;
+}
+
 StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::string& device_id,
-                                       const json& changes) {
-  if (!changes.is_array()) return ValidationError("changes must be a list");
+                                       const std::vector<PushedChange>& changes) {
   if (changes.size() > kMaxPushChanges) {
     return ValidationError("At most " + std::to_string(kMaxPushChanges) + " changes per push");
   }
-  auto permissions = ActivePermissions(store_, actor);
+  auto permissions = ActivePermissions(memberships_, actor);
   if (!permissions.ok()) return permissions.status();
   const TimePoint now = clock_.Now();
-  ChangeApplier applier(actor, *permissions, device_id, now);
+  ChangeApplier applier(kinds_, actor, *permissions, device_id, now);
 
   // Checks every change first; the ones that pass are applied together, each in its own
   // savepoint. `outcomes[i]` is the refusal of change i, or empty while it waits to be applied.
@@ -428,14 +176,13 @@ StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::st
   std::vector<std::optional<Status>> outcomes(changes.size());
   std::vector<std::size_t> applied_index;
   std::vector<std::function<Status(SyncTransaction&)>> batch;
-  // The records the changes will look up: their own, and a payment's document.
+  // The records the changes will look up: their own, and those their kinds name.
   std::vector<storage::RecordKey> read_ahead;
   for (std::size_t i = 0; i < changes.size(); ++i) {
-    const json& change = changes[i];
-    const std::string* id = change.is_object() ? TextField(change, "entityId") : nullptr;
-    ids[i] = id ? *id : "";
+    const PushedChange& change = changes[i];
+    ids[i] = change.entity_id.value_or("");
     const std::string& entity_id = ids[i];
-    if (!change.is_object()) {
+    if (!change.is_object) {
       outcomes[i] = Refuse("A change must be an object");
       continue;
     }
@@ -443,12 +190,12 @@ StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::st
       outcomes[i] = Refuse("entityId is required (at most 100 characters)");
       continue;
     }
-    const std::string* type = TextField(change, "entityType");
-    if (type == nullptr || !IsEntityType(*type)) {
+    const std::optional<std::string>& type = change.entity_type;
+    if (!type || !IsEntityType(*type)) {
       outcomes[i] = Refuse("Unknown entity type" + (type ? " \"" + *type + "\"" : std::string()));
       continue;
     }
-    const std::string* op_text = TextField(change, "operation");
+    const std::optional<std::string>& op_text = change.operation;
     const auto op = op_text ? ParseOperation(*op_text) : std::nullopt;
     if (!op) {
       outcomes[i] =
@@ -461,21 +208,19 @@ StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::st
         return applier.Delete(tx, type, entity_id);
       });
     } else {
-      auto it = change.find("payload");
-      const std::string* at = TextField(change, "clientTimestamp");
+      const KindRules& rules = kinds_.Of(*type);
+      const std::optional<std::string>& at = change.client_timestamp;
       TimePoint parsed;
       const std::string stamp = at && ParseInstant(*at, &parsed) ? *at : FormatInstant(now);
-      auto record = CompleteRecord(*type, entity_id, it == change.end() ? json() : *it, stamp);
-      if (record.ok() && *type == "invoice") {
-        if (auto figures = CheckDocumentFigures(*record); !figures.ok()) record = figures;
+      auto record = Completed(*type, entity_id, change.payload, stamp);
+      if (record.ok()) {
+        if (auto checked = rules.CheckPushed(*record); !checked.ok()) record = checked;
       }
       if (!record.ok()) {
         outcomes[i] = record.status();
         continue;
       }
-      if (*type == "payment" && (*record)["invoiceId"].is_string()) {
-        read_ahead.push_back({"invoice", (*record)["invoiceId"].get<std::string>()});
-      }
+      for (auto& key : rules.ReadAhead(*record)) read_ahead.push_back(std::move(key));
       batch.push_back([&applier, type = *type, &entity_id, stamp,
                        record = std::move(record).value()](SyncTransaction& tx) {
         return applier.Upsert(tx, type, entity_id, record, stamp);
@@ -495,37 +240,35 @@ StatusOr<PushResult> SyncService::Push(const domain::Actor& actor, const std::st
 
   PushResult result;
   std::vector<storage::RecordKey> refused;
-  // Per rejection: the document a refused payment change names, or "".
-  std::vector<std::string> pushed_documents;
+  // Per rejection: the refused change's payload.
+  std::vector<const json*> pushed;
   for (std::size_t i = 0; i < changes.size(); ++i) {
     if (outcomes[i]->ok()) {
       result.accepted.push_back(ids[i]);
       continue;
     }
-    const std::string* type =
-        changes[i].is_object() ? TextField(changes[i], "entityType") : nullptr;
+    const std::optional<std::string>& type = changes[i].entity_type;
     result.rejected.push_back(
-        {ids[i], type ? *type : "", *outcomes[i], std::nullopt, std::nullopt});
+        {ids[i], type.value_or(""), *outcomes[i], std::nullopt, std::nullopt});
     if (type && IsEntityType(*type) && !ids[i].empty()) refused.push_back({*type, ids[i]});
-    pushed_documents.push_back(
-        type && *type == "payment" ? DocumentIdOf(changes[i].value("payload", json())) : "");
+    pushed.push_back(&changes[i].payload);
   }
-  return WithCurrentRecords(actor, refused, pushed_documents, std::move(result));
+  return WithCurrentRecords(actor, refused, pushed, std::move(result));
 }
 
 // Each rejection gets the company's record as a pull would answer it now: after the batch, so
-// with what the batch's other changes did to it. A refused payment change also gets its
-// document's record: the one the service holds the payment against, else the one the change
-// names. The device changed that document's paid figures with the payment (a void there queues
-// no change of the document), and the service, having changed nothing, would never send the
-// document again.
-StatusOr<PushResult> SyncService::WithCurrentRecords(
-    const domain::Actor& actor, const std::vector<storage::RecordKey>& keys,
-    const std::vector<std::string>& pushed_documents, PushResult result) {
+// with what the batch's other changes did to it; and the record its kind names as its companion
+// (a payment's document: the device changed that document's paid figures with the payment, a void
+// there queues no change of the document, and the service, having changed nothing, would never
+// send the document again).
+StatusOr<PushResult> SyncService::WithCurrentRecords(const domain::Actor& actor,
+                                                     const std::vector<storage::RecordKey>& keys,
+                                                     const std::vector<const json*>& pushed,
+                                                     PushResult result) {
   if (keys.empty()) return result;
   auto found = store_.FindSyncLogEntries(actor.company_id, keys);
   if (!found.ok()) return found.status();
-  if (pull_decorator_) LUMENO_RETURN_IF_ERROR(pull_decorator_(actor, *found));
+  LUMENO_RETURN_IF_ERROR(AddToPulled(actor, *found));
   for (auto& rejection : result.rejected) {
     for (const auto& entry : *found) {
       if (entry.entity_type == rejection.entity_type && entry.entity_id == rejection.entity_id) {
@@ -534,27 +277,27 @@ StatusOr<PushResult> SyncService::WithCurrentRecords(
     }
   }
 
-  std::vector<std::string> document_of(result.rejected.size());
-  std::vector<storage::RecordKey> documents;
+  std::vector<std::optional<storage::RecordKey>> companion_of(result.rejected.size());
+  std::vector<storage::RecordKey> companions;
   for (std::size_t i = 0; i < result.rejected.size(); ++i) {
     const auto& rejection = result.rejected[i];
-    if (rejection.entity_type != "payment") continue;
-    std::string id = pushed_documents[i];
+    const KindRules* rules = kinds_.Given(rejection.entity_type);
+    if (rules == nullptr) continue;
+    std::optional<json> held;
     if (rejection.current && rejection.current->payload) {
-      const auto held = DocumentIdOf(json::parse(*rejection.current->payload, nullptr, false));
-      if (!held.empty()) id = held;
+      held = json::parse(*rejection.current->payload, nullptr, false);
     }
-    if (id.empty()) continue;
-    document_of[i] = id;
-    documents.push_back({"invoice", id});
+    companion_of[i] = rules->RefusalCompanion(held ? &*held : nullptr, *pushed[i]);
+    if (companion_of[i]) companions.push_back(*companion_of[i]);
   }
-  if (documents.empty()) return result;
-  auto held = store_.FindSyncLogEntries(actor.company_id, documents);
+  if (companions.empty()) return result;
+  auto held = store_.FindSyncLogEntries(actor.company_id, companions);
   if (!held.ok()) return held.status();
-  if (pull_decorator_) LUMENO_RETURN_IF_ERROR(pull_decorator_(actor, *held));
+  LUMENO_RETURN_IF_ERROR(AddToPulled(actor, *held));
   for (std::size_t i = 0; i < result.rejected.size(); ++i) {
     for (const auto& entry : *held) {
-      if (!document_of[i].empty() && entry.entity_id == document_of[i]) {
+      if (companion_of[i] && entry.entity_type == companion_of[i]->entity_type &&
+          entry.entity_id == companion_of[i]->id) {
         result.rejected[i].document = entry;
       }
     }
@@ -566,9 +309,23 @@ StatusOr<storage::SyncLogPage> SyncService::Pull(const domain::Actor& actor,
                                                  int64_t since_version) {
   if (since_version < 0) return ValidationError("sinceVersion must not be negative");
   auto page = store_.PullSyncLog(actor.company_id, since_version, kPullPageSize);
-  if (!page.ok() || !pull_decorator_) return page;
-  LUMENO_RETURN_IF_ERROR(pull_decorator_(actor, page->changes));
+  if (!page.ok()) return page;
+  LUMENO_RETURN_IF_ERROR(AddToPulled(actor, page->changes));
   return page;
+}
+
+Status SyncService::AddToPulled(const domain::Actor& actor,
+                                std::vector<storage::SyncLogEntry>& changes) const {
+  std::map<const KindRules*, std::vector<storage::SyncLogEntry*>> by_kind;
+  for (auto& change : changes) {
+    if (const KindRules* rules = kinds_.Given(change.entity_type)) {
+      by_kind[rules].push_back(&change);
+    }
+  }
+  for (const auto& [rules, of_kind] : by_kind) {
+    LUMENO_RETURN_IF_ERROR(rules->AddToPulled(actor, of_kind));
+  }
+  return Status::Ok();
 }
 
 Status SyncService::Apply(const domain::Actor& actor, const std::string& entity_type,
@@ -577,16 +334,16 @@ Status SyncService::Apply(const domain::Actor& actor, const std::string& entity_
 }
 
 Status SyncService::ApplyAll(const domain::Actor& actor, const std::vector<LocalChange>& changes) {
-  auto permissions = ActivePermissions(store_, actor);
+  auto permissions = ActivePermissions(memberships_, actor);
   if (!permissions.ok()) return permissions.status();
   const TimePoint now = clock_.Now();
   const std::string no_device;
-  ChangeApplier applier(actor, *permissions, no_device, now);
+  ChangeApplier applier(kinds_, actor, *permissions, no_device, now);
   std::vector<json> records(changes.size());
   for (std::size_t i = 0; i < changes.size(); ++i) {
     if (changes[i].op == Operation::kDelete) continue;
-    auto record = CompleteRecord(changes[i].entity_type, changes[i].id, changes[i].payload,
-                                 FormatInstant(now));
+    auto record =
+        Completed(changes[i].entity_type, changes[i].id, changes[i].payload, FormatInstant(now));
     if (!record.ok()) return record.status();
     records[i] = std::move(record).value();
   }
@@ -605,36 +362,6 @@ Status SyncService::ApplyAll(const domain::Actor& actor, const std::vector<Local
     }
     return Status::Ok();
   });
-}
-
-Status SyncService::RefreshDueStatuses(const std::optional<std::string>& company_id) {
-  const TimePoint now = clock_.Now();
-  const std::string today = FormatInstant(now).substr(0, 10);
-  if (company_id) {
-    std::lock_guard lock(due_mutex_);
-    if (due_refreshed_[*company_id] == today) return Status::Ok();
-  }
-  auto due = store_.ListDueDocuments(company_id, today);
-  if (!due.ok()) return due.status();
-  for (const auto& d : *due) {
-    LUMENO_RETURN_IF_ERROR(store_.RunSyncTransaction([&](SyncTransaction& tx) {
-      tx.LockCompany(d.company_id);  // the document read here is the one written back
-      auto doc = tx.Find("invoice", d.id);
-      if (!doc || doc->is_deleted || doc->company_id != d.company_id) return Status::Ok();
-      json record = json::parse(doc->payload);
-      ApplyDueStatus(record, today);
-      std::string payload = record.dump();
-      if (payload == doc->payload) return Status::Ok();
-      doc->payload = std::move(payload);
-      tx.Write(*doc, "update", "", now);
-      return Status::Ok();
-    }));
-  }
-  if (company_id) {
-    std::lock_guard lock(due_mutex_);
-    due_refreshed_[*company_id] = today;
-  }
-  return Status::Ok();
 }
 
 }  // namespace lumeno::sync

@@ -16,20 +16,17 @@
 //   id not held yet creates it. An id held by another company is rejected.
 // - Deletes are final: the record keeps a tombstone, and a later create or update of that id is
 //   accepted without bringing it back (a retried batch must not revive what was deleted after).
-// - A document's paid amount, balance and the statuses payments and time decide follow the
-//   payments the service holds for it and its dates, never a device's figures: recomputed
-//   whenever one of its payments, or the document itself, is written, so a replay or two devices
-//   paying the same document never count a payment twice.
-// - A pushed document must add up (sync/document_figures.h): its lines' levies and totals with
-//   the rates it records, its sums, total and balance; one that does not is rejected with the
-//   first figure that differs. Its number moves the company's series past it, and the service
-//   sets the statuses time decides ("Overdue", "Expired") as it stores it.
-// - A document's number is its own in its series (company and type) for good: a new or changed
-//   number that another document holds, or held, is rejected.
-// - Permissions: "UseSync" for the call (checked by the handler), then for each change the rule
-//   of domain/change_rules.h for documents and payments (the right of the action a status move
-//   is, a void document final, a recorded payment unchangeable) and the entity's create, edit or
-//   delete key for the other records. The entity endpoints and the document actions store their
+// - What a kind adds is its own rules' (sync/kind_rules.h), given by its feature: a document's
+//   paid amount, balance and the statuses payments and time decide follow the payments the
+//   service holds for it and its dates, never a device's figures (recomputed whenever one of its
+//   payments, or the document itself, is written, so a replay or two devices paying the same
+//   document never count a payment twice); a pushed document must add up; a document's number is
+//   its own in its series for good (documents/document_kind.h); a payment is recorded once
+//   (payments/payment_kind.h).
+// - Permissions: "UseSync" for the call (checked by the handler), then for each change its kind's
+//   rule: the entity's create, edit or delete key, or for documents and payments the rule of
+//   domain/change_rules.h (the right of the action a status move is, a void document final, a
+//   recorded payment unchangeable). The entity endpoints and the document actions store their
 //   changes here too, so every path gets the same answer.
 // - A rejected change's entry names its entity, the reason and its error code, and carries the
 //   service's record as a pull would (none when the service holds no such record), so the device
@@ -37,18 +34,22 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "common/clock.h"
 #include "common/status.h"
-#include "domain/company_service.h"
-#include "storage/store.h"
+#include "domain/actor.h"
+#include "storage/membership_store.h"
+#include "storage/sync_store.h"
 #include "sync/entities.h"
+#include "sync/kind_rules.h"
 
 namespace lumeno::sync {
 
@@ -62,6 +63,18 @@ struct Rejection {
   std::optional<storage::SyncLogEntry> document;
 };
 
+// One change of a push as the device sent it (sync/sync_routes.cc reads it): each member is its
+// text when the device sent text, none otherwise; `payload` the record as sent (null when none).
+// The push decides what is missing or unknown.
+struct PushedChange {
+  bool is_object = false;
+  std::optional<std::string> entity_id;
+  std::optional<std::string> entity_type;
+  std::optional<std::string> operation;
+  std::optional<std::string> client_timestamp;
+  nlohmann::json payload;
+};
+
 struct PushResult {
   std::vector<std::string> accepted;
   std::vector<Rejection> rejected;
@@ -72,11 +85,13 @@ class SyncService {
   static constexpr int64_t kPullPageSize = 500;
   static constexpr std::size_t kMaxPushChanges = 500;
 
-  SyncService(storage::Store& store, const Clock& clock) : store_(store), clock_(clock) {}
+  // `kinds`: what each kind adds to its synchronisation (at most one per kind; a kind without
+  // one is checked, stored and pulled as its fields alone).
+  SyncService(storage::SyncStore& store, storage::MembershipStore& memberships, const Clock& clock,
+              const std::vector<const KindRules*>& kinds);
 
-  // `changes` is the request's list, entries as the client sends them.
   StatusOr<PushResult> Push(const domain::Actor& actor, const std::string& device_id,
-                            const nlohmann::json& changes);
+                            const std::vector<PushedChange>& changes);
   StatusOr<storage::SyncLogPage> Pull(const domain::Actor& actor, int64_t since_version);
 
   // One change made through the entity endpoints: `payload` is checked and completed, stored and
@@ -99,29 +114,37 @@ class SyncService {
   // The changes in order, all in one transaction: every one is stored or none is.
   Status ApplyAll(const domain::Actor& actor, const std::vector<LocalChange>& changes);
 
-  // Writes the statuses time decides ("Overdue", "Expired") to the documents whose date has
-  // passed, each in the change log so devices pull it; one company's or every company's. Every
-  // write of a document applies the rule already, so only the passing of a day can leave a status
-  // behind: a company is looked at once a day (the periodic sweep catches the rest).
-  Status RefreshDueStatuses(const std::optional<std::string>& company_id);
+  // The kinds' rules by type: the ones given, else the defaults of KindRules.
+  class Kinds {
+   public:
+    explicit Kinds(const std::vector<const KindRules*>& kinds);
+    const KindRules& Of(std::string_view entity_type) const;
+    // The rules given for the type, or none.
+    const KindRules* Given(std::string_view entity_type) const;
 
-  // Adjusts a pulled page before it is answered (an item's copy carries its current stock, for
-  // example). Set at start-up.
-  using PullDecorator =
-      std::function<Status(const domain::Actor&, std::vector<storage::SyncLogEntry>&)>;
-  void SetPullDecorator(PullDecorator decorator) { pull_decorator_ = std::move(decorator); }
+   private:
+    std::map<std::string, const KindRules*, std::less<>> given_;
+    mutable std::mutex mutex_;
+    mutable std::map<std::string, std::unique_ptr<KindRules>, std::less<>> plain_;
+  };
 
  private:
+  // The record a change leaves to be stored: its fields completed (entities.h), then what its
+  // kind completes.
+  StatusOr<nlohmann::json> Completed(const std::string& entity_type, const std::string& id,
+                                     const nlohmann::json& payload, const std::string& stamp) const;
   StatusOr<PushResult> WithCurrentRecords(const domain::Actor& actor,
                                           const std::vector<storage::RecordKey>& keys,
-                                          const std::vector<std::string>& pushed_documents,
+                                          const std::vector<const nlohmann::json*>& pushed,
                                           PushResult result);
 
-  storage::Store& store_;
+  // Each kind's records of `changes` as its rules adjust them for an answer.
+  Status AddToPulled(const domain::Actor& actor, std::vector<storage::SyncLogEntry>& changes) const;
+
+  storage::SyncStore& store_;
+  storage::MembershipStore& memberships_;
   const Clock& clock_;
-  PullDecorator pull_decorator_;
-  std::mutex due_mutex_;
-  std::map<std::string, std::string> due_refreshed_;  // company -> the day it was last looked at
+  Kinds kinds_;
 };
 
 }  // namespace lumeno::sync

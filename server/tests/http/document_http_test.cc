@@ -387,8 +387,7 @@ TEST_P(Documents, PushedFiguresMustAddUp) {
 }
 
 TEST_P(Documents, TheServiceDecidesOverdueAndExpired) {
-  // Records whose date passed while nobody wrote them (written here behind the service's back)
-  // are brought up to date when documents are first read that day, and logged for devices.
+  // Records whose date passed while nobody wrote them (written here behind the service's back).
   json estimate = PushedDocument("doc-est", "Estimate", "EST-0001", "Sent");
   estimate["validUntilDate"] = "2020-01-31";
   json bill = PushedDocument("doc-bill", "PurchaseBill", "PB-0001", "PartiallyPaid", 1000);
@@ -405,8 +404,24 @@ TEST_P(Documents, TheServiceDecidesOverdueAndExpired) {
                     })
                     .ok());
   }
-  const int64_t before =
-      Call("POST", "/sync/pull", {{"deviceId", "d"}, {"sinceVersion", 0}}).data()["currentVersion"];
+  auto version = [this] {
+    return Call("POST", "/sync/pull", {{"deviceId", "d"}, {"sinceVersion", 0}})
+        .data()["currentVersion"]
+        .get<int64_t>();
+  };
+  const int64_t before = version();
+
+  // Reading documents, listed or one by one, writes nothing: not even the statuses time decided.
+  for (const char* path :
+       {"/invoices", "/invoices?status=Overdue", "/invoices/doc-bill", "/invoices/doc-est"}) {
+    ASSERT_EQ(Call("GET", path).status, 200) << path;
+  }
+  EXPECT_EQ(Read({{"id", "doc-est"}})["status"], "Sent");
+  EXPECT_EQ(version(), before);
+
+  // The service's scheduler brings them up to date (its first pass runs before the first request
+  // is answered), and logs them for devices.
+  RestartServer();
   auto listed = Call("GET", "/invoices?status=Overdue");
   ASSERT_EQ(listed.status, 200) << listed.body;
   EXPECT_EQ(listed.json["meta"]["totalCount"], 1);

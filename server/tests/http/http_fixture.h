@@ -30,6 +30,11 @@ class HttpTest : public ::testing::TestWithParam<std::string> {
     return std::move(store).value();
   }
   const ServerProcess& server() const { return *server_; }
+  // Stops the service and starts it again on the same database (sessions stay valid).
+  void RestartServer() {
+    server_.reset();
+    server_ = std::make_unique<ServerProcess>(db_->url(), ServerArgs());
+  }
 
   std::unique_ptr<TestDatabase> db_;
   std::unique_ptr<ServerProcess> server_;

@@ -3,7 +3,7 @@
 // numbered in the invoice series, adding up, in the change log; paused months skipped; nothing
 // after the end date.
 
-#include "sync/recurring_service.h"
+#include "recurring/recurring_service.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,12 @@
 #include <thread>
 
 #include "common/crypto.h"
+#include "documents/document_figures.h"
 #include "storage/store.h"
 #include "support/test_databases.h"
-#include "sync/document_figures.h"
+#include "support/test_wiring.h"
 
-namespace lumeno::sync {
+namespace lumeno::recurring {
 namespace {
 
 using nlohmann::json;
@@ -32,14 +33,10 @@ class MovableClock : public Clock {
 // One service process over its own connection to the database.
 struct Process {
   explicit Process(std::unique_ptr<storage::Store> s, const Clock& clock)
-      : store(std::move(s)),
-        sync(*store, clock),
-        records(*store, sync, clock),
-        recurring(*store, records, sync, clock) {}
+      : store(std::move(s)), wiring(*store, clock), recurring(wiring->recurring()) {}
   std::unique_ptr<storage::Store> store;
-  SyncService sync;
-  RecordService records;
-  RecurringService recurring;
+  testing::TestWiring wiring;
+  RecurringService& recurring;
 };
 
 class RecurringIssue : public ::testing::TestWithParam<std::string> {
@@ -64,8 +61,8 @@ class RecurringIssue : public ::testing::TestWithParam<std::string> {
             .ok());
     actor_ = {owner.id, c.id};
     party_ = NewUuid();
-    ASSERT_TRUE(a_->sync
-                    .Apply(actor_, "party", party_, Operation::kCreate,
+    ASSERT_TRUE(a_->wiring->sync()
+                    .Apply(actor_, "party", party_, sync::Operation::kCreate,
                            {{"name", "Yaw Boateng"}, {"type", "Customer"}})
                     .ok());
   }
@@ -88,7 +85,10 @@ class RecurringIssue : public ::testing::TestWithParam<std::string> {
                     {"unitPricePesewas", 5000},
                     {"taxRate", "Standard"}}}}};
     if (!end.is_null()) body["endDate"] = end;
-    auto made = a_->recurring.Create(actor_, body);
+    auto in = ReadTemplate(body);
+    EXPECT_TRUE(in.ok()) << in.status().message();
+    if (!in.ok()) return json();
+    auto made = a_->recurring.Create(actor_, *in);
     EXPECT_TRUE(made.ok()) << made.status().message();
     return made.ok() ? *made : json();
   }
@@ -149,7 +149,8 @@ TEST_P(RecurringIssue, CatchesUpEachMissedMonthOnceNumberedAndPulled) {
     EXPECT_EQ(doc["dueDate"], dues[i]);
     EXPECT_EQ(doc["totalPesewas"], 12100);
     EXPECT_EQ(doc["lineItems"].size(), 1u);
-    EXPECT_TRUE(CheckDocumentFigures(doc).ok()) << CheckDocumentFigures(doc).message();
+    EXPECT_TRUE(documents::CheckDocumentFigures(doc).ok())
+        << documents::CheckDocumentFigures(doc).message();
     ++i;
   }
   // Past its due date on the day it is issued: overdue like any sent invoice.
@@ -206,7 +207,9 @@ TEST_P(RecurringIssue, AnEditNeverReissuesAMonth) {
   // The day moves to the 5th: January is issued already, so the next run is in February.
   json body = Get(id);
   body["dayOfMonth"] = 5;
-  auto edited = a_->recurring.Update(actor_, id, body);
+  auto in = ReadTemplate(body);
+  ASSERT_TRUE(in.ok()) << in.status().message();
+  auto edited = a_->recurring.Update(actor_, id, *in);
   ASSERT_TRUE(edited.ok()) << edited.status().message();
   EXPECT_EQ((*edited)["nextRunDate"], "2025-02-05");
   EXPECT_EQ((*edited)["invoicesGenerated"], 1);
@@ -217,4 +220,4 @@ INSTANTIATE_TEST_SUITE_P(Engines, RecurringIssue, ::testing::Values("sqlite", "p
                          [](const auto& p) { return p.param; });
 
 }  // namespace
-}  // namespace lumeno::sync
+}  // namespace lumeno::recurring

@@ -2,7 +2,7 @@
 // shared vectors' worked cases, as a device computes them, pass; a tampered figure is refused
 // with the figure named.
 
-#include "sync/document_figures.h"
+#include "documents/document_figures.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "money_vectors.h"
 
-namespace lumeno::sync {
+namespace lumeno::documents {
 namespace {
 
 using nlohmann::json;
@@ -160,4 +160,4 @@ TEST(DocumentFigures, ADeviceZeroOrOneReadsAsThePriceMode) {
 }
 
 }  // namespace
-}  // namespace lumeno::sync
+}  // namespace lumeno::documents

@@ -1,11 +1,11 @@
 // A document saved through the service: the service's own levies and totals in each price mode
 // and scheme, what a save keeps of the stored document, and the refusals.
 
-#include "sync/document_save.h"
+#include "documents/document_save.h"
 
 #include <gtest/gtest.h>
 
-namespace lumeno::sync {
+namespace lumeno::documents {
 namespace {
 
 using nlohmann::json;
@@ -162,4 +162,4 @@ TEST(DocumentSave, RefusesFaultyLines) {
 }
 
 }  // namespace
-}  // namespace lumeno::sync
+}  // namespace lumeno::documents

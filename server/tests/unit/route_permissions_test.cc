@@ -9,19 +9,8 @@
 #include <set>
 
 #include "common/clock.h"
-#include "domain/access.h"
-#include "domain/auth_service.h"
-#include "domain/company_service.h"
-#include "domain/party_service.h"
-#include "domain/tax_rate_service.h"
-#include "domain/team_service.h"
-#include "http/guard.h"
-#include "http/handlers/routes.h"
-#include "messaging/gateway.h"
-#include "storage/file_store.h"
-#include "sync/record_service.h"
-#include "sync/stock_service.h"
-#include "sync/sync_service.h"
+#include "storage/store.h"
+#include "support/test_wiring.h"
 
 namespace lumeno::http {
 namespace {
@@ -32,42 +21,9 @@ TEST(RouteTable, CoversEveryRegisteredRouteAndNothingElse) {
   auto store = storage::OpenStore("sqlite:" + (dir / "t.db").string(), 1);
   ASSERT_TRUE(store.ok()) << store.status().message();
   SystemClock clock;
-  auto gateway = messaging::MakeOutboxGateway((dir / "outbox.jsonl").string(), clock);
-  auto files = storage::MakeDiskFileStore((dir / "files").string());
-  domain::AuthSettings auth_settings;
-  auth_settings.code_key = std::string(32, 'k');
-  domain::AuthService auth(**store, *gateway, clock, auth_settings);
-  domain::AccessService access(**store, clock);
-  domain::CompanyService companies(**store, *files, clock);
-  domain::TaxRateService tax_rates(**store, clock);
-  domain::TeamService team(**store, clock);
-  sync::SyncService sync(**store, clock);
-  sync::RecordService records(**store, sync, clock);
-  Guard guard(auth, access);
-  domain::PartyService parties(**store, clock);
-  sync::StockService stock(**store, clock);
-  domain::ExchangeRateService exchange_rates(**store, clock);
-  sync::ExchangeGainLossReport gain_loss(**store);
-  sync::WithholdingService withholding(**store, clock);
-  domain::TinService tin(nullptr);
-  sync::VatReturnReport vat_returns(**store);
-  sync::DocumentService documents(**store, records, sync, clock);
-  sync::ExpenseService expenses(**store, sync, records, clock);
-  domain::AnalyticsService analytics(**store, clock);
-  sync::RecurringService recurring(**store, records, sync, clock);
-  sync::DocumentPdfService document_pdfs(records, companies, *files, pdf::Renderer({}));
-  auto payment_gateway = payments::MakeHttpPaymentGateway("http://127.0.0.1:9");
-  const payments::SecretBox secrets(payments::SecretBox::Key{});
-  payments::OnlinePaymentService online_payments(**store, sync, records, *payment_gateway, secrets,
-                                                 clock, "payments@example.com");
-  sync::FulfillmentService fulfillments(**store, records, sync, clock);
-  Services services{
-      auth,      companies,   tax_rates,     *files,          guard,       "",
-      sync,      team,        records,       parties,         stock,       exchange_rates,
-      gain_loss, withholding, tin,           vat_returns,     documents,   expenses,
-      analytics, recurring,   document_pdfs, online_payments, fulfillments};
+  testing::TestWiring wiring(**store, clock);
   Router router;
-  RegisterAllRoutes(router, services);
+  wiring->AddRoutes(router);
 
   std::set<std::pair<std::string, std::string>> registered;
   for (const auto& [method, pattern] : router.Routes()) {

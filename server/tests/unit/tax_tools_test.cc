@@ -10,11 +10,11 @@
 
 #include "domain/exchange_rate.h"
 #include "domain/tin_format.h"
-#include "domain/tin_service.h"
 #include "domain/vat_return.h"
 #include "domain/withholding_tax.h"
 #include "http/server.h"
 #include "messaging/tax_authority_client.h"
+#include "tax/tin_service.h"
 
 namespace lumeno::domain {
 namespace {
@@ -220,7 +220,7 @@ class FakeAuthority {
 TEST(TinValidation, WellFormedNumbersAreAskedOfTheAuthority) {
   FakeAuthority fake;
   auto authority = messaging::MakeHttpTaxAuthority(fake.url(), "secret-key");
-  TinService tins(authority.get());
+  tax::TinService tins(authority.get());
 
   auto known = tins.Validate(" c0001234567 ");
   ASSERT_TRUE(known.ok()) << known.status().message();
@@ -249,16 +249,16 @@ TEST(TinValidation, WellFormedNumbersAreAskedOfTheAuthority) {
 TEST(TinValidation, AnAuthorityThatFailsIsAnErrorNotAnInvalidNumber) {
   FakeAuthority broken(503);
   auto authority = messaging::MakeHttpTaxAuthority(broken.url(), "k");
-  auto answer = TinService(authority.get()).Validate("C0001234567");
+  auto answer = tax::TinService(authority.get()).Validate("C0001234567");
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.status().code(), ErrorCode::kDeliveryFailed);
 
   // Nobody listening.
   auto gone = messaging::MakeHttpTaxAuthority("http://127.0.0.1:1", "k");
-  EXPECT_FALSE(TinService(gone.get()).Validate("C0001234567").ok());
+  EXPECT_FALSE(tax::TinService(gone.get()).Validate("C0001234567").ok());
 
   // Without an authority the form decides.
-  auto offline = TinService(nullptr).Validate("GHA-123456789-0");
+  auto offline = tax::TinService(nullptr).Validate("GHA-123456789-0");
   ASSERT_TRUE(offline.ok());
   EXPECT_TRUE(offline->is_valid);
 }
