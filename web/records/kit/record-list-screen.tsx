@@ -11,7 +11,7 @@ import {
   DropdownMenuItem,
   DropdownMenuTrigger,
 } from "@ui/dropdown-menu";
-import { Label } from "@ui/input";
+import { Input, Label } from "@ui/input";
 import { PAGE_SIZE, type PageInfo } from "@ui/pager";
 import { confirmAndDelete, type DeleteMutation } from "@ui/record-list";
 import { SearchInput } from "@ui/search-input";
@@ -124,7 +124,8 @@ export interface RecordListConfig<Row> {
   headerLinks?: readonly { label: string; to: string; icon: LucideIcon }[];
   /** A title over the table, inside its card. */
   cardTitle?: string;
-  search?: { placeholder: string };
+  /** Applied on Enter, or with `live` at every keystroke (a search the service answers). */
+  search?: { placeholder: string; live?: boolean };
   filters?: readonly ListFilter[];
   /** The read, called as a hook on every render. */
   useRows: (params: ListParams) => ListRead<Row>;
@@ -280,7 +281,20 @@ export function RecordListScreen<Row>({ config }: { config: RecordListConfig<Row
       <ListHeader config={config} />
       {(config.search || filters.length > 0) && (
         <div className="flex flex-wrap items-end gap-2">
-          {config.search && (
+          {config.search?.live && (
+            <Input
+              type="search"
+              className="max-w-sm"
+              placeholder={config.search.placeholder}
+              aria-label={config.search.placeholder}
+              value={search}
+              onChange={(event) => {
+                setSearch(event.target.value);
+                setPage(1);
+              }}
+            />
+          )}
+          {config.search && !config.search.live && (
             <SearchInput
               value={search}
               placeholder={config.search.placeholder}
