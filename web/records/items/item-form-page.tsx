@@ -8,41 +8,14 @@ import { Input } from "@ui/input";
 import { LoadingState } from "@ui/states";
 import { useCreateItem, useItem, useUpdateItem } from "./item-data";
 import { checkItemForm, EMPTY_ITEM_FORM, type ItemFormValues, type ItemRequest } from "./item-form";
-import {
-  DOSAGE_FORMS,
-  DRUG_SCHEDULES,
-  generateEan13,
-  STORAGE_CONDITIONS,
-  type Item,
-} from "./item-model";
+import { generateEan13, type Item } from "./item-model";
+import { PHARMACY_DETAILS, type ItemFormData } from "./pharmacy-details";
 
 const TAX_OPTIONS = [
   { value: "Standard", label: "Standard (21%)" },
   { value: "ZeroRated", label: "Zero Rated" },
   { value: "Exempt", label: "Exempt" },
 ];
-// The optional choices of the pharmacy card keep "" for "not chosen"; the control shows it as
-// this option, since its own empty value means no selection at all.
-const NOT_SET = { value: "unset", label: "Not set" };
-const SCHEDULE_LABELS: Record<(typeof DRUG_SCHEDULES)[number], string> = {
-  None: "None",
-  OTC: "OTC",
-  PrescriptionOnly: "Prescription Only",
-  Controlled: "Controlled",
-};
-const STORAGE_LABELS: Record<(typeof STORAGE_CONDITIONS)[number], string> = {
-  RoomTemperature: "Room Temperature",
-  Refrigerated: "Refrigerated",
-  Frozen: "Frozen",
-  ControlledRoom: "Controlled Room",
-};
-const SCHEDULE_OPTIONS = DRUG_SCHEDULES.map((value) => ({ value, label: SCHEDULE_LABELS[value] }));
-const DOSAGE_OPTIONS = DOSAGE_FORMS.map((value) => ({ value, label: value }));
-const STORAGE_OPTIONS = STORAGE_CONDITIONS.map((value) => ({
-  value,
-  label: STORAGE_LABELS[value],
-}));
-
 function formValuesOf(item: Item): ItemFormValues {
   return {
     name: item.name,
@@ -93,11 +66,7 @@ function EditItem({ id }: { id: string }) {
   );
 }
 
-const ITEM_FORM: RecordFormConfig<
-  ItemFormValues,
-  ItemRequest,
-  { id: string | undefined; pharmacy: boolean }
-> = {
+const ITEM_FORM: RecordFormConfig<ItemFormValues, ItemRequest, ItemFormData> = {
   entity: "item",
   idPrefix: "item",
   title: { create: "New Item", edit: "Edit Item" },
@@ -176,25 +145,7 @@ const ITEM_FORM: RecordFormConfig<
         },
       ],
     },
-    {
-      title: "Pharmacy Details",
-      shown: ({ extra }) => extra.pharmacy,
-      fields: [
-        { name: "drugSchedule", label: "Drug Schedule", options: SCHEDULE_OPTIONS },
-        { name: "requiresPrescription", label: "Requires Prescription", control: "yesNo" },
-        { name: "genericName", label: "Generic Name", placeholder: "e.g. Paracetamol" },
-        { name: "manufacturer", label: "Manufacturer" },
-        { name: "dosageForm", label: "Dosage Form", blank: NOT_SET, options: DOSAGE_OPTIONS },
-        { name: "strength", label: "Strength", placeholder: "e.g. 500mg" },
-        { name: "nhiaCode", label: "NHIA Code" },
-        {
-          name: "storageCondition",
-          label: "Storage Condition",
-          blank: NOT_SET,
-          options: STORAGE_OPTIONS,
-        },
-      ],
-    },
+    PHARMACY_DETAILS,
   ],
 };
 
