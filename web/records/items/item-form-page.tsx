@@ -16,6 +16,7 @@ const TAX_OPTIONS = [
   { value: "ZeroRated", label: "Zero Rated" },
   { value: "Exempt", label: "Exempt" },
 ];
+
 function formValuesOf(item: Item): ItemFormValues {
   return {
     name: item.name,
