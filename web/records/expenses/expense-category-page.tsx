@@ -1,6 +1,10 @@
 import { PencilIcon, Trash2Icon } from "lucide-react";
 import { useState } from "react";
-import { RecordListScreen, type RecordListConfig } from "@records/kit/record-list-screen";
+import {
+  queryRows,
+  RecordListScreen,
+  type RecordListConfig,
+} from "@records/kit/record-list-screen";
 import { Button } from "@ui/button";
 import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from "@ui/dialog";
 import { FormField } from "@ui/form-field";
@@ -15,10 +19,7 @@ function categoryList(edit: (category: ExpenseCategory | null) => void) {
     title: "Expense Categories",
     create: { label: "New Category", onClick: () => edit(null) },
     cardTitle: "Categories",
-    useRows: () => {
-      const categories = useExpenseCategories();
-      return { ...categories, isLoading: categories.isPending };
-    },
+    useRows: () => queryRows(useExpenseCategories()),
     rowKey: (c) => c.id,
     rowName: (c) => c.name,
     columns: [

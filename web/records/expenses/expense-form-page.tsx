@@ -41,11 +41,7 @@ export function ExpenseFormPage() {
   const existing = useExpense(id);
   if (id === undefined) return <ExpenseForm initial={newExpenseForm()} />;
   return (
-    <RecordLoad
-      read={{ data: existing.data, isLoading: existing.isPending, error: existing.error }}
-      loading={<LoadingState />}
-      missing="Expense not found"
-    >
+    <RecordLoad read={existing} loading={<LoadingState />} missing="Expense not found">
       {(stored) => <ExpenseForm id={id} initial={expenseFormOf(stored)} />}
     </RecordLoad>
   );

@@ -66,6 +66,21 @@ export interface ListRead<Row> {
   refetch: () => unknown;
 }
 
+/** A request-cache query as a list read: loading until its first answer. */
+export function queryRows<Rows extends ListRead<unknown>["data"]>(query: {
+  data: Rows | undefined;
+  isPending: boolean;
+  error: Error | null;
+  refetch: () => unknown;
+}) {
+  return {
+    data: query.data,
+    isLoading: query.isPending,
+    error: query.error,
+    refetch: query.refetch,
+  };
+}
+
 /** What a row action does: open the row, open its edit page, remove it, or the screen's own. */
 export type RowActionDoes<Row> = "open" | "edit" | "remove" | ((row: Row) => void);
 

@@ -2,10 +2,14 @@ import type { ReactNode } from "react";
 import { ErrorState } from "@ui/states";
 import { notify } from "@ui/toaster";
 
-/** A read of one record as the data hooks give it. */
+/**
+ * A read of one record as the data hooks give it; a request-cache query says "no answer yet" as
+ * `isPending`.
+ */
 export interface RecordRead<T> {
   data?: T | null | undefined;
   isLoading: boolean;
+  isPending?: boolean;
   error: Error | null;
 }
 
@@ -29,7 +33,7 @@ export function RecordLoad<T>({
   children: (record: T) => ReactNode;
 }) {
   if (read.data) return children(read.data);
-  if (read.isLoading) return loading;
+  if (read.isPending ?? read.isLoading) return loading;
   const message = read.error?.message ?? missing;
   if (failure === "state") return <ErrorState message={message} />;
   return (

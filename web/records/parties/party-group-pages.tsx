@@ -3,6 +3,7 @@ import { RecordForm, type RecordFormConfig } from "@records/kit/record-form";
 import { RecordLoad, saved } from "@records/kit/record-load";
 import {
   listQuery,
+  queryRows,
   RecordListScreen,
   type RecordListConfig,
 } from "@records/kit/record-list-screen";
@@ -23,15 +24,7 @@ const GROUP_LIST: RecordListConfig<PartyGroup> = {
   title: "Party Groups",
   create: { label: "New Group", to: `${LIST_PATH}/new` },
   search: { placeholder: "Search groups...", live: true },
-  useRows: (params) => {
-    const groups = usePartyGroups(listQuery(params));
-    return {
-      data: groups.data,
-      isLoading: groups.isPending,
-      error: groups.isError ? groups.error : null,
-      refetch: groups.refetch,
-    };
-  },
+  useRows: (params) => queryRows(usePartyGroups(listQuery(params))),
   rowKey: (g) => g.id,
   rowName: (g) => g.name,
   editPath: (g) => `${LIST_PATH}/${g.id}/edit`,
@@ -66,11 +59,7 @@ export function PartyGroupFormPage() {
   const existing = usePartyGroup(id);
   if (id === undefined) return <GroupForm />;
   return (
-    <RecordLoad
-      read={{ data: existing.data, isLoading: existing.isPending, error: existing.error }}
-      loading={<LoadingState />}
-      missing="Party group not found"
-    >
+    <RecordLoad read={existing} loading={<LoadingState />} missing="Party group not found">
       {(group) => <GroupForm id={id} group={group} />}
     </RecordLoad>
   );

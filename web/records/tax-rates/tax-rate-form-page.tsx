@@ -19,7 +19,7 @@ export function TaxRateFormPage() {
   if (id === undefined) return <TaxRateForm initial={emptyTaxRateForm()} />;
   return (
     <RecordLoad
-      read={{ data: existing.data, isLoading: existing.isPending, error: existing.error }}
+      read={existing}
       loading={<p className="text-muted-foreground">Loading...</p>}
       missing="Tax rate not found"
     >

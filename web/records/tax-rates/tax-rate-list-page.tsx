@@ -1,4 +1,8 @@
-import { RecordListScreen, type RecordListConfig } from "@records/kit/record-list-screen";
+import {
+  queryRows,
+  RecordListScreen,
+  type RecordListConfig,
+} from "@records/kit/record-list-screen";
 import { Badge } from "@ui/badge";
 import { useDeactivateTaxRate, useTaxRates } from "./tax-rate-queries";
 import type { TaxRate } from "./tax-rate-service";
@@ -6,15 +10,7 @@ import type { TaxRate } from "./tax-rate-service";
 const TAX_RATE_LIST: RecordListConfig<TaxRate> = {
   title: "Tax Rates",
   create: { label: "Add Tax Rate", to: "/settings/tax-rates/new" },
-  useRows: () => {
-    const rates = useTaxRates();
-    return {
-      data: rates.data,
-      isLoading: rates.isPending,
-      error: rates.isError ? rates.error : null,
-      refetch: rates.refetch,
-    };
-  },
+  useRows: () => queryRows(useTaxRates()),
   rowKey: (r) => r.id,
   rowName: (r) => r.name,
   editPath: (r) => `/settings/tax-rates/${r.id}/edit`,
