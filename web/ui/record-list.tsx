@@ -134,7 +134,7 @@ export interface DeleteMutation {
 }
 
 /**
- * Asks `title` in the confirm dialog; on yes deletes `id`, then reports `deleted` and runs
+ * Asks `title` (and `description`) in the confirm dialog; on yes deletes `id`, then reports `deleted` and runs
  * `after`, or shows the failure's message.
  */
 export async function confirmAndDelete(
@@ -142,12 +142,21 @@ export async function confirmAndDelete(
   {
     id,
     title,
+    description,
     deleted,
     after,
     confirmText = "Delete",
-  }: { id: string; title: string; deleted: string; after: () => void; confirmText?: string },
+  }: {
+    id: string;
+    title: string;
+    description?: string;
+    deleted: string;
+    after: () => void;
+    confirmText?: string;
+  },
 ): Promise<void> {
-  if (!(await confirm({ title, confirmText, destructive: true }))) return;
+  const asked = { title, confirmText, destructive: true, ...(description ? { description } : {}) };
+  if (!(await confirm(asked))) return;
   remove.mutate(id, {
     onSuccess: () => {
       notify.success(deleted);

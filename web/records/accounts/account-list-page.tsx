@@ -1,30 +1,20 @@
 import { PencilIcon, Trash2Icon } from "lucide-react";
-import { useNavigate } from "react-router";
+import { RecordListScreen, type RecordListConfig } from "@records/kit/record-list-screen";
 import { Badge } from "@ui/badge";
-import { Button } from "@ui/button";
-import { Card, CardContent, CardHeader, CardTitle } from "@ui/card";
 import { cn } from "@ui/cn";
-import { DataTable, type Column } from "@ui/data-table";
-import { confirmAndDelete, RecordListHeader } from "@ui/record-list";
-import { LoadingState } from "@ui/states";
 import { useAccounts, useDeleteAccount } from "./account-data";
 import { balanceOf, formatAccountAmount, type Account } from "./account-model";
 
-/** "/accounts": every payment account, by name, with its balance. */
-export function AccountListPage() {
-  const navigate = useNavigate();
-  const accounts = useAccounts();
-  const remove = useDeleteAccount();
-
-  const askDelete = (account: Account) =>
-    confirmAndDelete(remove, {
-      id: account.id,
-      title: `Delete account "${account.name}"?`,
-      deleted: "Account deleted",
-      after: () => accounts.refetch(),
-    });
-
-  const columns: Column<Account>[] = [
+const ACCOUNT_LIST: RecordListConfig<Account> = {
+  title: "Accounts",
+  create: { label: "New Account", to: "/accounts/new" },
+  cardTitle: "Payment Accounts",
+  useRows: useAccounts,
+  rowKey: (a) => a.id,
+  rowName: (a) => a.name,
+  rowPath: (a) => `/accounts/${a.id}`,
+  editPath: (a) => `/accounts/${a.id}/edit`,
+  columns: [
     {
       key: "name",
       header: "Name",
@@ -47,56 +37,25 @@ export function AccountListPage() {
         </span>
       ),
     },
-    {
-      key: "actions",
-      header: "",
-      align: "right",
-      cell: (a) => (
-        <div className="flex justify-end gap-1" onClick={(event) => event.stopPropagation()}>
-          <Button
-            variant="ghost"
-            size="icon"
-            aria-label={`Edit ${a.name}`}
-            onClick={() => void navigate(`/accounts/${a.id}/edit`)}
-          >
-            <PencilIcon />
-          </Button>
-          <Button
-            variant="ghost"
-            size="icon"
-            aria-label={`Delete ${a.name}`}
-            onClick={() => void askDelete(a)}
-          >
-            <Trash2Icon />
-          </Button>
-        </div>
-      ),
-    },
-  ];
+  ],
+  remove: {
+    useMutation: useDeleteAccount,
+    title: (a) => `Delete account "${a.name}"?`,
+    done: "Account deleted",
+    refetch: true,
+  },
+  rowActions: {
+    style: "icons",
+    actions: [
+      { label: "Edit", icon: PencilIcon, does: "edit" },
+      { label: "Delete", icon: Trash2Icon, does: "remove" },
+    ],
+  },
+  empty: "No accounts yet. Create your first account to start recording payments.",
+  loadingState: { text: "Loading accounts..." },
+};
 
-  return (
-    <div className="flex flex-col gap-4">
-      <RecordListHeader title="Accounts" newTo="/accounts/new" newLabel="New Account" />
-      <Card>
-        <CardHeader>
-          <CardTitle>Payment Accounts</CardTitle>
-        </CardHeader>
-        <CardContent className="p-0">
-          {accounts.isLoading ? (
-            <LoadingState text="Loading accounts..." />
-          ) : (
-            <DataTable
-              columns={columns}
-              rows={accounts.data}
-              rowKey={(a) => a.id}
-              error={accounts.error?.message ?? null}
-              onRetry={accounts.refetch}
-              empty="No accounts yet. Create your first account to start recording payments."
-              onRowClick={(a) => void navigate(`/accounts/${a.id}`)}
-            />
-          )}
-        </CardContent>
-      </Card>
-    </div>
-  );
+/** "/accounts": every payment account, by name, with its balance. */
+export function AccountListPage() {
+  return <RecordListScreen config={ACCOUNT_LIST} />;
 }

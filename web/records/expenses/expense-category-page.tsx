@@ -1,92 +1,60 @@
-import { PencilIcon, PlusIcon, Trash2Icon } from "lucide-react";
+import { PencilIcon, Trash2Icon } from "lucide-react";
 import { useState } from "react";
+import {
+  queryRows,
+  RecordListScreen,
+  type RecordListConfig,
+} from "@records/kit/record-list-screen";
 import { Button } from "@ui/button";
-import { Card, CardContent, CardHeader, CardTitle } from "@ui/card";
-import { DataTable, type Column } from "@ui/data-table";
 import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle } from "@ui/dialog";
 import { FormField } from "@ui/form-field";
 import { Input } from "@ui/input";
-import { confirmAndDelete } from "@ui/record-list";
-import { LoadingState } from "@ui/states";
 import { notify } from "@ui/toaster";
 import type { ExpenseCategory } from "./expense-model";
 import { useDeleteCategory, useExpenseCategories, useSaveCategory } from "./expense-service";
 
+/** The list; `edit` opens the dialog on a category, or on a new one with null. */
+function categoryList(edit: (category: ExpenseCategory | null) => void) {
+  const config: RecordListConfig<ExpenseCategory> = {
+    title: "Expense Categories",
+    create: { label: "New Category", onClick: () => edit(null) },
+    cardTitle: "Categories",
+    useRows: () => queryRows(useExpenseCategories()),
+    rowKey: (c) => c.id,
+    rowName: (c) => c.name,
+    columns: [
+      { key: "name", header: "Name", cell: (c) => <span className="font-medium">{c.name}</span> },
+    ],
+    remove: {
+      useMutation: useDeleteCategory,
+      title: (c) => `Delete category "${c.name}"?`,
+      done: "Category deleted",
+    },
+    rowActions: {
+      style: "icons",
+      actions: [
+        { label: "Edit", icon: PencilIcon, does: edit },
+        { label: "Delete", icon: Trash2Icon, does: "remove" },
+      ],
+    },
+    empty: "No expense categories yet. Create your first category to start tracking expenses.",
+    loadingState: { text: "Loading categories..." },
+  };
+  return config;
+}
+
 /** "/expense-categories": the whole list, with a dialog to create or rename. */
 export function ExpenseCategoryPage() {
-  const categories = useExpenseCategories();
-  const remove = useDeleteCategory();
   // undefined: closed; null: a new category; a category: renaming it.
   const [editing, setEditing] = useState<ExpenseCategory | null | undefined>(undefined);
-
-  const columns: Column<ExpenseCategory>[] = [
-    { key: "name", header: "Name", cell: (c) => <span className="font-medium">{c.name}</span> },
-    {
-      key: "actions",
-      header: "",
-      align: "right",
-      cell: (c) => (
-        <div className="flex justify-end gap-1">
-          <Button
-            variant="ghost"
-            size="icon"
-            aria-label={`Edit ${c.name}`}
-            onClick={() => setEditing(c)}
-          >
-            <PencilIcon />
-          </Button>
-          <Button
-            variant="ghost"
-            size="icon"
-            aria-label={`Delete ${c.name}`}
-            onClick={() =>
-              void confirmAndDelete(remove, {
-                id: c.id,
-                title: `Delete category "${c.name}"?`,
-                deleted: "Category deleted",
-                after: () => undefined,
-              })
-            }
-          >
-            <Trash2Icon />
-          </Button>
-        </div>
-      ),
-    },
-  ];
-
+  const [config] = useState(() => categoryList(setEditing));
   return (
-    <div className="flex flex-col gap-4">
-      <div className="flex flex-wrap items-center justify-between gap-2">
-        <h1 className="text-2xl font-semibold">Expense Categories</h1>
-        <Button onClick={() => setEditing(null)}>
-          <PlusIcon />
-          New Category
-        </Button>
-      </div>
-      <Card>
-        <CardHeader>
-          <CardTitle>Categories</CardTitle>
-        </CardHeader>
-        <CardContent className="p-0">
-          {categories.isPending ? (
-            <LoadingState text="Loading categories..." />
-          ) : (
-            <DataTable
-              columns={columns}
-              rows={categories.data}
-              rowKey={(c) => c.id}
-              error={categories.error?.message ?? null}
-              onRetry={() => void categories.refetch()}
-              empty="No expense categories yet. Create your first category to start tracking expenses."
-            />
-          )}
-        </CardContent>
-      </Card>
+    <>
+      <RecordListScreen config={config} />
       {editing !== undefined && (
         <CategoryDialog category={editing} onClose={() => setEditing(undefined)} />
       )}
-    </div>
+    </>
   );
 }
 

@@ -1,55 +1,45 @@
-import { EllipsisIcon, PlusIcon, TagsIcon } from "lucide-react";
-import { useState } from "react";
-import { Link, useNavigate } from "react-router";
+import { TagsIcon } from "lucide-react";
 import { formatGhs } from "@money/format";
-import { Button } from "@ui/button";
-import { Card, CardContent } from "@ui/card";
-import { DataTable, type Column } from "@ui/data-table";
-import { DateInput, formatDate } from "@ui/date";
 import {
-  DropdownMenu,
-  DropdownMenuContent,
-  DropdownMenuItem,
-  DropdownMenuTrigger,
-} from "@ui/dropdown-menu";
-import { Label } from "@ui/input";
-import { PAGE_SIZE } from "@ui/pager";
-import { confirmAndDelete } from "@ui/record-list";
-import { SearchInput } from "@ui/search-input";
-import { Select } from "@ui/select";
-import { LoadingState } from "@ui/states";
+  listQuery,
+  RecordListScreen,
+  type RecordListConfig,
+} from "@records/kit/record-list-screen";
+import { formatDate } from "@ui/date";
 import type { Expense } from "./expense-model";
-import { useDeleteExpense, useExpenseCategories, useExpenses } from "./expense-service";
+import {
+  useDeleteExpense,
+  useExpenseCategories,
+  useExpenses,
+  type ExpenseFilters,
+} from "./expense-service";
 
-const ALL = "all";
-
-/** "/expenses": pages of 20, newest first, with search, category and date filters. */
-export function ExpenseListPage() {
-  const navigate = useNavigate();
-  const [page, setPage] = useState(1);
-  const [search, setSearch] = useState("");
-  const [categoryId, setCategoryId] = useState(ALL);
-  const [fromDate, setFromDate] = useState("");
-  const [toDate, setToDate] = useState("");
-  const categories = useExpenseCategories();
-  const expenses = useExpenses({
-    page,
-    pageSize: PAGE_SIZE,
-    ...(search ? { search } : {}),
-    ...(categoryId === ALL ? {} : { categoryId }),
-    ...(fromDate ? { fromDate } : {}),
-    ...(toDate ? { toDate } : {}),
-  });
-  const remove = useDeleteExpense();
-  // Every filter change starts again from the first page.
-  const filter =
-    <T,>(set: (value: T) => void) =>
-    (value: T) => {
-      set(value);
-      setPage(1);
-    };
-
-  const columns: Column<Expense>[] = [
+const EXPENSE_LIST: RecordListConfig<Expense> = {
+  title: "Expenses",
+  create: { label: "New Expense", to: "/expenses/new" },
+  // The categories screen has no place in the sidebar; it is reached from here.
+  headerLinks: [{ label: "Categories", to: "/expense-categories", icon: TagsIcon }],
+  search: { placeholder: "Search expenses..." },
+  filters: [
+    {
+      kind: "select",
+      name: "categoryId",
+      label: "Category",
+      all: { value: "all", label: "All categories" },
+      options: {
+        useOptions: () =>
+          (useExpenseCategories().data ?? []).map((c) => ({ value: c.id, label: c.name })),
+      },
+      width: "w-48",
+    },
+    { kind: "date", name: "fromDate", label: "From date", id: "expenses-from" },
+    { kind: "date", name: "toDate", label: "To date", id: "expenses-to" },
+  ],
+  useRows: (params) => useExpenses(listQuery(params) as ExpenseFilters),
+  rowKey: (e) => e.id,
+  rowName: (e) => e.description ?? "",
+  editPath: (e) => `/expenses/${e.id}/edit`,
+  columns: [
     { key: "date", header: "Date", cell: (e) => formatDate(e.expenseDate) },
     { key: "category", header: "Category", cell: (e) => e.categoryName ?? "-" },
     { key: "description", header: "Description", cell: (e) => e.description || "-" },
@@ -67,102 +57,25 @@ export function ExpenseListPage() {
       align: "right",
       cell: (e) => <span className="tabular-nums">{formatGhs(e.vatPesewas)}</span>,
     },
-    {
-      key: "actions",
-      header: "",
-      align: "right",
-      cell: (e) => (
-        <DropdownMenu>
-          <DropdownMenuTrigger asChild>
-            <Button variant="ghost" size="icon" aria-label="Expense actions">
-              <EllipsisIcon />
-            </Button>
-          </DropdownMenuTrigger>
-          <DropdownMenuContent align="end">
-            <DropdownMenuItem onSelect={() => void navigate(`/expenses/${e.id}/edit`)}>
-              Edit
-            </DropdownMenuItem>
-            <DropdownMenuItem
-              variant="destructive"
-              onSelect={() =>
-                void confirmAndDelete(remove, {
-                  id: e.id,
-                  title: "Delete this expense?",
-                  deleted: "Expense deleted",
-                  after: () => undefined,
-                })
-              }
-            >
-              Delete
-            </DropdownMenuItem>
-          </DropdownMenuContent>
-        </DropdownMenu>
-      ),
-    },
-  ];
+  ],
+  remove: {
+    useMutation: useDeleteExpense,
+    title: () => "Delete this expense?",
+    done: "Expense deleted",
+  },
+  rowActions: {
+    style: "menu",
+    menuLabel: () => "Expense actions",
+    actions: [
+      { label: "Edit", does: "edit" },
+      { label: "Delete", does: "remove", destructive: true },
+    ],
+  },
+  empty: "No expenses found. Create your first expense!",
+  loadingState: {},
+};
 
-  const categoryOptions = [
-    { value: ALL, label: "All categories" },
-    ...(categories.data ?? []).map((c) => ({ value: c.id, label: c.name })),
-  ];
-
-  return (
-    <div className="flex flex-col gap-4">
-      <div className="flex flex-wrap items-center justify-between gap-2">
-        <h1 className="text-2xl font-semibold">Expenses</h1>
-        <div className="flex gap-2">
-          {/* The categories screen has no place in the sidebar; it is reached from here. */}
-          <Button asChild variant="outline">
-            <Link to="/expense-categories">
-              <TagsIcon />
-              Categories
-            </Link>
-          </Button>
-          <Button asChild>
-            <Link to="/expenses/new">
-              <PlusIcon />
-              New Expense
-            </Link>
-          </Button>
-        </div>
-      </div>
-      <div className="flex flex-wrap items-end gap-2">
-        <SearchInput value={search} placeholder="Search expenses..." onSearch={filter(setSearch)} />
-        <Select
-          aria-label="Category"
-          className="w-48"
-          value={categoryId}
-          options={categoryOptions}
-          onValueChange={filter(setCategoryId)}
-        />
-        <div className="flex flex-col gap-1">
-          <Label htmlFor="expenses-from">From date</Label>
-          <DateInput id="expenses-from" value={fromDate} onValueChange={filter(setFromDate)} />
-        </div>
-        <div className="flex flex-col gap-1">
-          <Label htmlFor="expenses-to">To date</Label>
-          <DateInput id="expenses-to" value={toDate} onValueChange={filter(setToDate)} />
-        </div>
-      </div>
-      <Card>
-        <CardContent className="p-0">
-          {expenses.isLoading ? (
-            <LoadingState />
-          ) : (
-            <DataTable
-              columns={columns}
-              rows={expenses.data?.rows}
-              rowKey={(e) => e.id}
-              error={expenses.error?.message ?? null}
-              onRetry={() => void expenses.refetch()}
-              empty="No expenses found. Create your first expense!"
-              {...(expenses.data
-                ? { paging: { ...expenses.data.meta, onPageChange: setPage } }
-                : {})}
-            />
-          )}
-        </CardContent>
-      </Card>
-    </div>
-  );
+/** "/expenses": pages of 20, newest first, with search, category and date filters. */
+export function ExpenseListPage() {
+  return <RecordListScreen config={EXPENSE_LIST} />;
 }

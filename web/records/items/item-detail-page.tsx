@@ -1,10 +1,9 @@
-import { ArrowLeftIcon, BarcodeIcon, PackageIcon, PencilIcon, Trash2Icon } from "lucide-react";
+import { ArrowLeftIcon, BarcodeIcon, PackageIcon } from "lucide-react";
 import { useState } from "react";
 import { Link, useNavigate, useParams } from "react-router";
 import { formatGhs } from "@money/format";
 import { Badge } from "@ui/badge";
 import { Button } from "@ui/button";
-import { Card, CardContent, CardHeader, CardTitle } from "@ui/card";
 import { cn } from "@ui/cn";
 import { FigureCard, confirmAndDelete } from "@ui/record-list";
 import { DataTable, type Column } from "@ui/data-table";
@@ -13,6 +12,12 @@ import { LoadingState } from "@ui/states";
 import { BarcodeLabelDialog } from "./barcode-label-dialog";
 import { useDeleteItem, useItem, useServiceStock } from "./item-data";
 import { itemTypeBadgeClass, stockValuePesewas, type Item, type StockMovement } from "./item-model";
+import {
+  DetailActions,
+  DetailSection,
+  editAndDelete,
+  TextSection,
+} from "@records/kit/record-detail";
 import { PartyPricesSection } from "@records/parties/party-prices-section";
 import { StockAdjustDialog } from "./stock-adjust-dialog";
 
@@ -91,30 +96,23 @@ function ItemDetail({ item }: { item: Item }) {
             )}
           </div>
         </div>
-        <div className="flex flex-wrap gap-2">
-          {item.barcode && (
-            <Button variant="outline" onClick={() => setLabels(true)}>
-              <BarcodeIcon />
-              Print Barcode
-            </Button>
-          )}
-          {item.trackInventory && (
-            <Button variant="outline" onClick={() => setAdjusting(true)}>
-              <PackageIcon />
-              Adjust Stock
-            </Button>
-          )}
-          <Button variant="outline" asChild>
-            <Link to={`/items/${item.id}/edit`}>
-              <PencilIcon />
-              Edit
-            </Link>
-          </Button>
-          <Button variant="destructive" onClick={() => void askDelete()}>
-            <Trash2Icon />
-            Delete
-          </Button>
-        </div>
+        <DetailActions
+          actions={[
+            {
+              label: "Print Barcode",
+              icon: BarcodeIcon,
+              shown: Boolean(item.barcode),
+              onClick: () => setLabels(true),
+            },
+            {
+              label: "Adjust Stock",
+              icon: PackageIcon,
+              shown: item.trackInventory,
+              onClick: () => setAdjusting(true),
+            },
+            ...editAndDelete(`/items/${item.id}/edit`, () => void askDelete()),
+          ]}
+        />
       </div>
 
       <div className="grid gap-4 sm:grid-cols-3">
@@ -136,59 +134,37 @@ function ItemDetail({ item }: { item: Item }) {
       </div>
 
       <div className="grid gap-4 md:grid-cols-2">
-        <Card>
-          <CardHeader>
-            <CardTitle>Identification</CardTitle>
-          </CardHeader>
-          <CardContent className="flex flex-col gap-1 text-sm">
-            {item.sku || item.barcode || item.hsCode ? (
-              <>
-                {item.sku && <p>{`SKU: ${item.sku}`}</p>}
-                {item.barcode && <p>{`Barcode: ${item.barcode}`}</p>}
-                {item.hsCode && <p>{`HS Code: ${item.hsCode}`}</p>}
-              </>
-            ) : (
-              <p className="text-muted-foreground">No identification codes</p>
-            )}
-          </CardContent>
-        </Card>
-        <Card>
-          <CardHeader>
-            <CardTitle>Pricing & Tax</CardTitle>
-          </CardHeader>
-          <CardContent className="flex flex-col gap-1 text-sm">
-            <p>{`Sale Price: ${formatGhs(item.salePricePesewas)}`}</p>
-            <p>{`Purchase Price: ${hasPurchase ? formatGhs(item.purchasePricePesewas ?? 0) : "Not set"}`}</p>
-            <p>{`Tax Rate: ${item.taxRate}`}</p>
-            <p>{`Track Inventory: ${item.trackInventory ? "Yes" : "No"}`}</p>
-            <p>{`Opening Stock: ${item.openingStock}`}</p>
-          </CardContent>
-        </Card>
+        <DetailSection title="Identification">
+          {item.sku || item.barcode || item.hsCode ? (
+            <>
+              {item.sku && <p>{`SKU: ${item.sku}`}</p>}
+              {item.barcode && <p>{`Barcode: ${item.barcode}`}</p>}
+              {item.hsCode && <p>{`HS Code: ${item.hsCode}`}</p>}
+            </>
+          ) : (
+            <p className="text-muted-foreground">No identification codes</p>
+          )}
+        </DetailSection>
+        <DetailSection title="Pricing & Tax">
+          <p>{`Sale Price: ${formatGhs(item.salePricePesewas)}`}</p>
+          <p>{`Purchase Price: ${hasPurchase ? formatGhs(item.purchasePricePesewas ?? 0) : "Not set"}`}</p>
+          <p>{`Tax Rate: ${item.taxRate}`}</p>
+          <p>{`Track Inventory: ${item.trackInventory ? "Yes" : "No"}`}</p>
+          <p>{`Opening Stock: ${item.openingStock}`}</p>
+        </DetailSection>
       </div>
 
-      {item.description && (
-        <Card>
-          <CardHeader>
-            <CardTitle>Description</CardTitle>
-          </CardHeader>
-          <CardContent className="whitespace-pre-wrap text-sm">{item.description}</CardContent>
-        </Card>
-      )}
+      <TextSection title="Description" text={item.description} />
 
       {item.trackInventory && (
-        <Card>
-          <CardHeader>
-            <CardTitle>Stock Movement History</CardTitle>
-          </CardHeader>
-          <CardContent className="p-0">
-            <DataTable
-              columns={MOVEMENT_COLUMNS}
-              rows={item.recentStockMovements}
-              rowKey={(m) => m.id}
-              empty="No stock movements yet"
-            />
-          </CardContent>
-        </Card>
+        <DetailSection title="Stock Movement History" content="table">
+          <DataTable
+            columns={MOVEMENT_COLUMNS}
+            rows={item.recentStockMovements}
+            rowKey={(m) => m.id}
+            empty="No stock movements yet"
+          />
+        </DetailSection>
       )}
 
       <PartyPricesSection itemId={item.id} itemName={item.name} />

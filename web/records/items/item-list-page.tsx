@@ -1,56 +1,29 @@
-import { useState } from "react";
-import { useNavigate } from "react-router";
 import { formatGhs } from "@money/format";
-import { Badge } from "@ui/badge";
-import { Button } from "@ui/button";
-import { cn } from "@ui/cn";
-import type { Column } from "@ui/data-table";
-import { PAGE_SIZE } from "@ui/pager";
 import {
-  RecordListHeader,
-  RecordListTable,
-  RowActionsMenu,
-  confirmAndDelete,
-} from "@ui/record-list";
-import { SearchInput } from "@ui/search-input";
-import { Select } from "@ui/select";
-import { useDeleteItem, useItems } from "./item-data";
+  choiceFilter,
+  listQuery,
+  RecordListScreen,
+  viewOrDelete,
+  type RecordListConfig,
+} from "@records/kit/record-list-screen";
+import { Badge } from "@ui/badge";
+import { cn } from "@ui/cn";
+import { useDeleteItem, useItems, type ItemListFilters } from "./item-data";
 import { ITEM_TYPES, itemTypeBadgeClass, type Item } from "./item-model";
 
-type TypeFilter = "all" | (typeof ITEM_TYPES)[number];
-
-const TYPE_OPTIONS = [
-  { value: "all" as const, label: "All types" },
-  ...ITEM_TYPES.map((type) => ({ value: type, label: type })),
-];
-
-/** "/items": products and services with search, type and low-stock filters, pages of 20. */
-export function ItemListPage() {
-  const navigate = useNavigate();
-  const [page, setPage] = useState(1);
-  const [search, setSearch] = useState("");
-  const [type, setType] = useState<TypeFilter>("all");
-  const [lowOnly, setLowOnly] = useState(false);
-  const items = useItems({
-    page,
-    pageSize: PAGE_SIZE,
-    ...(search ? { search } : {}),
-    ...(type === "all" ? {} : { type }),
-    ...(lowOnly ? { lowStockOnly: true } : {}),
-  });
-  const remove = useDeleteItem();
-
-  const askDelete = (item: Item) =>
-    confirmAndDelete(remove, {
-      id: item.id,
-      title: `Delete item "${item.name}"? This cannot be undone.`,
-      deleted: "Item deleted",
-      after: () => {
-        items.refetch();
-      },
-    });
-
-  const columns: Column<Item>[] = [
+const ITEM_LIST: RecordListConfig<Item> = {
+  title: "Items",
+  create: { label: "New Item", to: "/items/new" },
+  search: { placeholder: "Search by name, SKU, or barcode..." },
+  filters: [
+    choiceFilter("type", "Item type", "All types", ITEM_TYPES),
+    { kind: "toggle", name: "lowStockOnly", label: "Low Stock" },
+  ],
+  useRows: (params) => useItems(listQuery(params) as ItemListFilters),
+  rowKey: (i) => i.id,
+  rowName: (i) => i.name,
+  rowPath: (i) => `/items/${i.id}`,
+  columns: [
     {
       key: "name",
       header: "Name",
@@ -83,61 +56,18 @@ export function ItemListPage() {
         </span>
       ),
     },
-    {
-      key: "actions",
-      header: "",
-      align: "right",
-      cell: (i) => (
-        <RowActionsMenu
-          name={i.name}
-          onView={() => void navigate(`/items/${i.id}`)}
-          onDelete={() => void askDelete(i)}
-        />
-      ),
-    },
-  ];
+  ],
+  remove: {
+    useMutation: useDeleteItem,
+    title: (i) => `Delete item "${i.name}"? This cannot be undone.`,
+    done: "Item deleted",
+    refetch: true,
+  },
+  rowActions: viewOrDelete(),
+  empty: "No items found. Add your first product or service!",
+};
 
-  return (
-    <div className="flex flex-col gap-4">
-      <RecordListHeader title="Items" newTo="/items/new" newLabel="New Item" />
-      <div className="flex flex-wrap items-center gap-2">
-        <SearchInput
-          value={search}
-          placeholder="Search by name, SKU, or barcode..."
-          onSearch={(text) => {
-            setSearch(text);
-            setPage(1);
-          }}
-        />
-        <Select
-          aria-label="Item type"
-          className="w-40"
-          value={type}
-          options={TYPE_OPTIONS}
-          onValueChange={(next) => {
-            setType(next);
-            setPage(1);
-          }}
-        />
-        <Button
-          variant={lowOnly ? "default" : "outline"}
-          aria-pressed={lowOnly}
-          onClick={() => {
-            setLowOnly(!lowOnly);
-            setPage(1);
-          }}
-        >
-          Low Stock
-        </Button>
-      </div>
-      <RecordListTable
-        columns={columns}
-        query={items}
-        rowKey={(i) => i.id}
-        empty="No items found. Add your first product or service!"
-        onRowClick={(i) => void navigate(`/items/${i.id}`)}
-        onPageChange={setPage}
-      />
-    </div>
-  );
+/** "/items": products and services with search, type and low-stock filters, pages of 20. */
+export function ItemListPage() {
+  return <RecordListScreen config={ITEM_LIST} />;
 }

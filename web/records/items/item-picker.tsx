@@ -1,10 +1,9 @@
 import { formatMinorUnits } from "@money/format";
 import { cn } from "@ui/cn";
-import { SearchPicker, type SearchPickerConfig } from "@ui/search-picker";
+import { pagedSearch, RecordPicker } from "@records/kit/record-picker";
+import type { SearchPickerConfig } from "@ui/search-picker";
 import { useItems } from "./item-data";
 import type { Item } from "./item-model";
-
-export const ITEM_PICKER_PAGE_SIZE = 10;
 
 /** What a chosen item gives the line that picked it. */
 export interface PickedItem {
@@ -43,10 +42,7 @@ function picked(item: Item): PickedItem {
 
 // Name, SKU or barcode may match: the list operation searches all three.
 const ITEM_SEARCH: SearchPickerConfig<Item> = {
-  useSearch: (search, enabled) => {
-    const results = useItems({ search, pageSize: ITEM_PICKER_PAGE_SIZE, page: 1 }, enabled);
-    return { rows: results.data?.rows ?? [], isLoading: enabled && results.isLoading };
-  },
+  useSearch: pagedSearch(useItems, {}),
   rowId: (item) => item.id,
   rowName: (item) => item.name,
   renderRow: (item) => (
@@ -81,7 +77,7 @@ export function ItemPicker({
   onChange,
 }: ItemPickerProps) {
   return (
-    <SearchPicker
+    <RecordPicker
       config={ITEM_SEARCH}
       id={id}
       value={value}

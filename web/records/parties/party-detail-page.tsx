@@ -1,13 +1,18 @@
-import { ArrowLeftIcon, FileTextIcon, PencilIcon, Trash2Icon } from "lucide-react";
+import { ArrowLeftIcon, FileTextIcon } from "lucide-react";
 import type { ReactNode } from "react";
-import { Link, useNavigate, useParams } from "react-router";
+import { useNavigate, useParams } from "react-router";
 import { apiClient } from "@api/session";
 import { localRecords, serviceRecords } from "@data/offline-entities";
 import { useRecordRead } from "@data/record-source";
 import { formatGhs } from "@money/format";
 import { Badge } from "@ui/badge";
 import { Button } from "@ui/button";
-import { Card, CardContent, CardHeader, CardTitle } from "@ui/card";
+import {
+  DetailActions,
+  DetailSection,
+  editAndDelete,
+  TextSection,
+} from "@records/kit/record-detail";
 import { FigureCard, confirmAndDelete } from "@ui/record-list";
 import { DataTable, type Column } from "@ui/data-table";
 import { formatDate } from "@ui/date";
@@ -61,24 +66,12 @@ export function PartyDetailPage() {
             </p>
           )}
         </div>
-        <div className="flex flex-wrap gap-2">
-          <Button variant="outline" asChild>
-            <Link to={`/parties/${p.id}/statement`}>
-              <FileTextIcon />
-              Statement
-            </Link>
-          </Button>
-          <Button variant="outline" asChild>
-            <Link to={`/parties/${p.id}/edit`}>
-              <PencilIcon />
-              Edit
-            </Link>
-          </Button>
-          <Button variant="destructive" onClick={() => void askDelete()}>
-            <Trash2Icon />
-            Delete
-          </Button>
-        </div>
+        <DetailActions
+          actions={[
+            { label: "Statement", icon: FileTextIcon, to: `/parties/${p.id}/statement` },
+            ...editAndDelete(`/parties/${p.id}/edit`, () => void askDelete()),
+          ]}
+        />
       </div>
       <div className="grid gap-4 sm:grid-cols-3">
         <FigureCard label="Receivable" className="text-green-700 dark:text-green-400">
@@ -95,14 +88,7 @@ export function PartyDetailPage() {
         <ContactCard party={p} />
         <BusinessCard party={p} />
       </div>
-      {p.notes && (
-        <Card>
-          <CardHeader>
-            <CardTitle>Notes</CardTitle>
-          </CardHeader>
-          <CardContent className="whitespace-pre-wrap text-sm">{p.notes}</CardContent>
-        </Card>
-      )}
+      <TextSection title="Notes" text={p.notes} />
       <RecentInvoices partyId={p.id} />
     </div>
   );
@@ -120,19 +106,14 @@ function Line({ label, value }: { label: string; value: ReactNode }) {
 function ContactCard({ party }: { party: Party }) {
   const empty = !party.phone && !party.email && !party.address;
   return (
-    <Card>
-      <CardHeader>
-        <CardTitle>Contact</CardTitle>
-      </CardHeader>
-      <CardContent className="flex flex-col gap-1">
-        {empty && <p className="text-sm text-muted-foreground">No contact information</p>}
-        {party.phone && <Line label="Phone: " value={party.phone} />}
-        {party.email && <Line label="Email: " value={party.email} />}
-        {party.address && <Line label="Address: " value={party.address} />}
-        {party.city && <Line label="City: " value={party.city} />}
-        {party.region && <Line label="Region: " value={party.region} />}
-      </CardContent>
-    </Card>
+    <DetailSection title="Contact">
+      {empty && <p className="text-sm text-muted-foreground">No contact information</p>}
+      {party.phone && <Line label="Phone: " value={party.phone} />}
+      {party.email && <Line label="Email: " value={party.email} />}
+      {party.address && <Line label="Address: " value={party.address} />}
+      {party.city && <Line label="City: " value={party.city} />}
+      {party.region && <Line label="Region: " value={party.region} />}
+    </DetailSection>
   );
 }
 
@@ -140,17 +121,12 @@ function BusinessCard({ party }: { party: Party }) {
   const group = usePartyGroup(party.groupId);
   const limit = party.creditLimitPesewas;
   return (
-    <Card>
-      <CardHeader>
-        <CardTitle>Business</CardTitle>
-      </CardHeader>
-      <CardContent className="flex flex-col gap-1">
-        {party.tin && <Line label="TIN: " value={party.tin} />}
-        {party.groupId && group.data && <Line label="Group: " value={group.data.name} />}
-        <Line label="Credit Limit: " value={limit ? formatGhs(limit) : "None"} />
-        <Line label="Opening Balance: " value={formatGhs(party.openingBalancePesewas)} />
-      </CardContent>
-    </Card>
+    <DetailSection title="Business">
+      {party.tin && <Line label="TIN: " value={party.tin} />}
+      {party.groupId && group.data && <Line label="Group: " value={group.data.name} />}
+      <Line label="Credit Limit: " value={limit ? formatGhs(limit) : "None"} />
+      <Line label="Opening Balance: " value={formatGhs(party.openingBalancePesewas)} />
+    </DetailSection>
   );
 }
 
@@ -198,21 +174,16 @@ function RecentInvoices({ partyId }: { partyId: string }) {
     { key: "status", header: "Status", cell: (r) => <Badge variant="secondary">{r.status}</Badge> },
   ];
   return (
-    <Card>
-      <CardHeader>
-        <CardTitle>Recent Invoices</CardTitle>
-      </CardHeader>
-      <CardContent className="p-0">
-        <DataTable
-          columns={columns}
-          rows={invoices.data?.rows.map(asInvoiceRow)}
-          rowKey={(r) => r.id}
-          isLoading={invoices.isLoading}
-          error={invoices.error?.message ?? null}
-          empty="No invoices yet"
-          onRowClick={(r) => void navigate(`/invoices/${r.id}`)}
-        />
-      </CardContent>
-    </Card>
+    <DetailSection title="Recent Invoices" content="table">
+      <DataTable
+        columns={columns}
+        rows={invoices.data?.rows.map(asInvoiceRow)}
+        rowKey={(r) => r.id}
+        isLoading={invoices.isLoading}
+        error={invoices.error?.message ?? null}
+        empty="No invoices yet"
+        onRowClick={(r) => void navigate(`/invoices/${r.id}`)}
+      />
+    </DetailSection>
   );
 }

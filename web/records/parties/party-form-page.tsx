@@ -1,23 +1,16 @@
-import { useState, type ComponentProps, type FormEvent, type ReactNode } from "react";
 import { useNavigate, useParams } from "react-router";
-import { Button } from "@ui/button";
-import { Card, CardContent, CardHeader, CardTitle } from "@ui/card";
-import { cn } from "@ui/cn";
-import { FieldError, Input, Label } from "@ui/input";
-import { Select } from "@ui/select";
+import { RecordForm, type RecordFormConfig } from "@records/kit/record-form";
+import { RecordLoad, saved } from "@records/kit/record-load";
 import { LoadingState } from "@ui/states";
-import { Textarea } from "@ui/textarea";
-import { notify } from "@ui/toaster";
 import { useCreateParty, useParty, useUpdateParty } from "./party-data";
 import {
   checkPartyForm,
   emptyPartyForm,
   partyFormFrom,
-  type PartyFormErrors,
   type PartyFormValues,
   type PartyRequest,
 } from "./party-form";
-import { GHANA_REGIONS, PARTY_TYPES, type Party, type PartyGroup } from "./party-model";
+import { GHANA_REGIONS, type Party, type PartyGroup } from "./party-model";
 import { usePartyGroups } from "./party-service";
 
 /** "/parties/new" and "/parties/:id/edit". */
@@ -38,13 +31,10 @@ function CreateParty() {
       saving={create.isLoading}
       onCancel={() => void navigate(-1)}
       onSave={(request) =>
-        create.mutate(request, {
-          onSuccess: (party) => {
-            notify.success("Party created");
-            void navigate(`/parties/${party.id}`);
-          },
-          onError: (error) => notify.error(error.message),
-        })
+        create.mutate(
+          request,
+          saved("Party created", (party) => void navigate(`/parties/${party.id}`)),
+        )
       }
     />
   );
@@ -55,33 +45,108 @@ function EditParty({ id }: { id: string }) {
   const party = useParty(id);
   const update = useUpdateParty(id);
   const groups = usePartyGroups({ pageSize: 100 });
-  if (party.isLoading) return <LoadingState text="Loading party..." />;
-  if (!party.data) {
-    return (
-      <p role="alert" className="text-destructive">
-        {party.error?.message ?? "Party not found"}
-      </p>
-    );
-  }
   return (
-    <PartyForm
-      party={party.data}
-      initial={partyFormFrom(party.data)}
-      groups={groups.data?.rows ?? []}
-      saving={update.isLoading}
-      onCancel={() => void navigate(-1)}
-      onSave={(request) =>
-        update.mutate(request, {
-          onSuccess: () => {
-            notify.success("Party updated");
-            void navigate(`/parties/${id}`);
-          },
-          onError: (error) => notify.error(error.message),
-        })
-      }
-    />
+    <RecordLoad
+      read={party}
+      loading={<LoadingState text="Loading party..." />}
+      missing="Party not found"
+    >
+      {(stored) => (
+        <PartyForm
+          party={stored}
+          initial={partyFormFrom(stored)}
+          groups={groups.data?.rows ?? []}
+          saving={update.isLoading}
+          onCancel={() => void navigate(-1)}
+          onSave={(request) =>
+            update.mutate(
+              request,
+              saved("Party updated", () => void navigate(`/parties/${id}`)),
+            )
+          }
+        />
+      )}
+    </RecordLoad>
   );
 }
+
+const NO_GROUP = { value: "none", label: "No group" };
+
+const PARTY_FORM: RecordFormConfig<PartyFormValues, PartyRequest, readonly PartyGroup[]> = {
+  entity: "party",
+  idPrefix: "party",
+  title: { create: "New Party", edit: "Edit Party" },
+  submit: { create: "Create Party", edit: "Save Changes" },
+  width: "max-w-3xl",
+  check: (values, form) => {
+    const checked = checkPartyForm(values, form.editing);
+    return checked.ok ? { request: checked.request, errors: {} } : { errors: checked.errors };
+  },
+  sections: [
+    {
+      title: "Basic Information",
+      fields: [
+        { name: "name", label: "Name *", wide: true },
+        { name: "type", label: "Type *" },
+        {
+          name: "groupId",
+          label: "Party Group",
+          id: "party-group",
+          blank: NO_GROUP,
+          options: ({ extra }) => extra.map((g) => ({ value: g.id, label: g.name })),
+          shown: ({ extra }) => extra.length > 0,
+        },
+        { name: "phone", label: "Phone", placeholder: "+233 XX XXX XXXX" },
+        { name: "email", label: "Email", input: { type: "email" } },
+      ],
+    },
+    {
+      title: "Business Details",
+      fields: [
+        { name: "tin", label: "TIN (Taxpayer Identification Number)", placeholder: "GRA TIN" },
+        { name: "address", label: "Address" },
+        { name: "city", label: "City" },
+        {
+          name: "region",
+          label: "Region",
+          placeholder: "Select region",
+          options: GHANA_REGIONS.map((r) => ({ value: r, label: r })),
+        },
+      ],
+    },
+    {
+      title: "Financial",
+      fields: [
+        {
+          name: "creditLimit",
+          wire: "creditLimitPesewas",
+          id: "party-credit-limit",
+          label: "Credit Limit (GHS)",
+        },
+        {
+          name: "openingBalance",
+          wire: "openingBalancePesewas",
+          id: "party-opening",
+          label: "Opening Balance (GHS)",
+          fixedAfterCreation: "Opening balance cannot be changed after creation.",
+        },
+      ],
+    },
+    {
+      title: "Notes",
+      fields: [
+        {
+          name: "notes",
+          label: "Notes",
+          control: "textarea",
+          bare: true,
+          wide: true,
+          placeholder: "Internal notes about this party...",
+        },
+      ],
+    },
+  ],
+};
 
 interface PartyFormProps {
   /** The stored party when editing. */
@@ -93,198 +158,17 @@ interface PartyFormProps {
   onCancel: () => void;
 }
 
-const NO_GROUP = "none";
-
 /** The four cards of the party form; `onSave` is called only with a valid request. */
 export function PartyForm({ party, initial, groups, saving, onSave, onCancel }: PartyFormProps) {
-  const [values, setValues] = useState(initial);
-  const [errors, setErrors] = useState<PartyFormErrors>({});
-  const editing = party !== undefined;
-  const set = <K extends keyof PartyFormValues>(key: K, value: PartyFormValues[K]) =>
-    setValues((v) => ({ ...v, [key]: value }));
-
-  const submit = (event: FormEvent) => {
-    event.preventDefault();
-    const checked = checkPartyForm(values, editing);
-    if (!checked.ok) {
-      setErrors(checked.errors);
-      return;
-    }
-    setErrors({});
-    onSave(checked.request);
-  };
-
   return (
-    <form noValidate onSubmit={submit} className="flex max-w-3xl flex-col gap-4">
-      <h1 className="text-2xl font-semibold">{editing ? "Edit Party" : "New Party"}</h1>
-      <Section title="Basic Information">
-        <Field id="party-name" label="Name *" error={errors.name} className="sm:col-span-2">
-          <Input
-            id="party-name"
-            aria-invalid={errors.name !== undefined}
-            value={values.name}
-            onChange={(e) => set("name", e.target.value)}
-          />
-        </Field>
-        <Field id="party-type" label="Type *">
-          <Select
-            id="party-type"
-            value={values.type}
-            options={PARTY_TYPES.map((t) => ({ value: t, label: t }))}
-            onValueChange={(type) => set("type", type)}
-          />
-        </Field>
-        {groups.length > 0 && (
-          <Field id="party-group" label="Party Group">
-            <Select
-              id="party-group"
-              value={values.groupId || NO_GROUP}
-              options={[
-                { value: NO_GROUP, label: "No group" },
-                ...groups.map((g) => ({ value: g.id, label: g.name })),
-              ]}
-              onValueChange={(group) => set("groupId", group === NO_GROUP ? "" : group)}
-            />
-          </Field>
-        )}
-        <Field id="party-phone" label="Phone">
-          <Input
-            id="party-phone"
-            placeholder="+233 XX XXX XXXX"
-            value={values.phone}
-            onChange={(e) => set("phone", e.target.value)}
-          />
-        </Field>
-        <Field id="party-email" label="Email">
-          <Input
-            id="party-email"
-            type="email"
-            value={values.email}
-            onChange={(e) => set("email", e.target.value)}
-          />
-        </Field>
-      </Section>
-      <Section title="Business Details">
-        <Field id="party-tin" label="TIN (Taxpayer Identification Number)">
-          <Input
-            id="party-tin"
-            placeholder="GRA TIN"
-            value={values.tin}
-            onChange={(e) => set("tin", e.target.value)}
-          />
-        </Field>
-        <Field id="party-address" label="Address">
-          <Input
-            id="party-address"
-            value={values.address}
-            onChange={(e) => set("address", e.target.value)}
-          />
-        </Field>
-        <Field id="party-city" label="City">
-          <Input
-            id="party-city"
-            value={values.city}
-            onChange={(e) => set("city", e.target.value)}
-          />
-        </Field>
-        <Field id="party-region" label="Region">
-          <Select
-            id="party-region"
-            value={values.region || undefined}
-            placeholder="Select region"
-            options={GHANA_REGIONS.map((r) => ({ value: r, label: r }))}
-            onValueChange={(region) => set("region", region)}
-          />
-        </Field>
-      </Section>
-      <Section title="Financial">
-        <Field id="party-credit-limit" label="Credit Limit (GHS)" error={errors.creditLimit}>
-          <MoneyField
-            id="party-credit-limit"
-            invalid={errors.creditLimit !== undefined}
-            value={values.creditLimit}
-            onChange={(e) => set("creditLimit", e.target.value)}
-          />
-        </Field>
-        <Field id="party-opening" label="Opening Balance (GHS)" error={errors.openingBalance}>
-          <MoneyField
-            id="party-opening"
-            invalid={errors.openingBalance !== undefined}
-            disabled={editing}
-            value={values.openingBalance}
-            onChange={(e) => set("openingBalance", e.target.value)}
-          />
-          {editing && (
-            <p className="text-sm text-muted-foreground">
-              Opening balance cannot be changed after creation.
-            </p>
-          )}
-        </Field>
-      </Section>
-      <Section title="Notes">
-        <Textarea
-          aria-label="Notes"
-          className="sm:col-span-2"
-          placeholder="Internal notes about this party..."
-          value={values.notes}
-          onChange={(e) => set("notes", e.target.value)}
-        />
-      </Section>
-      <div className="flex justify-end gap-2">
-        <Button type="button" variant="outline" onClick={onCancel}>
-          Cancel
-        </Button>
-        <Button type="submit" disabled={saving}>
-          {editing ? "Save Changes" : "Create Party"}
-        </Button>
-      </div>
-    </form>
-  );
-}
-
-function Section({ title, children }: { title: string; children: ReactNode }) {
-  return (
-    <Card>
-      <CardHeader>
-        <CardTitle>{title}</CardTitle>
-      </CardHeader>
-      <CardContent className="grid gap-4 sm:grid-cols-2">{children}</CardContent>
-    </Card>
-  );
-}
-
-function Field({
-  id,
-  label,
-  error,
-  className,
-  children,
-}: {
-  id: string;
-  label: string;
-  error?: string | undefined;
-  className?: string;
-  children: ReactNode;
-}) {
-  return (
-    <div className={cn("flex flex-col gap-2", className)}>
-      <Label htmlFor={id}>{label}</Label>
-      {children}
-      <FieldError>{error}</FieldError>
-    </div>
-  );
-}
-
-function MoneyField({ invalid, ...props }: ComponentProps<typeof Input> & { invalid: boolean }) {
-  return (
-    <Input
-      type="number"
-      step="0.01"
-      min="0"
-      inputMode="decimal"
-      aria-invalid={invalid}
-      className="tabular-nums"
-      {...props}
+    <RecordForm
+      config={PARTY_FORM}
+      initial={initial}
+      editing={party !== undefined}
+      extra={groups}
+      saving={saving}
+      onSave={onSave}
+      onCancel={onCancel}
     />
   );
 }

@@ -1,10 +1,8 @@
-import { useState } from "react";
-import { SearchPicker, type SearchPickerConfig } from "@ui/search-picker";
+import { pagedSearch, RecordPicker, type QuickCreate } from "@records/kit/record-picker";
+import type { SearchPickerConfig } from "@ui/search-picker";
 import { useParties } from "./party-data";
 import type { Party, PartyType } from "./party-model";
 import { PartyQuickCreateDialog } from "./party-quick-create";
-
-export const PICKER_PAGE_SIZE = 10;
 
 export interface PartyPickerProps {
   /** The chosen party's id, "" for none. */
@@ -21,10 +19,7 @@ export interface PartyPickerProps {
 
 function partyConfig(type: PartyType): SearchPickerConfig<Party> {
   return {
-    useSearch: (search, enabled) => {
-      const results = useParties({ search, type, pageSize: PICKER_PAGE_SIZE, page: 1 }, enabled);
-      return { rows: results.data?.rows ?? [], isLoading: enabled && results.isLoading };
-    },
+    useSearch: pagedSearch(useParties, { type }),
     rowId: (party) => party.id,
     rowName: (party) => party.name,
     renderRow: (party) => (
@@ -37,12 +32,26 @@ function partyConfig(type: PartyType): SearchPickerConfig<Party> {
   };
 }
 
+function quickCreate(type: PartyType): QuickCreate<Party> {
+  const noun = type === "Vendor" ? "vendor" : "customer";
+  return {
+    label: (text) => `Create new ${noun} “${text}”`,
+    dialog: ({ text, onClose, onCreated }) => (
+      <PartyQuickCreateDialog
+        open
+        onOpenChange={(open) => !open && onClose()}
+        partyType={type}
+        initialName={text}
+        onCreated={onCreated}
+      />
+    ),
+  };
+}
+
 // One configuration per party type, made once: the picker calls the same search on every render.
-const CONFIGS: Record<PartyType, SearchPickerConfig<Party>> = {
-  Customer: partyConfig("Customer"),
-  Vendor: partyConfig("Vendor"),
-  Both: partyConfig("Both"),
-};
+const TYPES: readonly PartyType[] = ["Customer", "Vendor", "Both"];
+const CONFIGS = new Map(TYPES.map((type) => [type, partyConfig(type)]));
+const QUICK_CREATE = new Map(TYPES.map((type) => [type, quickCreate(type)]));
 
 /**
  * Chooses a party by typing part of its name, or creates one on the spot. Document screens and
@@ -56,35 +65,16 @@ export function PartyPicker({
   placeholder = "Search customer...",
   id,
 }: PartyPickerProps) {
-  // The text the quick creation started from, while its dialog is open.
-  const [creating, setCreating] = useState<string | null>(null);
-  const [created, setCreated] = useState({ id: "", name: "" });
-  const noun = partyType === "Vendor" ? "vendor" : "customer";
   return (
-    <>
-      <SearchPicker
-        config={CONFIGS[partyType]}
-        id={id}
-        value={value}
-        displayName={created.id !== "" && created.id === value ? created.name : initialName}
-        placeholder={placeholder}
-        onChoose={(party) => onChange(party.id, party.name)}
-        onClear={() => onChange("", "")}
-        extra={{ label: (text) => `Create new ${noun} “${text}”`, onSelect: setCreating }}
-      />
-      {creating !== null && (
-        <PartyQuickCreateDialog
-          open
-          onOpenChange={(open) => setCreating(open ? creating : null)}
-          partyType={partyType}
-          initialName={creating}
-          onCreated={(party) => {
-            setCreating(null);
-            setCreated({ id: party.id, name: party.name });
-            onChange(party.id, party.name);
-          }}
-        />
-      )}
-    </>
+    <RecordPicker
+      config={CONFIGS.get(partyType) ?? partyConfig(partyType)}
+      quickCreate={QUICK_CREATE.get(partyType) ?? quickCreate(partyType)}
+      id={id}
+      value={value}
+      displayName={initialName}
+      placeholder={placeholder}
+      onChoose={(party) => onChange(party.id, party.name)}
+      onClear={() => onChange("", "")}
+    />
   );
 }
