@@ -171,7 +171,7 @@ export async function runStoreBench(config: StoreConfig, rows: number, saves: nu
             [invoiceId, `INV-${String(s)}`, stamp, stamp],
           );
           for (let first = 0; first < 200; first += 40) {
-            const values: SqlParam[] = [];
+            const values: SqlValue[] = [];
             for (let i = first; i < first + 40; i += 1) {
               values.push(
                 crypto.randomUUID(),
