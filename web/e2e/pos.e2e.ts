@@ -94,4 +94,29 @@ describe("the point of sale against the service", () => {
       [number, "Paid", 24_000],
     ]);
   });
+
+  it("pressed again after the answer was lost, the sale is made once", async () => {
+    await page.getByRole("button", { name: "Close" }).first().click();
+    const before = await api<unknown[]>("GET", "/invoices");
+    const search = page.getByLabel("Search items");
+    await search.fill(BARCODE);
+    await search.press("Enter");
+    await page.getByRole("cell", { name: "Milo 400g" }).waitFor();
+    // The service makes the sale; its answer never reaches the page.
+    await page.route("**/pos/checkout", async (route) => {
+      await route.fetch();
+      await route.abort("connectionreset");
+    });
+    await page.getByRole("button", { name: /Save & Print/ }).click();
+    await page.getByRole("alert").waitFor();
+    await page.unroute("**/pos/checkout");
+    await page.getByRole("button", { name: /Save & Print/ }).click();
+    await page.getByText("Sale Complete").waitFor();
+    await page.getByRole("button", { name: "New Sale" }).click();
+
+    const after = await api<unknown[]>("GET", "/invoices");
+    expect(after.envelope.data.length).toBe(before.envelope.data.length + 1);
+    const item = await api<{ currentStock: number }>("GET", `/items/${itemId}`);
+    expect(item.envelope.data.currentStock).toBe(7);
+  });
 });

@@ -84,6 +84,7 @@ export function PosPage() {
   const discountRef = useRef<HTMLInputElement>(null);
   const notesRef = useRef<HTMLTextAreaElement>(null);
   const checkoutRef = useRef<() => void>(() => undefined);
+  const lastAttempt = useRef<{ key: string; id: string } | null>(null);
   const queryClient = useQueryClient();
   const company = useCompanySettings();
 
@@ -98,7 +99,15 @@ export function PosPage() {
     setBusy(true);
     setPayment({ ...current, error: "" });
     try {
-      const answer = await checkout(checkoutRequest(bill, payments, crypto.randomUUID()));
+      // Pressed again for the same sale (its answer was lost), the request keeps its id, so the
+      // service answers the sale it made instead of making another.
+      const request = checkoutRequest(bill, payments, "");
+      const key = JSON.stringify(request);
+      if (lastAttempt.current?.key !== key) {
+        lastAttempt.current = { key, id: crypto.randomUUID() };
+      }
+      const answer = await checkout({ ...request, clientRequestId: lastAttempt.current.id });
+      lastAttempt.current = null;
       setPayment({ billId: bill.id, rows: [freshRow()], error: "" });
       setReceipt(answer);
       void queryClient.invalidateQueries({ queryKey: ["pos-day-summary"] });
