@@ -112,11 +112,6 @@ StatusOr<json> PosService::Checkout(const domain::Actor& actor, const CheckoutRe
       request.client_request_id
           ? DerivedId("pos-sale\n" + actor.company_id + "\n" + *request.client_request_id)
           : NewUuid();
-  if (request.client_request_id) {
-    if (auto sold = records_.Live(actor, "invoice", invoice_id); sold.ok()) {
-      return Receipt(actor, invoice_id, request);
-    }
-  }
   auto account = DefaultAccount(actor);
   if (!account.ok()) return account.status();
 
