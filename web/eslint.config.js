@@ -4,7 +4,7 @@ import globals from "globals";
 import tseslint from "typescript-eslint";
 
 /** The folders of screens and their wiring: the top of the client. */
-const FEATURES = ["app", "account", "team", "records", "documents", "home", "pdf"];
+const FEATURES = ["app", "account", "team", "records", "documents", "home", "pdf", "pos"];
 /** The UI kit and the host bridge: used by features and the sync presentation, never below. */
 const UPPER_KITS = ["ui", "desktop"];
 

@@ -23,6 +23,7 @@ export default defineConfig({
       "@pdf": alias("pdf"),
       "@home": alias("home"),
       "@documents": alias("documents"),
+      "@pos": alias("pos"),
     },
   },
   server: { port: 5173, strictPort: true },

@@ -6,6 +6,7 @@ import { useCompanySettings } from "@account/company-settings";
 import { CompanySettingsPage } from "@account/company-settings-page";
 import { SettingsFrame, SettingsIndex } from "@app/frame/settings-frame";
 import { FullWindowLayout } from "@app/full-window-layout";
+import { posRoutes } from "@pos/pos-routes";
 import { RequireAuth } from "@app/guards/require-auth";
 import { RequirePermission } from "@app/guards/require-permission";
 import { DashboardPage } from "@home/dashboard-page";
@@ -63,8 +64,8 @@ function lazyDiagnosticsPage(): ComponentType {
   };
 }
 
-/** Signed-in screens without the frame or the company database ("/pos" when it is built). */
-const fullWindowRoutes: ReactNode[] = [];
+/** Signed-in screens without the frame or the company database. */
+const fullWindowRoutes: ReactNode[] = [posRoutes];
 
 /**
  * The route table. Public screens first; signed-in screens sit inside the sign-in guard, the

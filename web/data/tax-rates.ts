@@ -36,21 +36,44 @@ export function getTaxRates(db: LocalDatabase): Promise<TaxRateSet> {
   return loading;
 }
 
-async function readRates(db: LocalDatabase): Promise<TaxRateSet> {
+/** The set from active rows in the order of ACTIVE_RATES_SQL: the first row of each levy. */
+function foldRates(rows: readonly { tax_type: unknown; rate: unknown }[]): TaxRateSet {
   const rates: TaxRateSet = { ...DEFAULT_TAX_RATES };
+  const seen = new Set<keyof TaxRateSet>();
+  for (const row of rows) {
+    const field = typeof row.tax_type === "string" ? FIELD_BY_TYPE[row.tax_type] : undefined;
+    if (!field || seen.has(field)) continue;
+    seen.add(field);
+    const rate = Number(row.rate);
+    // A damaged row must not tax documents: its levy keeps the default.
+    if (Number.isFinite(rate) && rate >= 0) rates[field] = rate;
+  }
+  return rates;
+}
+
+/**
+ * The set in force from the service's list of rates, by the same rule as the local table (for
+ * screens that work through the service only).
+ */
+export function taxRateSetFrom(rates: readonly ServiceTaxRate[]): TaxRateSet {
+  const active = rates
+    .filter((r) => r.isActive)
+    .sort(
+      (a, b) =>
+        b.effectiveFrom.localeCompare(a.effectiveFrom) ||
+        b.updatedAt.localeCompare(a.updatedAt) ||
+        (a.id < b.id ? -1 : a.id > b.id ? 1 : 0),
+    );
+  return foldRates(active.map((r) => ({ tax_type: r.taxType, rate: r.rate })));
+}
+
+async function readRates(db: LocalDatabase): Promise<TaxRateSet> {
+  let rates: TaxRateSet;
   try {
-    const seen = new Set<keyof TaxRateSet>();
-    for (const row of await db.queryAll<{ tax_type: unknown; rate: unknown }>(ACTIVE_RATES_SQL)) {
-      const field = typeof row.tax_type === "string" ? FIELD_BY_TYPE[row.tax_type] : undefined;
-      if (!field || seen.has(field)) continue;
-      seen.add(field);
-      const rate = Number(row.rate);
-      // A damaged row must not tax documents: its levy keeps the default.
-      if (Number.isFinite(rate) && rate >= 0) rates[field] = rate;
-    }
+    rates = foldRates(await db.queryAll<{ tax_type: unknown; rate: unknown }>(ACTIVE_RATES_SQL));
   } catch {
     // No database open, or the read failed: the defaults, as if no rows were found.
-    Object.assign(rates, DEFAULT_TAX_RATES);
+    rates = { ...DEFAULT_TAX_RATES };
   }
   loaded = { rates, at: Date.now() };
   setCurrentTaxRates(rates);

@@ -30,6 +30,7 @@
 #include "parties/party_routes.h"
 #include "payments/gateway_routes.h"
 #include "payments/payment_routes.h"
+#include "pos/pos_routes.h"
 #include "recurring/recurring_routes.h"
 #include "reports/report_routes.h"
 #include "sync/sync_routes.h"
@@ -127,6 +128,7 @@ Wiring::Wiring(Parts parts)
                        parts_.payment_customer_email),
       expenses_(parts_.store, sync_, records_, parts_.clock),
       recurring_(parts_.store, parts_.store, parts_.store, records_, drafts_, sync_, parts_.clock),
+      pos_(parts_.store, records_, drafts_, sync_, parts_.clock),
       analytics_(parts_.store, parts_.clock),
       gain_loss_(parts_.store) {}
 
@@ -150,6 +152,7 @@ void Wiring::AddRoutes(http::Router& router) {
   payments::AddGatewayRoutes(router, guard_, online_payments_);
   expenses::AddExpenseRoutes(router, guard_, expenses_);
   recurring::AddRecurringRoutes(router, guard_, recurring_);
+  pos::AddPosRoutes(router, guard_, pos_);
   reports::AddReportRoutes(router, guard_, analytics_, gain_loss_);
 }
 

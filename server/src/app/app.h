@@ -35,6 +35,7 @@
 #include "payments/payment_service.h"
 #include "payments/secret_box.h"
 #include "pdf/renderer.h"
+#include "pos/pos_service.h"
 #include "records/record_service.h"
 #include "recurring/recurring_service.h"
 #include "reports/analytics_service.h"
@@ -118,6 +119,7 @@ class Wiring {
   payments::OnlinePaymentService online_payments_;
   expenses::ExpenseService expenses_;
   recurring::RecurringService recurring_;
+  pos::PosService pos_;
   reports::AnalyticsService analytics_;
   reports::ExchangeGainLossReport gain_loss_;
 };

@@ -149,6 +149,11 @@ const std::vector<RouteRule>& RouteRules() {
       {"GET", "/api/v1/analytics/top-products", kMember, P::kViewReports},
       {"GET", "/api/v1/analytics/revenue-by-region", kMember, P::kViewReports},
       {"GET", "/api/v1/analytics/cash-flow-forecast", kMember, P::kViewReports},
+      // The counter. A sale is an invoice with its payments: the payments' rule asks
+      // RecordPayment of the member as well.
+      {"GET", "/api/v1/pos/scan/:code", kMember, P::kUsePOS},
+      {"POST", "/api/v1/pos/checkout", kMember, P::kCreateInvoice},
+      {"GET", "/api/v1/pos/day-summary", kMember, P::kUsePOS},
       // Recurring invoices.
       {"GET", "/api/v1/recurring-invoices", kMember, P::kManageRecurringInvoices},
       {"GET", "/api/v1/recurring-invoices/:id", kMember, P::kManageRecurringInvoices},

@@ -15,14 +15,14 @@ std::optional<int64_t> WholeNumber(const json& item, const char* key) {
   return it->get<int64_t>();
 }
 
+}  // namespace
+
 bool TracksStock(const json& item) {
   auto it = item.find("trackInventory");
   if (it == item.end() || it->is_null()) return true;  // the default
   if (it->is_boolean()) return it->get<bool>();
   return it->is_number() && it->get<double>() != 0;
 }
-
-}  // namespace
 
 int64_t OpeningStock(const json& item) { return WholeNumber(item, "openingStock").value_or(0); }
 

@@ -23,6 +23,8 @@
 
 namespace lumeno::items {
 
+// Whether the item keeps a stock ledger (items do unless they say otherwise).
+bool TracksStock(const nlohmann::json& item);
 // The stock an item was created with (0 when it has none).
 int64_t OpeningStock(const nlohmann::json& item);
 // The low-stock rule: the item tracks stock, has a threshold, and its stock is at or below it.
