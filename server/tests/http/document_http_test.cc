@@ -47,24 +47,17 @@ json Change(const std::string& type, const std::string& id, json payload) {
           {"clientTimestamp", kAt}};
 }
 
-class Documents : public HttpTest {
+class Documents : public CompanyHttpTest {
  protected:
   void SetUp() override {
-    HttpTest::SetUp();
+    CompanyHttpTest::SetUp();
     if (IsSkipped()) return;
-    owner_ = server().SignIn("0241234567");
-    company_ = server().CreateCompany(owner_, "Kofi Traders");
     party_ = Call("POST", "/parties", {{"name", "Ama Serwaa"}, {"type", "Both"}}).data()["id"];
     Push({Change(
         "party", "party-1",
         {{"name", "Yaw Boateng"}, {"type", "Both"}, {"createdAt", kAt}, {"updatedAt", kAt}})});
   }
 
-  HttpAnswer Call(const std::string& method, const std::string& path, json body = nullptr,
-                  const std::string& token = "") const {
-    return server().Call(method, path, std::move(body), token.empty() ? owner_.access_token : token,
-                         company_);
-  }
   json Push(const std::vector<json>& changes) const {
     auto a = Call("POST", "/sync/push", {{"deviceId", "device-a"}, {"changes", json(changes)}});
     EXPECT_EQ(a.status, 200) << a.body;
@@ -90,8 +83,6 @@ class Documents : public HttpTest {
                 token);
   }
 
-  ServerProcess::Session owner_;
-  std::string company_;
   json party_;
 };
 

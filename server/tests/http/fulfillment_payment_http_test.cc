@@ -68,23 +68,16 @@ json Change(const std::string& type, const std::string& id, json payload,
           {"clientTimestamp", kAt}};
 }
 
-class FulfilmentsAndPayments : public HttpTest {
+class FulfilmentsAndPayments : public CompanyHttpTest {
  protected:
   void SetUp() override {
-    HttpTest::SetUp();
+    CompanyHttpTest::SetUp();
     if (IsSkipped()) return;
-    owner_ = server().SignIn("0241234567");
-    company_ = server().CreateCompany(owner_, "Kofi Traders");
     Push({Change(
         "party", "party-1",
         {{"name", "Yaw Boateng"}, {"type", "Customer"}, {"createdAt", kAt}, {"updatedAt", kAt}})});
   }
 
-  HttpAnswer Call(const std::string& method, const std::string& path, json body = nullptr,
-                  const std::string& token = "") const {
-    return server().Call(method, path, std::move(body), token.empty() ? owner_.access_token : token,
-                         company_);
-  }
   // The push's answer: accepted ids and rejected {entityId, reason}.
   json Push(const std::vector<json>& changes, const std::string& device = "device-a") const {
     auto a = Call("POST", "/sync/push", {{"deviceId", device}, {"changes", json(changes)}});
@@ -118,9 +111,6 @@ class FulfilmentsAndPayments : public HttpTest {
                 {{"fulfillmentDate", "2026-03-05"}, {"collectedBy", "Kwame"}, {"lineItems", lines}},
                 token);
   }
-
-  ServerProcess::Session owner_;
-  std::string company_;
 };
 
 json Lines(const std::vector<std::pair<std::string, json>>& quantities) {

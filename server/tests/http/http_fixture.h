@@ -40,6 +40,27 @@ class HttpTest : public ::testing::TestWithParam<std::string> {
   std::unique_ptr<ServerProcess> server_;
 };
 
+// A service with its owner signed in and their company "Kofi Traders" made.
+class CompanyHttpTest : public HttpTest {
+ protected:
+  void SetUp() override {
+    HttpTest::SetUp();
+    if (IsSkipped()) return;
+    owner_ = server().SignIn("0241234567");
+    company_ = server().CreateCompany(owner_, "Kofi Traders");
+  }
+
+  // A call in the company, as the owner unless another session's token is given.
+  HttpAnswer Call(const std::string& method, const std::string& path, nlohmann::json body = nullptr,
+                  const std::string& token = "") const {
+    return server().Call(method, path, std::move(body), token.empty() ? owner_.access_token : token,
+                         company_);
+  }
+
+  ServerProcess::Session owner_;
+  std::string company_;
+};
+
 }  // namespace lumeno::testing
 
 #define LUMENO_ON_BOTH_ENGINES(Suite)                                               \

@@ -14,20 +14,8 @@ namespace {
 
 using nlohmann::json;
 
-class ItemStock : public HttpTest {
+class ItemStock : public CompanyHttpTest {
  protected:
-  void SetUp() override {
-    HttpTest::SetUp();
-    if (IsSkipped()) return;
-    owner_ = server().SignIn("0241234567");
-    company_ = server().CreateCompany(owner_, "Kofi Traders");
-  }
-
-  HttpAnswer Call(const std::string& method, const std::string& path, json body = nullptr,
-                  const std::string& token = "") const {
-    return server().Call(method, path, std::move(body), token.empty() ? owner_.access_token : token,
-                         company_);
-  }
   std::string MakeItem(json body) const {
     auto a = Call("POST", "/items", std::move(body));
     EXPECT_EQ(a.status, 201) << a.body;
@@ -37,9 +25,6 @@ class ItemStock : public HttpTest {
   HttpAnswer Adjust(const std::string& id, json body, const std::string& token = "") const {
     return Call("POST", "/items/" + id + "/adjust-stock", std::move(body), token);
   }
-
-  ServerProcess::Session owner_;
-  std::string company_;
 };
 
 TEST_P(ItemStock, AdjustmentsFromTwoDevicesAtOnceAllCount) {

@@ -15,20 +15,8 @@ namespace {
 
 using nlohmann::json;
 
-class PointOfSale : public HttpTest {
+class PointOfSale : public CompanyHttpTest {
  protected:
-  void SetUp() override {
-    HttpTest::SetUp();
-    if (IsSkipped()) return;
-    owner_ = server().SignIn("0241234567");
-    company_ = server().CreateCompany(owner_, "Kofi Traders");
-  }
-
-  HttpAnswer Call(const std::string& method, const std::string& path, json body = nullptr,
-                  const std::string& token = "") const {
-    return server().Call(method, path, std::move(body), token.empty() ? owner_.access_token : token,
-                         company_);
-  }
   std::string Made(const std::string& path, json body) const {
     auto a = Call("POST", path, std::move(body));
     EXPECT_EQ(a.status, 201) << a.body;
@@ -73,8 +61,6 @@ class PointOfSale : public HttpTest {
     return Call("GET", path).json["meta"]["totalCount"].get<int64_t>();
   }
 
-  ServerProcess::Session owner_;
-  std::string company_;
   std::string milo_, wrap_, till_;
 };
 

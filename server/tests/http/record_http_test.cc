@@ -12,20 +12,8 @@ namespace {
 
 using nlohmann::json;
 
-class Records : public HttpTest {
+class Records : public CompanyHttpTest {
  protected:
-  void SetUp() override {
-    HttpTest::SetUp();
-    if (IsSkipped()) return;
-    owner_ = server().SignIn("0241234567");
-    company_ = server().CreateCompany(owner_, "Kofi Traders");
-  }
-
-  HttpAnswer Call(const std::string& method, const std::string& path, json body = nullptr,
-                  const std::string& token = "") const {
-    return server().Call(method, path, std::move(body), token.empty() ? owner_.access_token : token,
-                         company_);
-  }
   // Creates and answers the stored record.
   json Made(const std::string& path, json body) const {
     auto a = Call("POST", path, std::move(body));
@@ -42,9 +30,6 @@ class Records : public HttpTest {
     EXPECT_EQ(a.status, 200) << a.body;
     return a.ok() ? a.data()["changes"] : json::array();
   }
-
-  ServerProcess::Session owner_;
-  std::string company_;
 };
 
 TEST_P(Records, PartyListsPageSearchAndSortLikeTheLocalPath) {

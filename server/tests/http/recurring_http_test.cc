@@ -31,20 +31,12 @@ std::string FirstOfMonth(int back) {
   return domain::FormatCalendarDate({year, month + 1, 1});
 }
 
-class RecurringInvoices : public HttpTest {
+class RecurringInvoices : public CompanyHttpTest {
  protected:
   void SetUp() override {
-    HttpTest::SetUp();
+    CompanyHttpTest::SetUp();
     if (IsSkipped()) return;
-    owner_ = server().SignIn("0241234567");
-    company_ = server().CreateCompany(owner_, "Kofi Traders");
     party_ = Call("POST", "/parties", {{"name", "Ama Serwaa"}, {"type", "Customer"}}).data()["id"];
-  }
-
-  HttpAnswer Call(const std::string& method, const std::string& path, json body = nullptr,
-                  const std::string& token = "") const {
-    return server().Call(method, path, std::move(body), token.empty() ? owner_.access_token : token,
-                         company_);
   }
 
   // Day 1 of every month from `start`, due 14 days after: 3 x GHS 20.00 less GHS 1.00, zero
@@ -71,8 +63,6 @@ class RecurringInvoices : public HttpTest {
     return listed.ok() ? listed.data() : json::array();
   }
 
-  ServerProcess::Session owner_;
-  std::string company_;
   json party_;
 };
 
