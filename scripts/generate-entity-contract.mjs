@@ -164,7 +164,7 @@ export function cppHeader({ choices, entities }) {
   out.push(`// ${SOURCE_NOTE}; edit that file.`);
   out.push("#pragma once");
   out.push("");
-  out.push('#include "sync/entity_spec.h"');
+  out.push('#include "sync/entity_contract_types.h"');
   out.push("");
   out.push("namespace lumeno::sync::contract {");
   out.push("");
@@ -173,7 +173,7 @@ export function cppHeader({ choices, entities }) {
   }
   out.push("");
   for (const entity of entities) {
-    out.push(`inline constexpr FieldSpec kFields_${entity.type}[] = {`);
+    out.push(`inline constexpr ContractField kFields_${entity.type}[] = {`);
     for (const f of serviceFields(entity)) {
       const fallback = f.default === undefined ? '""' : cppString(JSON.stringify(f.default));
       const oneOf = f.oneOf ? `kChoices_${f.oneOf}` : "{}";
@@ -186,7 +186,7 @@ export function cppHeader({ choices, entities }) {
     out.push("};");
   }
   out.push("");
-  out.push("inline constexpr EntitySpec kEntities[] = {");
+  out.push("inline constexpr ContractEntity kEntities[] = {");
   for (const entity of entities) {
     const lines = entity.fields.find((f) => f.kind === "lines");
     out.push(

@@ -36,29 +36,29 @@ struct Entity {
 constexpr std::size_t kMaxText = 100000;
 constexpr std::string_view kPharmacyGroup = "pharmacy";
 
-Field Ready(const contract::FieldSpec& spec) {
-  return {std::string(spec.name),
-          spec.kind,
-          spec.required,
-          spec.fallback.empty() ? json() : json::parse(spec.fallback),
-          spec.one_of,
-          spec.may_be_blank};
+Field Ready(const contract::ContractField& declared) {
+  return {std::string(declared.name),
+          declared.kind,
+          declared.required,
+          declared.fallback.empty() ? json() : json::parse(declared.fallback),
+          declared.one_of,
+          declared.may_be_blank};
 }
 
 // Every entity of the contract by type, lines included.
 const std::map<std::string, Entity, std::less<>>& Entities() {
   static const auto* entities = [] {
     auto* all = new std::map<std::string, Entity, std::less<>>();
-    for (const auto& spec : contract::kEntities) {
-      Entity& entity = (*all)[std::string(spec.type)];
-      for (const auto& field : spec.fields) {
+    for (const auto& declared : contract::kEntities) {
+      Entity& entity = (*all)[std::string(declared.type)];
+      for (const auto& field : declared.fields) {
         (field.group == kPharmacyGroup ? entity.pharmacy : entity.fields).push_back(Ready(field));
       }
-      entity.lines = std::string(spec.lines);
+      entity.lines = std::string(declared.lines);
     }
-    for (const auto& spec : contract::kEntities) {
-      if (!spec.lines_type.empty()) {
-        all->at(std::string(spec.type)).line = &all->at(std::string(spec.lines_type));
+    for (const auto& declared : contract::kEntities) {
+      if (!declared.lines_type.empty()) {
+        all->at(std::string(declared.type)).line = &all->at(std::string(declared.lines_type));
       }
     }
     return all;
@@ -68,8 +68,8 @@ const std::map<std::string, Entity, std::less<>>& Entities() {
 
 // The entity that devices change on their own, or none (lines travel inside their entity).
 const Entity* FindEntity(std::string_view type) {
-  for (const auto& spec : contract::kEntities) {
-    if (spec.type == type && !spec.is_line) return &Entities().find(type)->second;
+  for (const auto& declared : contract::kEntities) {
+    if (declared.type == type && !declared.is_line) return &Entities().find(type)->second;
   }
   return nullptr;
 }

@@ -49,7 +49,7 @@ export interface ControlProps<V extends FormValues<V>, X> {
 export type ControlOverride = "textarea" | "yesNo" | "nativeSelect" | "nativeCheckbox";
 
 /** One field: its value's name, and where its screen departs from what its kind would show. */
-export interface FieldSpec<V extends FormValues<V>, X = undefined> {
+export interface FieldConfig<V extends FormValues<V>, X = undefined> {
   name: keyof V & string;
   /** The contract field it types, when the value is named otherwise (`creditLimit`). */
   wire?: string;
@@ -86,7 +86,7 @@ export interface FieldSpec<V extends FormValues<V>, X = undefined> {
 
 export interface FormSection<V extends FormValues<V>, X = undefined> {
   title: string;
-  fields: readonly FieldSpec<V, X>[];
+  fields: readonly FieldConfig<V, X>[];
   /** One column instead of the grid of two. */
   column?: boolean;
   shown?: (form: FormContext<V, X>) => boolean;
@@ -144,12 +144,12 @@ export function contractField(entity: EntityType, wire: string): ContractField |
 /** The kind and one-of list a field's control is chosen by. */
 export function fieldKind<V extends FormValues<V>, X>(
   entity: EntityType | undefined,
-  spec: FieldSpec<V, X>,
+  entry: FieldConfig<V, X>,
 ): { kind: FieldKind; choices?: readonly string[] } {
-  const field = entity ? contractField(entity, spec.wire ?? spec.name) : undefined;
-  const kind = spec.kind ?? field?.kind;
+  const field = entity ? contractField(entity, entry.wire ?? entry.name) : undefined;
+  const kind = entry.kind ?? field?.kind;
   if (kind === undefined)
-    throw new Error(`The field "${spec.name}" has no kind: the contract does not list it`);
+    throw new Error(`The field "${entry.name}" has no kind: the contract does not list it`);
   return field?.oneOf ? { kind, choices: ENTITY_CHOICES[field.oneOf] } : { kind };
 }
 
@@ -238,16 +238,16 @@ export function RecordForm<V extends FormValues<V>, R, X>({
             className={section.column ? "flex flex-col gap-4" : "grid gap-4 sm:grid-cols-2"}
           >
             {section.fields
-              .filter((spec) => spec.shown?.(form) ?? true)
-              .map((spec) => (
+              .filter((entry) => entry.shown?.(form) ?? true)
+              .map((entry) => (
                 <FieldRow
-                  key={spec.name}
+                  key={entry.name}
                   config={config}
-                  spec={spec}
+                  entry={entry}
                   form={form}
-                  error={errors[spec.name]}
+                  error={errors[entry.name]}
                   clearError={() =>
-                    setErrors((current) => ({ ...current, [spec.name]: undefined }))
+                    setErrors((current) => ({ ...current, [entry.name]: undefined }))
                   }
                 />
               ))}
@@ -265,24 +265,24 @@ export function RecordForm<V extends FormValues<V>, R, X>({
 
 function FieldRow<V extends FormValues<V>, R, X>({
   config,
-  spec,
+  entry,
   form,
   error,
   clearError,
 }: {
   config: RecordFormConfig<V, R, X>;
-  spec: FieldSpec<V, X>;
+  entry: FieldConfig<V, X>;
   form: FormContext<V, X>;
   error: string | undefined;
   clearError: () => void;
 }) {
-  const id = spec.id ?? `${config.idPrefix}-${spec.name}`;
-  const label = computed(spec.label, form);
+  const id = entry.id ?? `${config.idPrefix}-${entry.name}`;
+  const label = computed(entry.label, form);
   const hint =
-    (form.editing ? spec.fixedAfterCreation : undefined) ??
-    (spec.hint === undefined ? undefined : computed(spec.hint, form));
-  const control = fieldControl(config.entity, spec, form, id, error, clearError);
-  const wide = spec.wide ? "sm:col-span-2" : undefined;
+    (form.editing ? entry.fixedAfterCreation : undefined) ??
+    (entry.hint === undefined ? undefined : computed(entry.hint, form));
+  const control = fieldControl(config.entity, entry, form, id, error, clearError);
+  const wide = entry.wide ? "sm:col-span-2" : undefined;
   if (control.labelled === "beside") {
     return (
       <div className={cn("flex items-center gap-2", wide)}>
@@ -291,7 +291,7 @@ function FieldRow<V extends FormValues<V>, R, X>({
       </div>
     );
   }
-  if (spec.bare) return control.element;
+  if (entry.bare) return control.element;
   return (
     <FormField id={id} label={label} error={error} className={wide} {...(hint ? { hint } : {})}>
       {control.element}
@@ -305,22 +305,23 @@ function FieldRow<V extends FormValues<V>, R, X>({
  */
 function fieldControl<V extends FormValues<V>, X>(
   entity: EntityType | undefined,
-  spec: FieldSpec<V, X>,
+  entry: FieldConfig<V, X>,
   form: FormContext<V, X>,
   id: string,
   error: string | undefined,
   clearError: () => void,
 ): { element: ReactNode; labelled?: "beside" } {
   const invalid = error !== undefined;
-  if (spec.render) return { element: spec.render({ id, form, invalid }) };
-  const value = form.values[spec.name];
+  if (entry.render) return { element: entry.render({ id, form, invalid }) };
+  const value = form.values[entry.name];
   const change = (next: string) => {
-    if (spec.clearsError) clearError();
-    if (spec.onChange) spec.onChange(next, form);
-    else form.set(spec.name, next as V[typeof spec.name]);
+    if (entry.clearsError) clearError();
+    if (entry.onChange) entry.onChange(next, form);
+    else form.set(entry.name, next as V[typeof entry.name]);
   };
-  const disabled = form.editing && spec.fixedAfterCreation !== undefined;
-  const placeholder = spec.placeholder === undefined ? undefined : computed(spec.placeholder, form);
+  const disabled = form.editing && entry.fixedAfterCreation !== undefined;
+  const placeholder =
+    entry.placeholder === undefined ? undefined : computed(entry.placeholder, form);
   const text = typeof value === "string" ? value : "";
   const inputProps: ComponentProps<"input"> = {
     id,
@@ -329,27 +330,27 @@ function fieldControl<V extends FormValues<V>, X>(
     ...(invalid ? { "aria-invalid": true } : {}),
     ...(disabled ? { disabled } : {}),
     ...(placeholder !== undefined ? { placeholder } : {}),
-    ...(spec.bare ? { "aria-label": label(spec, form) } : {}),
+    ...(entry.bare ? { "aria-label": label(entry, form) } : {}),
   };
-  const { kind, choices } = fieldKind(entity, spec);
+  const { kind, choices } = fieldKind(entity, entry);
   const options =
-    spec.options !== undefined
-      ? computed(spec.options, form)
+    entry.options !== undefined
+      ? computed(entry.options, form)
       : choices?.map((choice) => ({ value: choice, label: choice }));
 
-  if (spec.control === "yesNo") {
+  if (entry.control === "yesNo") {
     return {
       element: (
         <Select
           id={id}
           value={value === true ? "yes" : "no"}
           options={YES_NO}
-          onValueChange={(next) => form.set(spec.name, (next === "yes") as V[typeof spec.name])}
+          onValueChange={(next) => form.set(entry.name, (next === "yes") as V[typeof entry.name])}
         />
       ),
     };
   }
-  if (spec.control === "nativeCheckbox") {
+  if (entry.control === "nativeCheckbox") {
     return {
       labelled: "beside",
       element: (
@@ -358,12 +359,12 @@ function fieldControl<V extends FormValues<V>, X>(
           type="checkbox"
           className="size-4"
           checked={value === true}
-          onChange={(event) => form.set(spec.name, event.target.checked as V[typeof spec.name])}
+          onChange={(event) => form.set(entry.name, event.target.checked as V[typeof entry.name])}
         />
       ),
     };
   }
-  if (spec.control === "nativeSelect") {
+  if (entry.control === "nativeSelect") {
     return {
       element: (
         <select
@@ -381,18 +382,18 @@ function fieldControl<V extends FormValues<V>, X>(
       ),
     };
   }
-  if (spec.control === "textarea") {
+  if (entry.control === "textarea") {
     return {
       element: (
         <Textarea
           id={id}
           {...(invalid ? { "aria-invalid": true } : {})}
           {...(placeholder !== undefined ? { placeholder } : {})}
-          {...(spec.bare ? { "aria-label": label(spec, form) } : {})}
-          className={spec.bare && spec.wide ? "sm:col-span-2" : undefined}
+          {...(entry.bare ? { "aria-label": label(entry, form) } : {})}
+          className={entry.bare && entry.wide ? "sm:col-span-2" : undefined}
           value={text}
           onChange={(event) => change(event.target.value)}
-          {...(spec.rows ? { rows: spec.rows } : {})}
+          {...(entry.rows ? { rows: entry.rows } : {})}
         />
       ),
     };
@@ -402,10 +403,10 @@ function fieldControl<V extends FormValues<V>, X>(
       element: (
         <Select
           id={id}
-          value={spec.blank ? text || spec.blank.value : text || undefined}
+          value={entry.blank ? text || entry.blank.value : text || undefined}
           {...(placeholder !== undefined ? { placeholder } : {})}
-          options={spec.blank ? [spec.blank, ...options] : options}
-          onValueChange={(next) => change(spec.blank && next === spec.blank.value ? "" : next)}
+          options={entry.blank ? [entry.blank, ...options] : options}
+          onValueChange={(next) => change(entry.blank && next === entry.blank.value ? "" : next)}
           {...(disabled ? { disabled } : {})}
           {...(invalid ? { "aria-invalid": true } : {})}
         />
@@ -415,22 +416,22 @@ function fieldControl<V extends FormValues<V>, X>(
 
   switch (kind) {
     case "text":
-      return { element: <Input {...inputProps} {...spec.input} /> };
+      return { element: <Input {...inputProps} {...entry.input} /> };
     case "money":
     case "positiveMoney":
     case "foreignMoney":
-      return { element: <Input {...inputProps} {...AMOUNT} {...spec.input} /> };
+      return { element: <Input {...inputProps} {...AMOUNT} {...entry.input} /> };
     case "signedMoney":
-      return { element: <Input {...inputProps} type="number" step="0.01" {...spec.input} /> };
+      return { element: <Input {...inputProps} type="number" step="0.01" {...entry.input} /> };
     case "count":
     case "integer":
-      return { element: <Input {...inputProps} type="number" min="0" {...spec.input} /> };
+      return { element: <Input {...inputProps} type="number" min="0" {...entry.input} /> };
     case "number":
-      return { element: <Input {...inputProps} type="number" {...spec.input} /> };
+      return { element: <Input {...inputProps} type="number" {...entry.input} /> };
     case "date":
-      return { element: <Input {...inputProps} type="date" {...spec.input} /> };
+      return { element: <Input {...inputProps} type="date" {...entry.input} /> };
     case "time":
-      return { element: <Input {...inputProps} type="datetime-local" {...spec.input} /> };
+      return { element: <Input {...inputProps} type="datetime-local" {...entry.input} /> };
     case "flag":
       return {
         labelled: "beside",
@@ -439,22 +440,22 @@ function fieldControl<V extends FormValues<V>, X>(
             id={id}
             checked={value === true}
             onCheckedChange={(checked) =>
-              form.set(spec.name, (checked === true) as V[typeof spec.name])
+              form.set(entry.name, (checked === true) as V[typeof entry.name])
             }
           />
         ),
       };
     case "reference":
-      throw new Error(`The reference "${spec.name}" needs its options or a control of its own`);
+      throw new Error(`The reference "${entry.name}" needs its options or a control of its own`);
     case "lines":
-      throw new Error(`The lines "${spec.name}" are edited by a table of their own, not a field`);
+      throw new Error(`The lines "${entry.name}" are edited by a table of their own, not a field`);
     default:
       return unreachable(kind);
   }
 }
 
-function label<V extends FormValues<V>, X>(spec: FieldSpec<V, X>, form: FormContext<V, X>) {
-  return computed(spec.label, form);
+function label<V extends FormValues<V>, X>(entry: FieldConfig<V, X>, form: FormContext<V, X>) {
+  return computed(entry.label, form);
 }
 
 function unreachable(kind: never): never {

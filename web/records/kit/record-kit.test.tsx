@@ -6,7 +6,7 @@ import { ENTITIES, type EntityType } from "@db/contract/entities.generated";
 import { ConfirmDialogHost } from "@ui/confirm-dialog";
 import type { DeleteMutation } from "@ui/record-list";
 import type { SearchPickerConfig } from "@ui/search-picker";
-import { RecordForm, type FieldKind, type FieldSpec, type RecordFormConfig } from "./record-form";
+import { RecordForm, type FieldKind, type FieldConfig, type RecordFormConfig } from "./record-form";
 import { RecordListScreen, type ListParams, type RecordListConfig } from "./record-list-screen";
 import { RecordPicker } from "./record-picker";
 
@@ -79,7 +79,7 @@ const FORM: RecordFormConfig<Values, { name: string }, { groups: boolean }> = {
 };
 
 /** A form of one field of `entity`, typing "value". */
-function renderOneField(field: FieldSpec<{ value: string }>, entity: EntityType) {
+function renderOneField(field: FieldConfig<{ value: string }>, entity: EntityType) {
   const config: RecordFormConfig<{ value: string }, null> = {
     entity,
     idPrefix: "one",

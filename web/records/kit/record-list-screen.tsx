@@ -220,15 +220,15 @@ export function RecordListScreen<Row>({ config }: { config: RecordListConfig<Row
     if (does === "open" && config.rowPath) return void navigate(config.rowPath(row));
     if (does === "edit" && config.editPath) return void navigate(config.editPath(row));
     if (does === "remove" && remove && config.remove) {
-      const spec = config.remove;
+      const entry = config.remove;
       void confirmAndDelete(remove, {
         id: config.rowKey(row),
-        title: spec.title(row),
-        ...(spec.description ? { description: spec.description(row) } : {}),
-        ...(spec.confirmText ? { confirmText: spec.confirmText } : {}),
-        deleted: spec.done,
+        title: entry.title(row),
+        ...(entry.description ? { description: entry.description(row) } : {}),
+        ...(entry.confirmText ? { confirmText: entry.confirmText } : {}),
+        deleted: entry.done,
         after: () => {
-          if (spec.refetch) read.refetch();
+          if (entry.refetch) read.refetch();
         },
       });
     }
@@ -319,12 +319,12 @@ export function RecordListScreen<Row>({ config }: { config: RecordListConfig<Row
               }}
             />
           )}
-          {filters.map((spec) => (
+          {filters.map((entry) => (
             <FilterControl
-              key={spec.name}
-              spec={spec}
-              value={values[spec.name] ?? ""}
-              onChange={(value) => filter(spec.name, value)}
+              key={entry.name}
+              entry={entry}
+              value={values[entry.name] ?? ""}
+              onChange={(value) => filter(entry.name, value)}
             />
           ))}
         </div>
@@ -391,19 +391,19 @@ function ListHeader<Row>({ config }: { config: RecordListConfig<Row> }) {
 }
 
 function FilterControl({
-  spec,
+  entry,
   value,
   onChange,
 }: {
-  spec: ListFilter;
+  entry: ListFilter;
   value: string | boolean;
   onChange: (value: string | boolean) => void;
 }) {
-  switch (spec.kind) {
+  switch (entry.kind) {
     case "select":
       return (
         <SelectFilter
-          spec={spec}
+          entry={entry}
           value={typeof value === "string" ? value : ""}
           onChange={onChange}
         />
@@ -415,15 +415,15 @@ function FilterControl({
           aria-pressed={value === true}
           onClick={() => onChange(value !== true)}
         >
-          {spec.label}
+          {entry.label}
         </Button>
       );
     case "date":
       return (
         <div className="flex flex-col gap-1">
-          <Label htmlFor={spec.id}>{spec.label}</Label>
+          <Label htmlFor={entry.id}>{entry.label}</Label>
           <DateInput
-            id={spec.id}
+            id={entry.id}
             value={typeof value === "string" ? value : ""}
             onValueChange={onChange}
           />
@@ -433,21 +433,21 @@ function FilterControl({
 }
 
 function SelectFilter({
-  spec,
+  entry,
   value,
   onChange,
 }: {
-  spec: Extract<ListFilter, { kind: "select" }>;
+  entry: Extract<ListFilter, { kind: "select" }>;
   value: string;
   onChange: (value: string) => void;
 }) {
-  const options = "useOptions" in spec.options ? spec.options.useOptions() : spec.options;
+  const options = "useOptions" in entry.options ? entry.options.useOptions() : entry.options;
   return (
     <Select
-      aria-label={spec.label}
-      className={spec.width}
+      aria-label={entry.label}
+      className={entry.width}
       value={value}
-      options={[spec.all, ...options]}
+      options={[entry.all, ...options]}
       onValueChange={onChange}
     />
   );

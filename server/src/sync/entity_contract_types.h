@@ -24,7 +24,7 @@ enum class FieldKind {
 // Whether the entity endpoints' create and update set the field from the request.
 enum class Write { kNever, kAlways, kCreate };
 
-struct FieldSpec {
+struct ContractField {
   std::string_view name;
   FieldKind kind;
   bool required;
@@ -35,11 +35,11 @@ struct FieldSpec {
   Write write;
 };
 
-struct EntitySpec {
+struct ContractEntity {
   std::string_view type;
-  std::span<const FieldSpec> fields;  // id first, the times last
-  bool is_line;                       // travels inside its entity's `lines`, never on its own
-  std::string_view lines;             // the wire name of the entity's lines, or empty
+  std::span<const ContractField> fields;  // id first, the times last
+  bool is_line;                           // travels inside its entity's `lines`, never on its own
+  std::string_view lines;                 // the wire name of the entity's lines, or empty
   std::string_view lines_type;
 };
 
